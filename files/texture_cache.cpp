@@ -1,0 +1,99 @@
+#include "files/texture_cache.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "files/byte_reader.h"
+#include "files/file_io.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kMagic = 0x58544D53;  // "SMTX"
+constexpr uint32_t kVersion = 1;
+
+void put_u32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// The name quoted, with control bytes (NUL included) shown as \xNN.
+std::string quoted(std::string_view name) {
+  std::string text = "\"";
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      text += escape;
+    } else {
+      text += c;
+    }
+  }
+  return text + "\"";
+}
+
+// Group names come from level names (the player's script) and image names from level files:
+// each must stay one plain element under the cache directory.
+void check_cache_name(std::string_view kind, std::string_view name) {
+  const bool bad = name.empty() || name == "." || name == ".." ||
+                   name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
+  if (bad) {
+    throw std::runtime_error("bad texture cache " + std::string(kind) + " name " + quoted(name) +
+                             ": not a plain file name");
+  }
+}
+
+}  // namespace
+
+fs::path texture_cache_path(const fs::path& cache_dir, std::string_view group, std::string_view image) {
+  check_cache_name("group", group);
+  check_cache_name("image", image);
+  return cache_dir / fs::path(group) / fs::path(std::string(image) + ".tex");
+}
+
+fs::path swf_image_cache_path(const fs::path& cache_dir, uint16_t id) {
+  return texture_cache_path(cache_dir, "Main", std::to_string(id));
+}
+
+void write_texture_cache_file(const fs::path& path, const Pixmap& pixmap) {
+  std::vector<uint8_t> buffer;
+  buffer.reserve(16 + pixmap.pixels.size());
+  put_u32(buffer, kMagic);
+  put_u32(buffer, kVersion);
+  put_u32(buffer, pixmap.width);
+  put_u32(buffer, pixmap.height);
+  buffer.insert(buffer.end(), pixmap.pixels.begin(), pixmap.pixels.end());
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  write_file_atomically(path, buffer.data(), buffer.size());
+}
+
+Pixmap read_texture_cache_file(const fs::path& path) {
+  return parse_texture_cache_bytes(read_whole_file(path), path);
+}
+
+Pixmap parse_texture_cache_bytes(std::span<const uint8_t> bytes, const fs::path& path) {
+  if (bytes.size() > UINT32_MAX) {
+    throw std::runtime_error(path_to_string(path) + ": file too large");
+  }
+  ByteReader r(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (r.u32() != kMagic || r.u32() != kVersion) {
+    throw std::runtime_error(path_to_string(path) + ": not a texture cache file of this version");
+  }
+  Pixmap pixmap;
+  pixmap.width = r.u32();
+  pixmap.height = r.u32();
+  // width * height fits in 64 bits; times 4 may not, so compare the pixel count with the bytes
+  // left instead. Nothing is allocated before the file is known to hold all the pixels.
+  const uint64_t pixel_count = uint64_t{pixmap.width} * pixmap.height;
+  if (pixel_count > r.remaining() / 4) {
+    throw std::runtime_error("read past end at " + std::to_string(r.pos));
+  }
+  const auto length = static_cast<uint32_t>(pixel_count * 4);
+  const uint8_t* pixels = r.read(length);
+  pixmap.pixels.assign(pixels, pixels + length);
+  return pixmap;
+}

@@ -1,0 +1,26 @@
+// Texture-cache files: "SMTX", version 1, width, height, then width * height RGBA pixels.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+#include "files/pixmap.h"
+
+// <cache_dir>/<group>/<image>.tex. Both names must be plain file names (not empty, ".", "..",
+// no '/', '\\' or NUL); otherwise throws std::runtime_error naming the bad name.
+std::filesystem::path texture_cache_path(const std::filesystem::path& cache_dir, std::string_view group,
+                                         std::string_view image);
+
+// <cache_dir>/Main/<id>.tex
+std::filesystem::path swf_image_cache_path(const std::filesystem::path& cache_dir, uint16_t id);
+
+// Creates the parent directories and writes the file through write_file_atomically.
+void write_texture_cache_file(const std::filesystem::path& path, const Pixmap& pixmap);
+
+// Reads a texture-cache file; errors are std::runtime_error.
+Pixmap read_texture_cache_file(const std::filesystem::path& path);
+
+// Parses the bytes of a texture-cache file; path only names the file in messages.
+Pixmap parse_texture_cache_bytes(std::span<const uint8_t> bytes, const std::filesystem::path& path);

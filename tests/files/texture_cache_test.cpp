@@ -1,0 +1,131 @@
+#include "files/texture_cache.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "expect_error.h"
+#include "support/level_writer.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Bytes slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Bytes header(uint32_t width, uint32_t height, uint32_t version = 1) {
+  return LeBytes().raw("SMTX").u32(version).u32(width).u32(height).bytes();
+}
+
+TEST(TextureCache, WritesTheExactFormatAndReadsItBack) {
+  TempDir dir;
+  const fs::path path = dir / "cache" / "level1" / "tex0.tex";  // parents created by the writer
+  Pixmap pixmap{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+  write_texture_cache_file(path, pixmap);
+  EXPECT_EQ(slurp(path),
+            (Bytes{0x53, 0x4D, 0x54, 0x58, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_FALSE(fs::exists(dir / "cache" / "level1" / "tex0.tex.part"));
+  const Pixmap back = read_texture_cache_file(path);
+  EXPECT_EQ(back.width, 2u);
+  EXPECT_EQ(back.height, 1u);
+  EXPECT_EQ(back.pixels, pixmap.pixels);
+}
+
+TEST(TextureCache, EmptyImagesAndTrailingBytes) {
+  TempDir dir;
+  Bytes zero_width = header(0, 5);
+  write_fixture_file(dir / "zero.tex", zero_width);
+  const Pixmap empty = read_texture_cache_file(dir / "zero.tex");
+  EXPECT_EQ(empty.width, 0u);
+  EXPECT_EQ(empty.height, 5u);
+  EXPECT_TRUE(empty.pixels.empty());
+
+  Bytes trailing = LeBytes().raw(header(1, 1)).raw(Bytes{9, 8, 7, 6}).raw(Bytes{1, 1, 1, 1}).bytes();
+  write_fixture_file(dir / "trailing.tex", trailing);
+  EXPECT_EQ(read_texture_cache_file(dir / "trailing.tex").pixels, (Bytes{9, 8, 7, 6}));
+}
+
+TEST(TextureCache, MalformedFilesAreRefused) {
+  TempDir dir;
+  const fs::path path = dir / "bad.tex";
+  const std::string version_error = path.string() + ": not a texture cache file of this version";
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"two bytes", {'S', 'M'}, "read past end at 0"},
+      {"magic only", {'S', 'M', 'T', 'X'}, "read past end at 4"},
+      {"wrong magic", LeBytes().raw("XTMS").u32(1).bytes(), version_error},
+      {"version 2", header(1, 1, 2), version_error},
+      {"height missing", LeBytes().raw("SMTX").u32(1).u32(1).bytes(), "read past end at 12"},
+      {"short pixels", LeBytes().raw(header(2, 2)).raw(Bytes(15)).bytes(), "read past end at 16"},
+      // Sizes whose byte count wraps in 32 or 64 bits must not turn into a small read.
+      {"byte count wraps to 0 in 32 bits", LeBytes().raw(header(0x40000000, 4)).raw(Bytes(8)).bytes(),
+       "read past end at 16"},
+      {"byte count wraps to 0 in 64 bits",
+       LeBytes().raw(header(0x80000000, 0x80000000)).raw(Bytes(8)).bytes(), "read past end at 16"},
+      {"largest sizes", header(0xFFFFFFFF, 0xFFFFFFFF), "read past end at 16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_fixture_file(path, c.bytes);
+    expect_error<std::runtime_error>([&] { read_texture_cache_file(path); }, c.message);
+  }
+}
+
+TEST(TextureCache, MissingFile) {
+  TempDir dir;
+  expect_error<std::runtime_error>([&] { read_texture_cache_file(dir / "no.tex"); },
+                                   "cannot open " + (dir / "no.tex").string());
+}
+
+TEST(TextureCache, WriterPropagatesDirectoryErrors) {
+  TempDir dir;
+  write_fixture_file(dir / "file", {});
+  EXPECT_THROW(write_texture_cache_file(dir / "file" / "sub" / "x.tex", Pixmap{}), fs::filesystem_error);
+}
+
+TEST(TextureCachePath, JoinsGroupAndImage) {
+  const fs::path cache = "cache";
+  EXPECT_EQ(texture_cache_path(cache, "level1", "tex0"), fs::path("cache/level1/tex0.tex"));
+  EXPECT_EQ(texture_cache_path(cache, "a b", "x.y..z"), fs::path("cache/a b/x.y..z.tex"));
+  EXPECT_EQ(texture_cache_path(cache, "...", "..."), fs::path("cache/.../....tex"));
+  EXPECT_EQ(swf_image_cache_path(cache, 17), fs::path("cache/Main/17.tex"));
+  EXPECT_EQ(swf_image_cache_path(cache, 0), fs::path("cache/Main/0.tex"));
+  EXPECT_EQ(swf_image_cache_path(cache, 65535), fs::path("cache/Main/65535.tex"));
+}
+
+TEST(TextureCachePath, RefusesNamesThatLeaveTheCacheDirectory) {
+  struct Case {
+    std::string name;
+    std::string shown;  // as the message quotes it
+  };
+  const Case cases[] = {
+      {"", "\"\""},
+      {".", "\".\""},
+      {"..", "\"..\""},
+      {"/etc/passwd", "\"/etc/passwd\""},
+      {"/", "\"/\""},
+      {"../up", "\"../up\""},
+      {"a/b", "\"a/b\""},
+      {"a\\b", "\"a\\b\""},
+      {std::string("a\0b", 3), "\"a\\x00b\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    expect_error<std::runtime_error>([&] { texture_cache_path("cache", c.name, "ok"); },
+                                     "bad texture cache group name " + c.shown + ": not a plain file name");
+    expect_error<std::runtime_error>([&] { texture_cache_path("cache", "ok", c.name); },
+                                     "bad texture cache image name " + c.shown + ": not a plain file name");
+  }
+}
+
+}  // namespace
