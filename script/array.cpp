@@ -1,0 +1,118 @@
+#include "script/array.h"
+
+#include <algorithm>
+
+#include "script/error.h"
+#include "script/native_class.h"
+
+namespace as3 {
+
+namespace {
+
+// Arrays whose text is being built on this thread, innermost last. Guards the join against arrays
+// that contain themselves and against nesting deep enough to exhaust the native stack.
+thread_local std::vector<const Array*> joining;
+constexpr std::size_t kMaxJoinDepth = 512;
+
+[[noreturn]] void throw_too_long(std::uint64_t length) {
+  throw Error("RangeError: array length " + std::to_string(length) + " exceeds the limit of " +
+              std::to_string(kMaxArrayLength));
+}
+
+}  // namespace
+
+Array::~Array() = default;
+
+const NativeClass* Array::native_class() const {
+  return is_vector ? &vector_native_class : &array_native_class;
+}
+
+std::string Array::to_string() const {
+  return join(",");
+}
+
+std::string Array::join(std::string_view separator) const {
+  if (joining.size() >= kMaxJoinDepth || std::find(joining.begin(), joining.end(), this) != joining.end()) {
+    return {};
+  }
+  joining.push_back(this);
+  struct Pop {
+    ~Pop() { joining.pop_back(); }
+  } pop;
+  std::string text;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (i) text += separator;
+    const Value& e = elements[i];
+    if (e.is_string()) {
+      text += e.as_string();
+    } else if (!e.is_nullish()) {
+      text += as3::to_string(e);
+    }
+  }
+  return text;
+}
+
+void Array::set_length(std::uint64_t length) {
+  if (length > kMaxArrayLength) throw_too_long(length);
+  elements.resize(static_cast<std::size_t>(length), element_default);
+}
+
+bool Array::get_dynamic(const Value& key, Value& out) const {
+  std::int64_t index = to_array_index(key);
+  if (index < 0) return Object::get_dynamic(key, out);
+  if (static_cast<std::uint64_t>(index) >= elements.size()) return false;
+  out = elements[static_cast<std::size_t>(index)];
+  return true;
+}
+
+void Array::set_dynamic(const Value& key, Value value) {
+  std::int64_t index = to_array_index(key);
+  if (index < 0) return Object::set_dynamic(key, std::move(value));
+  auto i = static_cast<std::uint64_t>(index);
+  if (i >= elements.size()) set_length(i + 1);
+  elements[static_cast<std::size_t>(i)] = std::move(value);
+}
+
+bool Array::has_dynamic(const Value& key) const {
+  std::int64_t index = to_array_index(key);
+  if (index < 0) return Object::has_dynamic(key);
+  return static_cast<std::uint64_t>(index) < elements.size();
+}
+
+bool Array::delete_dynamic(const Value& key) {
+  std::int64_t index = to_array_index(key);
+  if (index < 0) return Object::delete_dynamic(key);
+  if (static_cast<std::uint64_t>(index) < elements.size())
+    elements[static_cast<std::size_t>(index)] = Value();
+  return true;
+}
+
+std::uint32_t Array::next_name_index(std::uint32_t cursor) const {
+  auto length = static_cast<std::uint32_t>(elements.size());
+  if (cursor < length) return cursor + 1;
+  std::uint32_t d = Object::next_name_index(cursor - length);
+  return d ? length + d : 0;
+}
+
+Value Array::next_name(std::uint32_t cursor) const {
+  if (cursor == 0) return Value();
+  auto length = static_cast<std::uint32_t>(elements.size());
+  if (cursor > length) return Object::next_name(cursor - length);
+  if (is_vector) return Value::number(cursor - 1);
+  return make_string_value_from_string(number_to_string(cursor - 1));
+}
+
+Value Array::next_value(std::uint32_t cursor) const {
+  if (cursor == 0) return Value();
+  auto length = static_cast<std::uint32_t>(elements.size());
+  if (cursor > length) return Object::next_value(cursor - length);
+  return elements[cursor - 1];
+}
+
+std::shared_ptr<Array> make_array(std::vector<Value> elements) {
+  auto array = std::make_shared<Array>();
+  array->elements = std::move(elements);
+  return array;
+}
+
+}  // namespace as3

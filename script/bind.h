@@ -1,0 +1,147 @@
+// Templates that turn typed members of native classes into NativeFunctions, with the same receiver
+// and argument checks for every class:
+//
+//   bind::method<PointObject>(cls, "add", 1, [](as3::Vm& vm, PointObject& self, std::span<const as3::Value>
+//   args) {...}); bind::getter<PointObject>(cls, "length", [](PointObject& self) { return self.length(); });
+//   bind::prop<SoundTransformObject>(cls, "volume", get, [](SoundTransformObject& self, const as3::Value& v)
+//   {...}); bind::field<PointObject>(cls, "x", &PointObject::x);
+//
+// Bodies may return nothing (undefined), a bool (Boolean), any arithmetic type (Number), text
+// (String) or an as3::Value (unchanged).
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+#include "script/native_class.h"
+#include "script/object.h"
+#include "script/value.h"
+
+namespace as3::bind {
+
+// "TypeError: receiver is " + the object's native class (qualified) or the value's text.
+[[noreturn]] void throw_bad_receiver(const Value& value);
+// "ArgumentError: missing argument " + index + 1.
+[[noreturn]] void throw_missing_argument(std::size_t index);
+
+// A factory that makes a default-constructed T.
+template <class T>
+NativeFactory creates() {
+  static_assert(std::is_base_of_v<Object, T>, "bind::creates needs an as3::Object subclass");
+  return [](Vm&) -> std::shared_ptr<Object> { return std::make_shared<T>(); };
+}
+
+// The value's object as a T (its dynamic type is T or derives from T), or the receiver TypeError.
+template <class T>
+T* receiver(const Value& value) {
+  static_assert(std::is_base_of_v<Object, T>, "bind::receiver needs an as3::Object subclass");
+  if (Object* object = value.object_ptr()) {
+    if constexpr (std::is_same_v<T, Object>) {
+      return object;
+    } else {
+      if (typeid(*object) == typeid(T)) return static_cast<T*>(object);
+      if (T* t = dynamic_cast<T*>(object)) return t;
+    }
+  }
+  throw_bad_receiver(value);
+}
+
+// Argument index as a T: the receiver TypeError for a wrong type, "ArgumentError: missing argument
+// <index + 1>" when fewer arguments were passed.
+template <class T>
+T* argument(const Value* args, std::size_t count, std::size_t index) {
+  if (index >= count) throw_missing_argument(index);
+  return receiver<T>(args[index]);
+}
+template <class T>
+T* argument(std::span<const Value> args, std::size_t index) {
+  return argument<T>(args.data(), args.size(), index);
+}
+
+// A body's result as a Value.
+template <class R>
+Value to_value(R&& result) {
+  using D = std::remove_cvref_t<R>;
+  if constexpr (std::is_same_v<D, Value>) {
+    return Value(std::forward<R>(result));
+  } else if constexpr (std::is_same_v<D, bool>) {
+    return Value::boolean(result);
+  } else if constexpr (std::is_arithmetic_v<D>) {
+    return Value::number(static_cast<double>(result));
+  } else if constexpr (std::is_same_v<D, std::string>) {
+    return make_string_value_from_string(std::string(std::forward<R>(result)));
+  } else if constexpr (std::is_convertible_v<R, std::string_view>) {
+    return make_string_value(std::string_view(result));
+  } else {
+    static_assert(!sizeof(D), "a bound body returns void, bool, a number, text or an as3::Value");
+  }
+}
+
+namespace detail {
+template <class F, class... A>
+Value invoke_to_value(const F& f, A&&... a) {
+  if constexpr (std::is_void_v<std::invoke_result_t<const F&, A...>>) {
+    std::invoke(f, std::forward<A>(a)...);
+    return Value();
+  } else {
+    return to_value(std::invoke(f, std::forward<A>(a)...));
+  }
+}
+}  // namespace detail
+
+// An instance method; the body gets (Vm&, T&, std::span<const Value> args).
+template <class T, class F>
+NativeClass& method(NativeClass& cls, std::string_view name, int arity, F body) {
+  return cls.add_method(
+      name, arity, [body = std::move(body)](Vm& vm, const Value& self, std::span<const Value> args) -> Value {
+        T* t = receiver<T>(self);
+        return detail::invoke_to_value(body, vm, *t, args);
+      });
+}
+
+namespace detail {
+template <class T, class G>
+NativeFunction getter_function(G get) {
+  return [get = std::move(get)](Vm&, const Value& self, std::span<const Value>) -> Value {
+    T* t = receiver<T>(self);
+    return invoke_to_value(get, *t);
+  };
+}
+}  // namespace detail
+
+// A read-only property; the body gets (T&). A pointer to a data member works as a body too.
+template <class T, class G>
+NativeClass& getter(NativeClass& cls, std::string_view name, G get) {
+  return cls.add_property(name, detail::getter_function<T>(std::move(get)), NativeFunction());
+}
+
+// A read-write property; the getter gets (T&), the setter (T&, const Value& value), value being
+// undefined when the setter was called without one.
+template <class T, class G, class S>
+NativeClass& prop(NativeClass& cls, std::string_view name, G get, S set) {
+  NativeFunction setter = [set = std::move(set)](Vm&, const Value& self,
+                                                 std::span<const Value> args) -> Value {
+    T* t = receiver<T>(self);
+    std::invoke(set, *t, arg(args, 0));
+    return Value();
+  };
+  return cls.add_property(name, detail::getter_function<T>(std::move(get)), std::move(setter));
+}
+
+// A Number property over a double member: reads it, stores to_number of the new value.
+template <class T>
+NativeClass& field(NativeClass& cls, std::string_view name, double T::*member) {
+  return prop<T>(
+      cls, name, [member](T& self) { return self.*member; },
+      [member](T& self, const Value& value) { self.*member = to_number(value); });
+}
+
+}  // namespace as3::bind

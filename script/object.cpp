@@ -1,0 +1,65 @@
+#include "script/object.h"
+
+#include "script/error.h"
+#include "script/native_class.h"
+#include "script/script_class.h"
+
+namespace as3 {
+
+Object::~Object() = default;
+
+const NativeClass* Object::native_class() const {
+  return &object_native_class;
+}
+
+std::string Object::to_string() const {
+  std::string text = "[object ";
+  if (script_class) {
+    text += short_class_name(script_class->name);
+  } else if (const NativeClass* native = native_class()) {
+    text += short_class_name(native->name);
+  } else {
+    text += "Object";
+  }
+  text += ']';
+  return text;
+}
+
+bool Object::equals(const Object* other) const {
+  return this == other;
+}
+
+bool Object::get_dynamic(const Value& key, Value& out) const {
+  if (!dynamic_properties) return false;
+  const Value* found = dynamic_properties->find(key);
+  if (!found) return false;
+  out = *found;
+  return true;
+}
+
+void Object::set_dynamic(const Value& key, Value value) {
+  if (!dynamic_properties) dynamic_properties = std::make_unique<DynamicProperties>();
+  dynamic_properties->set(key, std::move(value));
+}
+
+bool Object::has_dynamic(const Value& key) const {
+  return dynamic_properties && dynamic_properties->contains(key);
+}
+
+bool Object::delete_dynamic(const Value& key) {
+  return dynamic_properties && dynamic_properties->remove(key);
+}
+
+std::uint32_t Object::next_name_index(std::uint32_t cursor) const {
+  return dynamic_properties ? dynamic_properties->next_index(cursor) : 0;
+}
+
+Value Object::next_name(std::uint32_t cursor) const {
+  return dynamic_properties ? dynamic_properties->name_at(cursor) : Value();
+}
+
+Value Object::next_value(std::uint32_t cursor) const {
+  return dynamic_properties ? dynamic_properties->value_at(cursor) : Value();
+}
+
+}  // namespace as3

@@ -1,0 +1,225 @@
+// Binding templates: receiver and argument checks, their messages, and result conversion.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "script/array.h"
+#include "script/bind.h"
+#include "script/error.h"
+#include "script/native_class.h"
+
+#include "fake_vm.h"
+
+namespace {
+
+using as3::Value;
+
+as3::NativeClass point_class;
+as3::NativeClass rectangle_class;
+
+struct PointObject : as3::Object {
+  const as3::NativeClass* native_class() const override { return &point_class; }
+  double x = 0;
+  double y = 0;
+  double length() const { return std::sqrt(x * x + y * y); }
+};
+struct NamedPoint : PointObject {
+  std::string label = "named";
+};
+struct RectangleObject : as3::Object {
+  const as3::NativeClass* native_class() const override { return &rectangle_class; }
+};
+
+class Bind : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    as3::NativeClassRegistry registry;
+    as3::add_native_class(registry, as3::object_native_class, "", "Object", nullptr, {});
+    as3::add_native_class(registry, as3::array_native_class, "", "Array", &as3::object_native_class, {});
+    as3::add_native_class(registry, as3::vector_native_class, "__AS3__.vec", "Vector",
+                          &as3::object_native_class, {});
+    as3::add_native_class(registry, point_class, "flash.geom", "Point", &as3::object_native_class,
+                          as3::bind::creates<PointObject>());
+    as3::add_native_class(registry, rectangle_class, "flash.geom", "Rectangle", &as3::object_native_class,
+                          {});
+  }
+
+  static Value point_value(double x = 0, double y = 0) {
+    auto p = std::make_shared<PointObject>();
+    p->x = x;
+    p->y = y;
+    return as3::make_object_value(p);
+  }
+
+  static Value call(const as3::NativeFunction& f, const Value& self, std::initializer_list<Value> args = {}) {
+    return f(unused_vm(), self, std::span<const Value>(args.begin(), args.size()));
+  }
+
+  // The message of the as3::Error that f raises, or "" when it raises none.
+  template <class F>
+  static std::string error_of(F f) {
+    try {
+      f();
+    } catch (const as3::Error& e) {
+      EXPECT_TRUE(e.value.is_undefined());
+      return e.what();
+    }
+    return "";
+  }
+};
+
+TEST_F(Bind, ReceiverNamesWhatWasGiven) {
+  auto vector = as3::make_array({});
+  vector->is_vector = true;
+  struct Case {
+    Value v;
+    const char* message;
+  };
+  const Case cases[] = {
+      {as3::make_object_value(std::make_shared<RectangleObject>()),
+       "TypeError: receiver is flash.geom.Rectangle"},
+      {as3::make_object_value(std::make_shared<as3::Object>()), "TypeError: receiver is Object"},
+      {as3::make_object_value(as3::make_array({})), "TypeError: receiver is Array"},
+      {as3::make_object_value(vector), "TypeError: receiver is __AS3__.vec.Vector"},
+      {Value::null(), "TypeError: receiver is null"},
+      {Value(), "TypeError: receiver is undefined"},
+      {Value::number(2.5), "TypeError: receiver is 2.5"},
+      {as3::make_string_value("text"), "TypeError: receiver is text"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_of([&] { as3::bind::receiver<PointObject>(c.v); }), c.message);
+  }
+  Value p = point_value();
+  EXPECT_EQ(as3::bind::receiver<PointObject>(p), p.object_ptr());
+  EXPECT_EQ(as3::bind::receiver<as3::Object>(p), p.object_ptr());
+  Value named = as3::make_object_value(std::make_shared<NamedPoint>());
+  EXPECT_EQ(as3::bind::receiver<PointObject>(named), named.object_ptr());
+}
+
+TEST_F(Bind, ArgumentChecksPresenceThenType) {
+  const Value args[] = {Value::null(), point_value()};
+  EXPECT_EQ(error_of([&] { as3::bind::argument<PointObject>(args, 0, 0); }),
+            "ArgumentError: missing argument 1");
+  EXPECT_EQ(error_of([&] { as3::bind::argument<PointObject>(args, 2, 2); }),
+            "ArgumentError: missing argument 3");
+  EXPECT_EQ(error_of([&] { as3::bind::argument<PointObject>(args, 2, 0); }), "TypeError: receiver is null");
+  EXPECT_EQ(as3::bind::argument<PointObject>(std::span<const Value>(args), 1), args[1].object_ptr());
+}
+
+TEST_F(Bind, MethodChecksTheReceiverAndPassesMachineObjectAndArguments) {
+  as3::Vm* seen_vm = nullptr;
+  as3::bind::method<PointObject>(point_class, "offset", 2,
+                                 [&](as3::Vm& vm, PointObject& self, std::span<const Value> args) {
+                                   seen_vm = &vm;
+                                   self.x += as3::to_number(as3::arg(args, 0));
+                                   self.y += as3::to_number(as3::arg(args, 1));
+                                 });
+  const as3::NativeMember* m = point_class.find_member("offset");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->arity, 2);
+  Value p = point_value(1, 1);
+  EXPECT_TRUE(call(m->method, p, {Value::number(2), Value::number(3)}).is_undefined());
+  EXPECT_EQ(seen_vm, &unused_vm());
+  EXPECT_EQ(static_cast<PointObject*>(p.object_ptr())->y, 4);
+  // Members bound on a base class work on derived objects; others are refused.
+  Value named = as3::make_object_value(std::make_shared<NamedPoint>());
+  call(m->method, named, {Value::number(1)});
+  EXPECT_EQ(static_cast<PointObject*>(named.object_ptr())->x, 1);
+  EXPECT_EQ(error_of([&] { call(m->method, as3::make_object_value(std::make_shared<RectangleObject>())); }),
+            "TypeError: receiver is flash.geom.Rectangle");
+}
+
+TEST_F(Bind, ResultsBecomeValues) {
+  auto bind_and_call = [&](auto body) {
+    as3::bind::method<PointObject>(point_class, "r", 0, body);
+    return call(point_class.find_member("r")->method, point_value());
+  };
+  using Args = std::span<const Value>;
+  EXPECT_TRUE(bind_and_call([](as3::Vm&, PointObject&, Args) {}).is_undefined());
+  Value b = bind_and_call([](as3::Vm&, PointObject&, Args) { return true; });
+  EXPECT_TRUE(b.is_boolean() && b.as_boolean());
+  Value i = bind_and_call([](as3::Vm&, PointObject&, Args) { return -3; });
+  EXPECT_TRUE(i.is_number() && i.as_number() == -3);
+  Value u = bind_and_call([](as3::Vm&, PointObject&, Args) { return std::uint32_t{4294967295u}; });
+  EXPECT_EQ(u.as_number(), 4294967295.0);
+  Value d = bind_and_call([](as3::Vm&, PointObject&, Args) { return 0.5; });
+  EXPECT_EQ(d.as_number(), 0.5);
+  Value s = bind_and_call([](as3::Vm&, PointObject&, Args) { return std::string("str"); });
+  EXPECT_EQ(s.as_string(), "str");
+  Value c = bind_and_call([](as3::Vm&, PointObject&, Args) { return "chars"; });
+  EXPECT_EQ(c.as_string(), "chars");
+  Value v = bind_and_call([](as3::Vm&, PointObject&, Args) { return Value::null(); });
+  EXPECT_TRUE(v.is_null());
+}
+
+TEST_F(Bind, GetterIsReadOnly) {
+  as3::bind::getter<PointObject>(point_class, "length", [](PointObject& p) { return p.length(); });
+  as3::bind::getter<PointObject>(point_class, "lengthByMember", &PointObject::length);
+  for (const char* name : {"length", "lengthByMember"}) {
+    const as3::NativeMember* m = point_class.find_member(name);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->setter);
+    EXPECT_EQ(call(m->getter, point_value(3, 4)).as_number(), 5);
+    EXPECT_EQ(error_of([&] { call(m->getter, Value::null()); }), "TypeError: receiver is null");
+  }
+}
+
+TEST_F(Bind, PropSetterGetsTheFirstArgumentOrUndefined) {
+  std::vector<Value> received;
+  as3::bind::prop<PointObject>(
+      point_class, "tag", [](PointObject&) { return std::string("tag"); },
+      [&](PointObject&, const Value& v) { received.push_back(v); });
+  const as3::NativeMember* m = point_class.find_member("tag");
+  Value p = point_value();
+  EXPECT_TRUE(call(m->setter, p, {Value::number(1), Value::number(2)}).is_undefined());
+  call(m->setter, p);
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].as_number(), 1);
+  EXPECT_TRUE(received[1].is_undefined());
+  EXPECT_EQ(call(m->getter, p).as_string(), "tag");
+  EXPECT_EQ(error_of([&] { call(m->setter, Value::number(1), {Value::number(1)}); }),
+            "TypeError: receiver is 1");
+}
+
+TEST_F(Bind, FieldStoresNumbers) {
+  as3::bind::field<PointObject>(point_class, "x", &PointObject::x);
+  const as3::NativeMember* m = point_class.find_member("x");
+  Value p = point_value();
+  auto* point = static_cast<PointObject*>(p.object_ptr());
+  struct Case {
+    std::vector<Value> args;
+    double stored;  // NaN expects NaN
+  };
+  const Case cases[] = {
+      {{as3::make_string_value("3")}, 3},
+      {{Value::boolean(true)}, 1},
+      {{Value::null()}, 0},
+      {{as3::make_string_value("abc")}, NAN},
+      {{}, NAN},
+      {{Value()}, NAN},
+  };
+  for (const Case& c : cases) {
+    m->setter(unused_vm(), p, c.args);
+    if (std::isnan(c.stored)) {
+      EXPECT_TRUE(std::isnan(point->x));
+    } else {
+      EXPECT_EQ(point->x, c.stored);
+    }
+  }
+  point->x = 2.5;
+  Value got = call(m->getter, p);
+  EXPECT_TRUE(got.is_number());
+  EXPECT_EQ(got.as_number(), 2.5);
+}
+
+TEST_F(Bind, CreatesMakesTheClassObject) {
+  std::shared_ptr<as3::Object> made = point_class.factory(unused_vm());
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(dynamic_cast<PointObject*>(made.get()), nullptr);
+  EXPECT_EQ(made->native_class(), &point_class);
+  EXPECT_EQ(made->to_string(), "[object Point]");
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Script errors and the class-name texts.
+#include <gtest/gtest.h>
+
+#include "script/error.h"
+#include "script/native_class.h"
+
+namespace {
+
+TEST(Error, KeepsMessageAndThrownValue) {
+  try {
+    throw as3::Error("TypeError: not an Array");
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "TypeError: not an Array");
+    EXPECT_TRUE(static_cast<const as3::Error&>(e).value.is_undefined());
+  }
+  as3::Error thrown("Error: 42", as3::Value::number(42));
+  EXPECT_EQ(thrown.value.as_number(), 42);
+}
+
+TEST(Names, QualifiedAndShortNames) {
+  as3::NativeClass top;
+  top.name = "Object";
+  EXPECT_EQ(as3::qualified_name(top), "Object");
+  as3::NativeClass point;
+  point.package = "flash.geom";
+  point.name = "Point";
+  EXPECT_EQ(as3::qualified_name(point), "flash.geom.Point");
+
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"core.Global", "Global"}, {"Global", "Global"}, {"a.b.C", "C"}, {"pkg.", ""}, {"", ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(as3::short_class_name(c.in), c.out) << c.in;
+}
+
+}  // namespace

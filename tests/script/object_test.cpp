@@ -1,0 +1,113 @@
+// Objects, functions and class objects: text forms, equality and ownership.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "script/class_object.h"
+#include "script/function.h"
+#include "script/native_class.h"
+#include "script/object.h"
+#include "script/script_class.h"
+
+namespace {
+
+using as3::Value;
+
+TEST(Object, TextFormNamesTheClass) {
+  auto plain = std::make_shared<as3::Object>();
+  EXPECT_EQ(plain->to_string(), "[object Object]");
+  EXPECT_EQ(plain->native_class(), &as3::object_native_class);
+
+  as3::ScriptClass global;
+  global.name = "core.Global";
+  auto instance = std::make_shared<as3::Object>();
+  instance->script_class = &global;
+  EXPECT_EQ(instance->to_string(), "[object Global]");
+
+  EXPECT_EQ(as3::make_native_function({}, 0)->to_string(), "[object Function]");
+}
+
+TEST(Object, HandsOutSharedPointersToItself) {
+  auto o = std::make_shared<as3::Object>();
+  EXPECT_EQ(o->shared_from_this(), o);
+  as3::Object unowned;
+  EXPECT_THROW((void)unowned.shared_from_this(), std::bad_weak_ptr);
+}
+
+TEST(ClassObject, TextFormUsesTheShortName) {
+  as3::ScriptClass hero;
+  hero.name = "game.Hero";
+  as3::ClassObject script_class;
+  script_class.record = &hero;
+  EXPECT_EQ(script_class.to_string(), "[class Hero]");
+
+  as3::NativeClass point;
+  point.package = "flash.geom";
+  point.name = "Point";
+  as3::ClassObject native_class;
+  native_class.descriptor = &point;
+  EXPECT_EQ(native_class.to_string(), "[class Point]");
+  EXPECT_EQ(native_class.native_class(), &as3::class_native_class);
+}
+
+std::shared_ptr<as3::Function> closure(int method, Value receiver) {
+  auto f = std::make_shared<as3::Function>();
+  f->method_index = method;
+  f->bound = true;
+  f->receiver = std::move(receiver);
+  return f;
+}
+
+TEST(Function, ClosuresOfOneMethodOverOneReceiverAreEqual) {
+  Value a = as3::make_object_value(std::make_shared<as3::Object>());
+  Value b = as3::make_object_value(std::make_shared<as3::Object>());
+  auto unbound = std::make_shared<as3::Function>();
+  unbound->method_index = 3;
+  auto native1 = as3::make_native_function({}, 0);
+  native1->bound = true;
+  native1->receiver = a;
+  auto native2 = as3::make_native_function({}, 0);
+  native2->bound = true;
+  native2->receiver = a;
+  auto same_method_copy = std::make_shared<as3::Function>();
+  same_method_copy->method_index = 3;
+
+  struct Case {
+    const char* name;
+    std::shared_ptr<as3::Function> x, y;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"same method, same receiver", closure(3, a), closure(3, a), true},
+      {"same method, other receiver", closure(3, a), closure(3, b), false},
+      {"other method, same receiver", closure(3, a), closure(4, a), false},
+      {"primitive receivers compare strictly", closure(3, Value::number(1)), closure(3, Value::number(1)),
+       true},
+      {"bound and unbound", closure(3, a), unbound, false},
+      {"two unbound functions of one method", unbound, same_method_copy, false},
+      {"native functions bound to one receiver", native1, native2, false},
+      {"a function and itself", native1, native1, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(as3::strict_equals(as3::make_object_value(c.x), as3::make_object_value(c.y)), c.expected)
+        << c.name;
+    EXPECT_EQ(as3::strict_equals(as3::make_object_value(c.y), as3::make_object_value(c.x)), c.expected)
+        << c.name;
+  }
+  // A closure never equals a non-function object.
+  EXPECT_FALSE(as3::strict_equals(as3::make_object_value(closure(3, a)), a));
+}
+
+TEST(Function, NativeFunctionsCarryTheirArity) {
+  auto f =
+      as3::make_native_function([](as3::Vm&, const Value&, std::span<const Value>) { return Value(); }, 2);
+  EXPECT_EQ(f->method_index, -1);
+  EXPECT_TRUE(f->is_native());
+  EXPECT_EQ(f->length, 2);
+  EXPECT_FALSE(f->bound);
+  EXPECT_TRUE(f->receiver.is_undefined());
+  EXPECT_EQ(f->scope_chain, nullptr);
+  EXPECT_EQ(f->native_class(), &as3::function_native_class);
+}
+
+}  // namespace
