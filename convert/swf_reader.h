@@ -1,0 +1,27 @@
+// Reads the compiled movie: the ABC block of its DoABC2 tag and the PNG images named by classes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SwfImage {
+  uint16_t id = 0;
+  std::string class_name;
+  std::vector<uint8_t> png;  // a complete PNG file
+};
+
+struct SwfContents {
+  std::vector<uint8_t> abc;      // data of the last DoABC2 tag
+  std::vector<SwfImage> images;  // ascending by character id
+};
+
+// The largest body a "ZWS" movie may announce: far above any real movie, and small enough for a
+// 32-bit address space. The announced size is also held to a multiple of the compressed size.
+inline constexpr uint64_t kMaxSwfBodySize = uint64_t{256} << 20;
+inline constexpr uint64_t kMaxSwfCompressionRatio = 1024;
+
+// Parses an uncompressed ("FWS") or LZMA-compressed ("ZWS") movie held in memory.
+// Errors are std::runtime_error "SWF: ..." or "read past end at <offset>".
+SwfContents read_swf_file(const uint8_t* data, std::size_t size);
