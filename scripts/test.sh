@@ -58,7 +58,12 @@ timed "sanitizer tests" run_ctest build-asan || status=1
 if [ "${KORVANEL_NO_ARMHF:-0}" != 1 ]; then
   timed "armhf build" configure_and_build build-armhf -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/armhf-toolchain.cmake"
-  file build-armhf/convert/korvanel-convert build-armhf/korvanel 2>/dev/null | grep -v 'cannot open' || true
+  for program in build-armhf/convert/korvanel-convert build-armhf/host/korvanel; do
+    [ -f "$program" ] || continue
+    file "$program"
+    # hard-float: arguments passed in VFP registers
+    arm-linux-gnueabihf-readelf -A "$program" | grep -E 'Tag_ABI_VFP_args' || true
+  done
   # Tests labelled "heavy" are too slow under emulation and run natively only.
   timed "armhf tests (qemu-arm)" run_ctest build-armhf -LE heavy || status=1
 fi
