@@ -433,7 +433,8 @@ TEST(AbcFile, BodyCodePastTheEndIsTruncated) {
   // Raise the code length to 3 and drop what follows the code byte.
   ASSERT_EQ(bytes[bytes.size() - 4], 1);
   bytes[bytes.size() - 4] = 3;
-  bytes.resize(bytes.size() - 2);
+  bytes.pop_back();
+  bytes.pop_back();
   EXPECT_EQ(parse_error(bytes), "ABC: truncated");
 }
 
