@@ -1,0 +1,202 @@
+// newclass, activation records, closures and scope chains, and construction of every kind of class.
+#include <memory>
+
+#include "script/array.h"
+#include "script/class_object.h"
+#include "script/error.h"
+#include "script/function.h"
+#include "script/vm.h"
+
+namespace as3 {
+
+ScriptClass* Vm::new_class(int class_index, const Value& base, ScopeChain captured) {
+  const auto index = static_cast<std::size_t>(class_index);
+  if (class_index < 0 || index >= abc.instances.size() || index >= abc.classes.size()) {
+    throw Error("VerifyError: bad class index " + std::to_string(class_index));
+  }
+  const AbcInstanceInfo& instance = abc.instances[index];
+  const AbcClassInfo& info = abc.classes[index];
+
+  script_classes.push_back(std::make_unique<ScriptClass>());
+  ScriptClass* record = script_classes.back().get();
+  classes_by_index[class_index] = record;
+  record->class_index = class_index;
+  record->name = abc.multiname_qualified_name(instance.name);
+  record->scope = std::move(captured);
+
+  const auto* base_class = base.object_as<ClassObject>();
+  if (base_class && base_class->record) {
+    const ScriptClass* parent = base_class->record;
+    record->base = const_cast<ScriptClass*>(parent);
+    record->native_base = parent->native_base;
+    record->instance_traits = parent->instance_traits;
+    record->instance_slots = parent->instance_slots;
+  } else if (base_class && base_class->descriptor) {
+    record->native_base = base_class->descriptor;
+  } else {
+    record->native_base = &object_native_class;
+  }
+
+  add_traits(record->instance_traits, instance.traits, record, record->instance_slots, nullptr);
+  for (const ScriptClass* c = record; c; c = c->base) {
+    add_interface_traits(record->instance_traits,
+                         abc.instances[static_cast<std::size_t>(c->class_index)].interfaces);
+  }
+  add_traits(record->static_traits, info.traits, record, record->static_slots, nullptr);
+
+  auto class_object = std::make_shared<ClassObject>();
+  class_object->record = record;
+  record->class_object = class_object;
+  init_slots(*class_object, record->static_slots);
+
+  Function cinit;
+  cinit.method_index = static_cast<int>(info.cinit);
+  cinit.owner = record;
+  auto chain = std::make_shared<std::vector<Value>>();
+  if (record->scope) *chain = *record->scope;
+  chain->push_back(make_object_value(class_object));
+  cinit.scope_chain = std::move(chain);
+  interpret(cinit, make_object_value(class_object), {});
+
+  class_object->ready = true;
+  return record;
+}
+
+ScriptClass* Vm::activation_class(int body_index) {
+  if (auto it = activation_classes.find(body_index); it != activation_classes.end()) return it->second;
+  if (body_index < 0 || static_cast<std::size_t>(body_index) >= abc.bodies.size()) {
+    throw Error("VerifyError: bad method body " + std::to_string(body_index));
+  }
+  script_classes.push_back(std::make_unique<ScriptClass>());
+  ScriptClass* record = script_classes.back().get();
+  record->name = "activation";
+  record->native_base = &object_native_class;
+  add_traits(record->instance_traits, abc.bodies[static_cast<std::size_t>(body_index)].traits, record,
+             record->instance_slots, &record->slot_ids);
+  activation_classes.emplace(body_index, record);
+  return record;
+}
+
+Value make_method_closure(Vm&, int method_index, ScriptClass* owner, ScopeChain chain,
+                          const Value& receiver) {
+  auto closure = std::make_shared<Function>();
+  closure->method_index = method_index;
+  closure->owner = owner;
+  closure->scope_chain = std::move(chain);
+  closure->bound = true;
+  closure->receiver = receiver;
+  return make_object_value(std::move(closure));
+}
+
+ScopeChain capture_scope_chain(const ScopeChain& captured, std::span<const Value> scope_stack) {
+  auto chain = std::make_shared<std::vector<Value>>();
+  chain->reserve((captured ? captured->size() : 0) + scope_stack.size());
+  if (captured) chain->insert(chain->end(), captured->begin(), captured->end());
+  chain->insert(chain->end(), scope_stack.begin(), scope_stack.end());
+  return chain;
+}
+
+ScopeChain Vm::class_scope_chain(const ScriptClass* record) {
+  auto it = scope_chains.find(record);
+  if (it != scope_chains.end()) return it->second;
+  auto chain = std::make_shared<std::vector<Value>>();
+  if (record->scope) *chain = *record->scope;
+  chain->push_back(record->class_object ? make_object_value(record->class_object) : Value::null());
+  ScopeChain shared = std::move(chain);
+  scope_chains.emplace(record, shared);
+  return shared;
+}
+
+void Vm::run_instance_init(const ScriptClass* record, const Value& receiver, std::span<const Value> args) {
+  Function init;
+  init.method_index = static_cast<int>(abc.instances[static_cast<std::size_t>(record->class_index)].iinit);
+  init.owner = const_cast<ScriptClass*>(record);
+  init.scope_chain = class_scope_chain(record);
+  interpret(init, receiver, args);
+}
+
+void Vm::construct_super(const ScriptClass* owner, const Value& receiver, std::span<const Value> args) {
+  if (!owner) return;
+  if (owner->base) {
+    run_instance_init(owner->base, receiver, args);
+    return;
+  }
+  const NativeClass* native = owner->native_base ? owner->native_base : &object_native_class;
+  if (native->construct_hook) native->construct_hook(*this, receiver, args);
+}
+
+std::shared_ptr<Object> Vm::instantiate(const ClassObject& class_object, std::span<const Value> args) {
+  if (ScriptClass* record = class_object.record) {
+    const AbcInstanceInfo& instance = abc.instances[static_cast<std::size_t>(record->class_index)];
+    if (instance.flags & kInstanceInterface)
+      throw Error("TypeError: cannot instantiate interface " + record->name);
+    const NativeClass* native = record->native_base ? record->native_base : &object_native_class;
+    std::shared_ptr<Object> object;
+    if (native == &object_native_class) {
+      object = std::make_shared<Object>();
+    } else if (!native->factory) {
+      throw Error("TypeError: " + record->name + " extends " + qualified_name(*native) +
+                  ", which cannot be instantiated");
+    } else {
+      object = native->factory(*this);
+    }
+    if (!object) return object;
+    object->script_class = record;
+    init_slots(*object, record->instance_slots);
+    run_instance_init(record, make_object_value(object), args);
+    return object;
+  }
+  const NativeClass* native = class_object.descriptor;
+  if (!native) throw Error("TypeError: " + class_object.to_string() + " cannot be instantiated");
+  if (native == &vector_native_class) {
+    auto vector = make_array({});
+    vector->is_vector = true;
+    vector->element_default = class_object.element_default;
+    if (!args.empty()) vector->set_length(to_uint32(args[0]));
+    return vector;
+  }
+  if (!native->factory) throw Error("TypeError: " + qualified_name(*native) + " cannot be instantiated");
+  std::shared_ptr<Object> object = native->factory(*this);
+  if (object && native->construct_hook) native->construct_hook(*this, make_object_value(object), args);
+  return object;
+}
+
+Value Vm::construct(const Value& callee, std::span<const Value> args) {
+  if (const auto* class_object = callee.object_as<ClassObject>()) {
+    return make_object_value(instantiate(*class_object, args));
+  }
+  throw Error("TypeError: " + to_string(callee) + " is not a constructor");
+}
+
+Value Vm::apply_type(const Value& base, std::span<const Value> params) {
+  const auto* base_class = base.object_as<ClassObject>();
+  if (!base_class || base_class->record || base_class->descriptor != &vector_native_class ||
+      params.size() != 1) {
+    throw Error("TypeError: applytype on non Vector");
+  }
+  std::string element = "*";
+  if (const auto* type = params[0].object_as<ClassObject>()) {
+    if (type->record) {
+      element = type->record->name;
+    } else if (type->descriptor) {
+      element = qualified_name(*type->descriptor);
+    }
+  }
+  auto it = vector_classes.find(std::string_view(element));
+  if (it == vector_classes.end()) {
+    auto specialised = std::make_shared<ClassObject>();
+    specialised->descriptor = &vector_native_class;
+    if (element == "int" || element == "uint" || element == "Number") {
+      specialised->element_default = Value::number(0);
+    } else if (element == "Boolean") {
+      specialised->element_default = Value::boolean(false);
+    } else {
+      specialised->element_default = Value::null();
+    }
+    specialised->ready = true;
+    it = vector_classes.emplace(std::move(element), std::move(specialised)).first;
+  }
+  return make_object_value(it->second);
+}
+
+}  // namespace as3

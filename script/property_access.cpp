@@ -1,0 +1,351 @@
+// Reading, writing, testing and deleting named properties of any receiver.
+#include "script/property_access.h"
+
+#include <memory>
+
+#include "script/class_object.h"
+#include "script/error.h"
+#include "script/function.h"
+
+namespace as3 {
+
+namespace detail {
+
+Value run_declared(Vm& vm, int method_index, ScriptClass* declaring, const Value& receiver,
+                   std::span<const Value> args) {
+  Function f;
+  f.method_index = method_index;
+  f.owner = declaring;
+  f.scope_chain = vm.class_scope_chain(declaring);
+  return vm.interpret(f, receiver, args);
+}
+
+Value bound_native_method(const NativeMember& member, const Value& receiver) {
+  std::shared_ptr<Function> f = make_native_function(member.method, member.arity);
+  f->bound = true;
+  f->receiver = receiver;
+  return make_object_value(std::move(f));
+}
+
+Value& slot_at(Object& object, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= object.slots.size()) {
+    throw Error("VerifyError: bad slot " + std::to_string(index + 1));
+  }
+  return object.slots[static_cast<std::size_t>(index)];
+}
+
+namespace {
+
+void note(Vm& vm, const char* what, const Value& receiver, std::string_view name) {
+  if (!vm.trace_sink) return;
+  std::string text = "[vm] ";
+  text += what;
+  text += type_display_name(receiver);
+  text += '.';
+  text += name;
+  vm.trace_sink(text);
+}
+
+// Whether an access that ends in the dynamic table deserves a note: a native object of a class
+// without the dynamic flag.
+bool notable(const Object& object) {
+  if (object.script_class) return false;
+  const NativeClass* native = object.native_class();
+  return !(native && native->dynamic);
+}
+
+// The value of a trait entry read on `self` (an instance or a class object).
+Value read_entry(Vm& vm, const TraitEntry& entry, Object& self, const Value& receiver) {
+  switch (entry.kind) {
+    case TraitEntry::Method:
+      return make_method_closure(vm, entry.method_index, entry.method_class,
+                                 vm.class_scope_chain(entry.method_class), receiver);
+    case TraitEntry::Accessor:
+      if (entry.getter_index < 0) return Value();
+      return run_declared(vm, entry.getter_index, entry.getter_class, receiver, {});
+    default:
+      return slot_at(self, entry.slot_index);
+  }
+}
+
+void write_entry(Vm& vm, const TraitEntry& entry, Object& self, const Value& receiver, const Value& value) {
+  switch (entry.kind) {
+    case TraitEntry::Method:
+      return;
+    case TraitEntry::Accessor:
+      if (entry.setter_index >= 0)
+        run_declared(vm, entry.setter_index, entry.setter_class, receiver, {&value, 1});
+      return;
+    default:
+      slot_at(self, entry.slot_index) = vm.coerce(value, entry.slot_type);
+      return;
+  }
+}
+
+}  // namespace
+
+Value get_named(Vm& vm, const Value& receiver, const Access& access) {
+  Object* object = receiver.object_ptr();
+  if (!object) return vm.get_primitive_property(receiver, access.name);
+
+  if (ScriptClass* record = object->script_class) {
+    if (const TraitEntry* entry = lookup(record->instance_traits, access)) {
+      return read_entry(vm, *entry, *object, receiver);
+    }
+  } else if (object == vm.global_object.get()) {
+    return vm.lookup_global(access.multiname_name, access.namespaces, false);
+  } else if (auto* class_object = as_class_object(object)) {
+    if (ScriptClass* record = class_object->record) {
+      if (const TraitEntry* entry = lookup(record->static_traits, access)) {
+        return read_entry(vm, *entry, *object, receiver);
+      }
+    } else if (const NativeClass* native = class_object->descriptor) {
+      if (const NativeMember* member = native->find_static_member(access.name)) {
+        if (member->getter) return member->getter(vm, receiver, {});
+        if (member->method) return bound_native_method(*member, receiver);
+      }
+    }
+  }
+
+  if (const NativeClass* native = object->native_class()) {
+    if (const NativeMember* member = native->find_member(access.name)) {
+      if (member->getter) return member->getter(vm, receiver, {});
+      if (member->method) return bound_native_method(*member, receiver);
+    }
+  }
+
+  Value found;
+  if (object->get_dynamic(access.dynamic_key(), found)) return found;
+  if (vm.verbose && notable(*object) && !as_class_object(object)) {
+    note(vm, "missing property ", receiver, access.name);
+  }
+  return Value();
+}
+
+void set_named(Vm& vm, const Value& receiver, const Access& access, const Value& value) {
+  Object* object = receiver.object_ptr();
+  if (!object) return;  // writes to primitives do nothing
+
+  if (ScriptClass* record = object->script_class) {
+    if (const TraitEntry* entry = lookup(record->instance_traits, access)) {
+      write_entry(vm, *entry, *object, receiver, value);
+      return;
+    }
+  } else if (object == vm.global_object.get()) {
+    if (auto it = vm.script_traits.find(access.name); it != vm.script_traits.end()) {
+      for (ScriptGlobal& global : it->second) {
+        bool matches = access.namespaces.empty();
+        for (std::uint32_t id : access.namespaces)
+          matches = matches || id == global.namespace_id;
+        if (matches) {
+          global.value = value;
+          return;
+        }
+      }
+    }
+    object->set_dynamic(make_string_value(access.name), value);
+    return;
+  } else if (auto* class_object = as_class_object(object)) {
+    if (ScriptClass* record = class_object->record) {
+      if (const TraitEntry* entry = lookup(record->static_traits, access)) {
+        write_entry(vm, *entry, *object, receiver, value);
+        return;
+      }
+    } else if (const NativeClass* native = class_object->descriptor) {
+      if (const NativeMember* member = native->find_static_member(access.name); member && member->setter) {
+        member->setter(vm, receiver, {&value, 1});
+        return;
+      }
+    }
+    object->set_dynamic(make_string_value(access.name), value);
+    return;
+  }
+
+  if (const NativeClass* native = object->native_class()) {
+    if (const NativeMember* member = native->find_member(access.name)) {
+      if (member->setter) {
+        member->setter(vm, receiver, {&value, 1});
+        return;
+      }
+      if (member->getter || member->method) {
+        throw Error("ReferenceError: property " + std::string(access.name) + " of " +
+                    type_display_name(receiver) + " is read only");
+      }
+    }
+  }
+
+  if (vm.verbose && notable(*object)) note(vm, "dynamic property ", receiver, access.name);
+  object->set_dynamic(access.dynamic_key(), value);
+}
+
+bool has_named(Vm& vm, const Value& receiver, const Access& access, bool declared_only) {
+  Object* object = receiver.object_ptr();
+  if (!object) return false;
+  if (ScriptClass* record = object->script_class) {
+    if (lookup(record->instance_traits, access)) return true;
+  } else if (object == vm.global_object.get()) {
+    return vm.has_global(access.multiname_name, access.namespaces);
+  } else if (auto* class_object = as_class_object(object)) {
+    if (ScriptClass* record = class_object->record) {
+      if (lookup(record->static_traits, access)) return true;
+    } else if (const NativeClass* native = class_object->descriptor) {
+      if (native->find_static_member(access.name)) return true;
+    }
+    if (declared_only) return false;
+    return object->has_dynamic(access.dynamic_key());
+  }
+  if (const NativeClass* native = object->native_class(); native && native->find_member(access.name))
+    return true;
+  if (declared_only) return false;
+  return object->has_dynamic(access.dynamic_key());
+}
+
+}  // namespace detail
+
+using detail::Access;
+
+Value Vm::get_property(const Value& receiver, const AbcMultiname& multiname, const Value& runtime_name) {
+  if (receiver.is_nullish()) {
+    throw Error("TypeError: cannot access property " + multiname_display_name(multiname, runtime_name) +
+                " of " + to_string(receiver));
+  }
+  if (multiname.runtime_name && !runtime_name.is_string()) {
+    if (Object* object = receiver.object_ptr()) {
+      Value found;
+      object->get_dynamic(runtime_name, found);
+      return found;
+    }
+    return get_primitive_property(receiver, to_string(runtime_name));
+  }
+  if (receiver.object_ptr() == global_object.get()) return lookup_global(multiname, false);
+  return detail::get_named(*this, receiver, detail::access_of(*this, multiname, runtime_name));
+}
+
+Value Vm::get_primitive_property(const Value& receiver, std::string_view name) {
+  std::string_view class_name = receiver.is_string() ? "String" : receiver.is_number() ? "Number" : "Boolean";
+  auto it = native_classes.find(class_name);
+  if (it == native_classes.end()) return Value();
+  for (const NativeClass* native : it->second) {
+    if (!native->package.empty()) continue;
+    if (const NativeMember* member = native->find_member(name)) {
+      if (member->getter) return member->getter(*this, receiver, {});
+      if (member->method) return detail::bound_native_method(*member, receiver);
+      return Value();
+    }
+  }
+  return Value();
+}
+
+void Vm::set_property(const Value& receiver, const AbcMultiname& multiname, const Value& runtime_name,
+                      const Value& value) {
+  if (receiver.is_nullish()) {
+    throw Error("TypeError: cannot set property " + multiname_display_name(multiname, runtime_name) + " of " +
+                to_string(receiver));
+  }
+  Object* object = receiver.object_ptr();
+  if (!object) return;
+  if (multiname.runtime_name && !runtime_name.is_string()) {
+    object->set_dynamic(runtime_name, value);
+    return;
+  }
+  detail::set_named(*this, receiver, detail::access_of(*this, multiname, runtime_name), value);
+}
+
+bool Vm::has_property(const Value& receiver, const AbcMultiname& multiname, const Value& runtime_name,
+                      bool declared_only) {
+  Object* object = receiver.object_ptr();
+  if (!object) return false;
+  if (object == global_object.get()) return has_global(multiname);
+  Access access;
+  std::string text;
+  access.vm = this;
+  access.namespaces = multiname.namespaces;
+  access.multiname_name = multiname.name;
+  if (multiname.runtime_name) {
+    access.runtime_name = &runtime_name;
+    if (runtime_name.is_string()) {
+      access.name = runtime_name.as_string();
+    } else {
+      text = to_string(runtime_name);
+      access.name = text;
+    }
+  } else {
+    access.name = multiname.name;
+    access.id = multiname.name_id;
+    access.id_known = true;
+  }
+  return detail::has_named(*this, receiver, access, declared_only);
+}
+
+bool Vm::delete_property(const Value& receiver, const AbcMultiname& multiname, const Value& runtime_name) {
+  Object* object = receiver.object_ptr();
+  if (!object) return false;
+  if (multiname.runtime_name) return object->delete_dynamic(runtime_name);
+  return object->delete_dynamic(make_string_value(multiname.name));
+}
+
+std::string type_display_name(const Value& value) {
+  switch (value.kind()) {
+    case Value::Kind::Undefined:
+      return "void";
+    case Value::Kind::Null:
+      return "null";
+    case Value::Kind::Boolean:
+      return "Boolean";
+    case Value::Kind::Number:
+      return "Number";
+    case Value::Kind::String:
+      return "String";
+    case Value::Kind::Object:
+      break;
+  }
+  const Object* object = value.object_ptr();
+  if (const auto* class_object = dynamic_cast<const ClassObject*>(object)) {
+    if (class_object->record) return "class " + class_object->record->name;
+    if (class_object->descriptor) return "class " + qualified_name(*class_object->descriptor);
+    return "class";
+  }
+  if (object->script_class) return object->script_class->name;
+  if (const NativeClass* native = object->native_class()) return qualified_name(*native);
+  return "Object";
+}
+
+std::string multiname_display_name(const AbcMultiname& multiname, const Value& runtime_name) {
+  return multiname.runtime_name ? to_string(runtime_name) : multiname.name;
+}
+
+Value find_property(Vm& vm, std::span<const Value> scope_stack, const Function& running,
+                    const AbcMultiname& multiname, const Value& runtime_name, bool strict) {
+  for (auto it = scope_stack.rbegin(); it != scope_stack.rend(); ++it) {
+    if (vm.has_property(*it, multiname, runtime_name, true)) return *it;
+  }
+  if (running.scope_chain) {
+    const std::vector<Value>& chain = *running.scope_chain;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      if (vm.has_property(*it, multiname, runtime_name, true)) return *it;
+    }
+  }
+  Value global = vm.global_object ? make_object_value(vm.global_object) : Value::null();
+  if (vm.has_global(multiname)) return global;
+  if (strict)
+    throw Error("ReferenceError: " + multiname_display_name(multiname, runtime_name) + " is not defined");
+  return global;
+}
+
+const AbcMultiname& pop_runtime_multiname(const std::vector<AbcMultiname>& multinames,
+                                          std::vector<Value>& stack, std::uint32_t index,
+                                          Value& runtime_name) {
+  const AbcMultiname& mn = multinames.at(index);
+  if (mn.runtime_name && !stack.empty()) runtime_name = pop_value(stack);
+  if (mn.runtime_namespace && !stack.empty()) stack.pop_back();
+  return mn;
+}
+
+Value pop_value(std::vector<Value>& stack) {
+  if (stack.empty()) return Value();
+  Value top = std::move(stack.back());
+  stack.pop_back();
+  return top;
+}
+
+}  // namespace as3

@@ -1,0 +1,94 @@
+// Internals shared by property access and calls: one access's name in the forms the lookups need,
+// and the ways of reaching a member's code.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "script/vm.h"
+
+namespace as3::detail {
+
+// The name of one access, resolved once.
+struct Access {
+  std::string_view name;  // text for every lookup by text
+  std::span<const std::uint32_t> namespaces;
+  std::string_view multiname_name;      // the multiname's own name (global lookups, messages)
+  const Value* runtime_name = nullptr;  // set when the name came from the stack
+
+  // The name's interned id for trait tables (kNoNameId when the file has no such name); a name
+  // given as text is looked up only when a trait table is searched.
+  std::uint32_t name_id() const {
+    if (!id_known) {
+      id = vm->name_id(name);
+      id_known = true;
+    }
+    return id;
+  }
+
+  Value dynamic_key() const { return runtime_name ? *runtime_name : make_string_value(name); }
+  std::string display_name() const {
+    return runtime_name ? to_string(*runtime_name) : std::string(multiname_name);
+  }
+
+  const Vm* vm = nullptr;
+  mutable std::uint32_t id = kNoNameId;
+  mutable bool id_known = false;
+};
+
+// An access by a multiname whose runtime name, if any, is a String.
+inline Access access_of(const Vm& vm, const AbcMultiname& mn, const Value& runtime_name) {
+  Access a;
+  a.vm = &vm;
+  a.namespaces = mn.namespaces;
+  a.multiname_name = mn.name;
+  if (mn.runtime_name) {
+    a.runtime_name = &runtime_name;
+    a.name = runtime_name.as_string();
+  } else {
+    a.name = mn.name;
+    a.id = mn.name_id;
+    a.id_known = true;
+  }
+  return a;
+}
+
+// An access in the public namespace by a plain name (the entry points for native code).
+inline Access access_by_name(const Vm& vm, std::string_view name) {
+  Access a;
+  a.vm = &vm;
+  a.name = name;
+  a.namespaces = std::span<const std::uint32_t>(&vm.public_namespace, 1);
+  a.multiname_name = name;
+  return a;
+}
+
+Value get_named(Vm& vm, const Value& receiver, const Access& access);
+void set_named(Vm& vm, const Value& receiver, const Access& access, const Value& value);
+bool has_named(Vm& vm, const Value& receiver, const Access& access, bool declared_only);
+Value call_named(Vm& vm, const Value& receiver, const Access& access, std::span<const Value> args,
+                 bool receiver_undefined);
+
+// Runs a declared method (or getter, setter) of declaring class D on the receiver.
+Value run_declared(Vm& vm, int method_index, ScriptClass* declaring, const Value& receiver,
+                   std::span<const Value> args);
+// The object as a class object, or null.
+inline ClassObject* as_class_object(Object* object) {
+  // ClassObject has no subclasses: an exact type test is enough and cheaper than a cast.
+  return typeid(*object) == typeid(ClassObject) ? static_cast<ClassObject*>(object) : nullptr;
+}
+// The entry the access finds in the table, or null.
+inline const TraitEntry* lookup(const TraitTable& table, const Access& access) {
+  std::uint32_t id = access.name_id();
+  return id == kNoNameId ? nullptr : find_trait(table, id, access.namespaces);
+}
+
+// A native function bound to the receiver, running the member's method.
+Value bound_native_method(const NativeMember& member, const Value& receiver);
+// The object's slot at the index; a clear error when the object has no such slot.
+Value& slot_at(Object& object, int index);
+
+}  // namespace as3::detail

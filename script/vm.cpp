@@ -1,0 +1,115 @@
+#include "script/vm.h"
+
+#include <utility>
+
+#include "script/builtins.h"
+#include "script/class_object.h"
+#include "script/function.h"
+
+namespace as3 {
+
+Vm* current_vm = nullptr;
+
+namespace {
+
+std::uint8_t type_kind_of(std::string_view name) {
+  if (name == "int") return Vm::kTypeInt;
+  if (name == "uint") return Vm::kTypeUint;
+  if (name == "Number") return Vm::kTypeNumber;
+  if (name == "String") return Vm::kTypeString;
+  if (name == "Boolean") return Vm::kTypeBoolean;
+  if (name == "*") return Vm::kTypeAny;
+  return Vm::kTypeOther;
+}
+
+}  // namespace
+
+Vm::Vm(AbcFile&& file) : abc(std::move(file)) {
+  global_object = std::make_shared<Object>();
+  current_vm = this;
+
+  for (const AbcNamespace& ns : abc.namespaces) {
+    if (ns.kind != kNsNamespace && ns.kind != kNsPackage) continue;
+    auto id = static_cast<std::uint32_t>(ns.id);
+    namespace_names.try_emplace(id, ns.name);
+    if (ns.kind == kNsPackage && ns.name.empty()) public_namespace = id;
+  }
+
+  name_ids.reserve(abc.multinames.size());
+  type_kinds.reserve(abc.multinames.size());
+  for (const AbcMultiname& mn : abc.multinames) {
+    if (!mn.runtime_name) name_ids.try_emplace(mn.name, mn.name_id);
+    type_kinds.push_back(type_kind_of(mn.name));
+  }
+
+  script_initialized.assign(abc.scripts.size(), 0);
+  for (std::size_t s = 0; s < abc.scripts.size(); ++s) {
+    for (const AbcTrait& trait : abc.scripts[s].traits) {
+      const AbcMultiname& mn = abc.multinames[trait.name];
+      auto it = script_traits.find(std::string_view(mn.name));
+      if (it == script_traits.end()) it = script_traits.emplace(mn.name, std::vector<ScriptGlobal>{}).first;
+      it->second.push_back(ScriptGlobal{mn.namespaces.empty() ? 0u : mn.namespaces.front(),
+                                        static_cast<std::uint32_t>(s), Value()});
+    }
+  }
+
+  register_builtins(*this);
+}
+
+Vm::~Vm() {
+  if (current_vm == this) current_vm = nullptr;
+
+  // Break the reference cycles that would keep script objects alive past the machine: class
+  // objects hold their statics, statics and the global object hold closures, and closures hold
+  // scope chains that lead back to the class objects and the global object. Chains of the cache
+  // go first, then every class object's statics, then the global object's properties.
+  scope_chains.clear();
+  for (auto& record : script_classes) {
+    if (record->class_object) {
+      std::vector<Value> statics = std::move(record->class_object->slots);
+      record->class_object->slots.clear();
+      std::unique_ptr<DynamicProperties> properties = std::move(record->class_object->dynamic_properties);
+      record->class_object->record = nullptr;  // a class object that survives must not reach a freed record
+    }
+  }
+  if (global_object) {
+    std::unique_ptr<DynamicProperties> properties = std::move(global_object->dynamic_properties);
+  }
+
+  vector_classes.clear();
+  activation_classes.clear();
+  classes_by_index.clear();
+  // Records die last to first, like the rest of the fields.
+  while (!script_classes.empty())
+    script_classes.pop_back();
+  namespace_names.clear();
+  script_initialized.clear();
+  script_traits.clear();
+  native_globals.clear();
+  native_classes.clear();
+  global_object.reset();
+}
+
+NativeClass& Vm::add_class(NativeClass& descriptor, std::string package, std::string name,
+                           const NativeClass* base, NativeFactory factory) {
+  return add_native_class(native_classes, descriptor, std::move(package), std::move(name), base,
+                          std::move(factory));
+}
+
+void Vm::add_function(std::string package, std::string name, int arity, NativeFunction body) {
+  add_native_function(native_globals, std::move(package), std::move(name), arity, std::move(body));
+}
+
+std::uint32_t Vm::name_id(std::string_view name) const {
+  auto it = name_ids.find(name);
+  return it == name_ids.end() ? kNoNameId : it->second;
+}
+
+int function_length(const Function& function, const Vm& vm) {
+  if (function.method_index < 0) return function.length;
+  auto index = static_cast<std::size_t>(function.method_index);
+  if (index >= vm.abc.methods.size()) return 0;
+  return static_cast<int>(vm.abc.methods[index].param_count);
+}
+
+}  // namespace as3

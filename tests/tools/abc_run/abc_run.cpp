@@ -1,0 +1,90 @@
+// abc-run FILE [CLASS]: builds the virtual machine over a bytecode file with the built-in classes
+// and a global trace that prints each line on standard output, then constructs the global class
+// CLASS (default "Korvanel1") and, like the player, sends the new object onAddedToStage() when its
+// class declares it. Exits 0, or prints the error and exits 1.
+//
+// The Haxe test programs' document class extends starling.display.Sprite, and their runtime support
+// class extends flash.display.MovieClip; stand-ins for both (event dispatchers, nothing more) are
+// registered here, for this tool only.
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "script/event_dispatcher.h"
+#include "script/vm.h"
+
+#ifdef KORVANEL_ABC_RUN_SWF
+#include "convert/swf_reader.h"
+#endif
+
+namespace {
+
+as3::NativeClass sprite_class;
+as3::NativeClass movie_clip_class;
+
+std::vector<uint8_t> read_file(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(std::string("cannot open ") + path);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool is_movie(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 3 && (bytes[0] == 'F' || bytes[0] == 'Z' || bytes[0] == 'C') && bytes[1] == 'W' &&
+         bytes[2] == 'S';
+}
+
+int run(const char* path, const char* class_name) {
+  std::vector<uint8_t> bytes = read_file(path);
+  if (is_movie(bytes)) {
+#ifdef KORVANEL_ABC_RUN_SWF
+    bytes = read_swf_file(bytes.data(), bytes.size()).abc;
+#else
+    throw std::runtime_error("this build reads ABC files only");
+#endif
+  }
+  as3::AbcFile abc;
+  as3::AbcFile::parse(abc, std::move(bytes));
+  as3::Vm vm(std::move(abc));
+  vm.trace_sink = [](std::string_view line) {
+    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+  };
+  vm.add_function("", "trace", 1, [](as3::Vm& m, const as3::Value&, std::span<const as3::Value> args) {
+    std::string line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      if (i) line += ' ';
+      line += as3::to_string(args[i]);
+    }
+    m.trace_sink(line);
+    return as3::Value();
+  });
+  auto dispatcher = [](as3::Vm&) -> std::shared_ptr<as3::Object> {
+    return std::make_shared<as3::EventDispatcher>();
+  };
+  vm.add_class(sprite_class, "starling.display", "Sprite", &as3::event_dispatcher_native_class, dispatcher);
+  vm.add_class(movie_clip_class, "flash.display", "MovieClip", &as3::event_dispatcher_native_class,
+               dispatcher);
+
+  as3::Value object = vm.construct(vm.get_definition(class_name), {});
+  if (as3::Object* instance = object.object_ptr()) vm.call_method_by_name(*instance, "onAddedToStage", {});
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: abc-run FILE [CLASS]\n");
+    return 2;
+  }
+  try {
+    return run(argv[1], argc == 3 ? argv[2] : "Korvanel1");
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "abc-run: %s\n", e.what());
+    return 1;
+  }
+}
