@@ -1,0 +1,70 @@
+// The value arithmetic and comparisons of the interpreter that are more than one C++ operator:
+// the relational comparison shared by the branch and comparison instructions, and add.
+#pragma once
+
+#include <cstdint>
+
+#include "script/value.h"
+
+namespace as3 {
+
+// Outcome of the relational comparison: undefined when a NaN took part.
+enum class Compare : std::uint8_t { False, True, Undefined };
+
+// x < y: two Strings compare by their bytes (unsigned, a prefix sorts first); everything else by
+// to_number, where a NaN on either side gives Undefined.
+Compare less_than_values(const Value& x, const Value& y);
+inline Compare less_than(const Value& x, const Value& y) {
+  if (x.is_number() && y.is_number()) {
+    const double nx = x.as_number(), ny = y.as_number();
+    if (nx < ny) return Compare::True;
+    return nx >= ny ? Compare::False : Compare::Undefined;  // neither: a NaN took part
+  }
+  return less_than_values(x, y);
+}
+
+// The conversions with their Number case inline.
+inline double number_of(const Value& v) {
+  return v.is_number() ? v.as_number() : to_number(v);
+}
+inline std::int32_t int32_of(const Value& v) {
+  if (v.is_number()) {
+    const double d = v.as_number();
+    if (d > -2147483649.0 && d < 2147483648.0) return static_cast<std::int32_t>(d);  // truncates
+  }
+  return to_int32(v);
+}
+inline std::uint32_t uint32_of(const Value& v) {
+  if (v.is_number()) {
+    const double d = v.as_number();
+    if (d > -1.0 && d < 4294967296.0) return static_cast<std::uint32_t>(d);
+  }
+  return to_uint32(v);
+}
+
+// The add instruction: two Numbers add; otherwise objects become their text, and when either side
+// is then a String the texts are joined, else their Numbers add. The operands are consumed.
+Value add_values(Value&& a, Value&& b);
+
+// Wrapping 32-bit integer arithmetic on int32 operands (no signed overflow in C++).
+inline std::int32_t wrap_add(std::int32_t a, std::int32_t b) noexcept {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+inline std::int32_t wrap_sub(std::int32_t a, std::int32_t b) noexcept {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+inline std::int32_t wrap_mul(std::int32_t a, std::int32_t b) noexcept {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+inline std::int32_t shift_left(std::int32_t a, std::uint32_t count) noexcept {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) << (count & 31));
+}
+// Arithmetic right shift (sign copied in), defined for negative values since C++20.
+inline std::int32_t shift_right(std::int32_t a, std::uint32_t count) noexcept {
+  return a >> (count & 31);
+}
+inline std::uint32_t shift_right_unsigned(std::uint32_t a, std::uint32_t count) noexcept {
+  return a >> (count & 31);
+}
+
+}  // namespace as3
