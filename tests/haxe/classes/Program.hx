@@ -1,5 +1,6 @@
 // Classes: constructors with arguments, inheritance, overrides and super calls, static fields,
-// getters and setters, default arguments.
+// getters and setters (instance and static, overridden and reached through super), default
+// arguments, static methods calling each other and instance methods.
 class Shape {
   public static var created:Int = 0;
 
@@ -82,6 +83,48 @@ class Counter {
   }
 }
 
+// Doubles what is stored; its getter adds to the base getter's result through super.
+class DoubleCounter extends Counter {
+  public function new() {
+    super();
+  }
+
+  override function set_value(v:Int):Int {
+    return super.set_value(v * 2);
+  }
+
+  override function get_value():Int {
+    return super.get_value() + 1000;
+  }
+}
+
+class Registry {
+  static var names:Array<String> = [];
+  static var last:String = "none";
+
+  @:flash.property public static var latest(get, set):String;
+
+  static function get_latest():String {
+    return last;
+  }
+
+  static function set_latest(s:String):String {
+    names.push(s);
+    last = s;
+    return s;
+  }
+
+  @:flash.property public static var count(get, never):Int;
+
+  static function get_count():Int {
+    return names.length;
+  }
+
+  public static function all():String {
+    return names.join("+") + " (" + count + ")";
+  }
+}
+
 class Program {
   public static function main():Void {
     run(2, 3, 1.5);
@@ -101,5 +144,17 @@ class Program {
     c.value = -a;
     c.value++;
     Out.line("value " + c.value + " log " + c.log);
+
+    var d = new DoubleCounter();
+    d.value = b;
+    d.value += 1;
+    var base:Counter = d;
+    base.value = a;
+    Out.line("double " + d.value + " " + base.value + " log " + d.log);
+
+    Out.line("registry " + Registry.latest + " " + Registry.count);
+    Registry.latest = "first";
+    Registry.latest = Registry.latest + "+" + a;
+    Out.line("registry " + Registry.latest + " " + Registry.all());
   }
 }

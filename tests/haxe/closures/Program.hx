@@ -1,5 +1,7 @@
 // Closures and recursion: counters that capture locals, method closures bound to their object,
-// functions kept in arrays and passed around, direct and mutual recursion.
+// functions kept in arrays and passed around, closures made in loops (each iteration's variables
+// are their own; a variable declared outside the loop is shared), direct and mutual recursion.
+// Bool values are printed through yes() since Haxe turns Bool-to-String into a runtime call.
 class Account {
   var balance:Int;
   var owner:String;
@@ -40,6 +42,10 @@ class Program {
     var out = "";
     for (f in fs) out += f(x) + " ";
     return out;
+  }
+
+  static function yes(b:Bool):String {
+    return b ? "true" : "false";
   }
 
   static function fib(n:Int):Int {
@@ -87,8 +93,35 @@ class Program {
     }
     Out.line("loop " + apply(adders, 1));
 
+    var byIndex = [];
+    for (i in 0...k + 1) byIndex.push(function(x:Int) return x * 10 + i);
+    var shared = 0;
+    var sharers = [];
+    var w = 0;
+    while (w < k) {
+      var own = w;
+      sharers.push(function(x:Int) return x + shared * 100 + own);
+      shared++;
+      w++;
+    }
+    shared = m;
+    Out.line("captured " + apply(byIndex, 0) + "| " + apply(sharers, 0));
+
+    // Two levels: each inner closure sees its outer closure's locals and the loop's variables.
+    var levels = [];
+    for (i in 0...k) {
+      var outer = i * 10;
+      levels.push(function(j:Int) {
+        var inner = j + outer;
+        return function(x:Int) return inner + x + i;
+      });
+    }
+    var twice = [];
+    for (g in levels) twice.push(g(m)(100));
+    Out.line("levels " + twice.join(","));
+
     Out.line("fib " + fib(m) + " " + fib(k + 12));
-    Out.line("even " + isEven(m) + " " + isOdd(m) + " " + isEven(k));
+    Out.line("even " + yes(isEven(m)) + " " + yes(isOdd(m)) + " " + yes(isEven(k)));
     var moves = [];
     hanoi(k, "A", "C", "B", moves);
     Out.line("hanoi " + moves.length + " " + moves.join(","));

@@ -1,5 +1,6 @@
 // Interfaces and switch: classes reached through interface types, an interface that extends
-// another, a class implementing two interfaces, switches on integers and on strings.
+// another, a class implementing two interfaces, an interface with a read-only property that a
+// generic class implements, switches on integers and on strings.
 interface INamed {
   function name():String;
 }
@@ -69,6 +70,38 @@ class Snake implements IAnimal {
   }
 }
 
+interface HasSize {
+  @:flash.property var size(get, never):Int;
+  function grow(by:Int):Void;
+}
+
+class Box<T> implements HasSize {
+  var items:Array<T>;
+  var extra:Int = 0;
+
+  public function new(items:Array<T>) {
+    this.items = items;
+  }
+
+  @:flash.property public var size(get, never):Int;
+
+  function get_size():Int {
+    return items.length + extra;
+  }
+
+  public function grow(by:Int):Void {
+    extra += by;
+  }
+
+  public function first():T {
+    return items[0];
+  }
+
+  public function map<U>(f:T->U):Box<U> {
+    return new Box([for (x in items) f(x)]);
+  }
+}
+
 class Program {
   public static function main():Void {
     run("kim", 7);
@@ -116,7 +149,17 @@ class Program {
     Out.line("owner " + pet.owner());
     Out.line(describe(animals[1]) + ", " + describe(new Snake()));
     var line = "";
-    for (i in 0...limit + 5) line += kind(i).charAt(0);
+    for (i in 0...limit + 5) line += (i > 0 ? "," : "") + kind(i);
     Out.line("kinds " + line + " " + word("cat"));
+
+    var box = new Box([limit, legs, limit + legs]);
+    var sized:HasSize = box;
+    sized.grow(legs);
+    var halves = box.map(function(x) return x / 2);
+    var sizes:Array<HasSize> = [box, halves, new Box(animals)];
+    var total = 0;
+    for (s in sizes) total += s.size;
+    Out.line("sizes " + sized.size + " " + halves.size + " " + total + " first " + box.first() + " " + halves.first() + " "
+      + new Box(animals).first().name());
   }
 }
