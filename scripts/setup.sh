@@ -57,7 +57,7 @@ native_packages=(
 armhf_packages=(
   g++-arm-linux-gnueabihf qemu-user
   libc6:armhf libstdc++6:armhf
-  libpng-dev:armhf liblzma-dev:armhf libjxr-dev:armhf libgtest-dev:armhf
+  libpng-dev:armhf liblzma-dev:armhf libjxr-dev:armhf libgtest-dev:armhf libbenchmark-dev:armhf
   libegl-dev:armhf libgles-dev:armhf libegl-mesa0:armhf libgl1-mesa-dri:armhf
   libasound2-dev:armhf libdrm-dev:armhf libgbm-dev:armhf
 )
