@@ -11,26 +11,14 @@
 #include "script/function.h"
 #include "script/vm.h"
 #include "support/abc_assembler.h"
+#include "support/script_fixture.h"
 
 namespace {
 
 constexpr int kLoop = 10000;
 
-// A machine over the assembled file, and a way to call one of its methods.
-class Bench {
- public:
-  explicit Bench(const AbcAssembler& a) : vm_(a.parse()) {}
-  as3::Vm& vm() { return vm_; }
-  as3::Value call(uint32_t method, const as3::Value& receiver = {}, std::span<const as3::Value> args = {}) {
-    as3::Function f;
-    f.method_index = static_cast<int>(method);
-    f.scope_chain = std::make_shared<const std::vector<as3::Value>>();
-    return vm_.interpret(f, receiver, args);
-  }
-
- private:
-  as3::Vm vm_;
-};
+// A machine over the assembled file, whose methods run as plain functions.
+using Bench = script_test::ScriptMachine;
 
 void report(benchmark::State& state, double per_run) {
   state.counters["per_iter"] = benchmark::Counter(static_cast<double>(state.iterations()) * per_run,
@@ -83,7 +71,7 @@ void BM_RecursiveFib25(benchmark::State& state) {
   const as3::Value n = as3::Value::number(25);
   // fib(25) makes 242785 calls.
   for (auto _ : state)
-    benchmark::DoNotOptimize(b.call(fib_method, fib_class, std::span<const as3::Value>(&n, 1)));
+    benchmark::DoNotOptimize(b.call(fib_method, std::span<const as3::Value>(&n, 1), fib_class));
   report(state, 242785);
 }
 BENCHMARK(BM_RecursiveFib25)->Unit(benchmark::kMillisecond);
@@ -116,7 +104,7 @@ void run_on(benchmark::State& state, ScriptObjects& s, uint32_t make, uint32_t l
   Bench b(s.a);
   const as3::Value object = b.call(make);
   for (auto _ : state)
-    b.call(loop, object);
+    b.call(loop, {}, object);
   report(state, kLoop);
 }
 

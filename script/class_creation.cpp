@@ -96,23 +96,18 @@ ScopeChain capture_scope_chain(const ScopeChain& captured, std::span<const Value
   return chain;
 }
 
-ScopeChain Vm::class_scope_chain(const ScriptClass* record) {
-  auto it = scope_chains.find(record);
-  if (it != scope_chains.end()) return it->second;
+const ScopeChain& Vm::class_scope_chain(const ScriptClass* record) {
+  if (record->methods_scope_chain) return record->methods_scope_chain;
   auto chain = std::make_shared<std::vector<Value>>();
   if (record->scope) *chain = *record->scope;
   chain->push_back(record->class_object ? make_object_value(record->class_object) : Value::null());
-  ScopeChain shared = std::move(chain);
-  scope_chains.emplace(record, shared);
-  return shared;
+  record->methods_scope_chain = std::move(chain);
+  return record->methods_scope_chain;
 }
 
 void Vm::run_instance_init(const ScriptClass* record, const Value& receiver, std::span<const Value> args) {
-  Function init;
-  init.method_index = static_cast<int>(abc.instances[static_cast<std::size_t>(record->class_index)].iinit);
-  init.owner = const_cast<ScriptClass*>(record);
-  init.scope_chain = class_scope_chain(record);
-  interpret(init, receiver, args);
+  const auto iinit = static_cast<int>(abc.instances[static_cast<std::size_t>(record->class_index)].iinit);
+  interpret_method(iinit, const_cast<ScriptClass*>(record), class_scope_chain(record), receiver, args);
 }
 
 void Vm::construct_super(const ScriptClass* owner, const Value& receiver, std::span<const Value> args) {

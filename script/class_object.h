@@ -7,7 +7,7 @@
 
 namespace as3 {
 
-class ClassObject : public Object {
+class ClassObject final : public Object {
  public:
   ~ClassObject() override;
 

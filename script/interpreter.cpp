@@ -36,6 +36,10 @@ namespace {
 // The small helpers of the dispatch loop: inlined even into the long loop function.
 #define HOT [[gnu::always_inline]] inline
 
+// The runtime name of an access whose name is not taken from the stack; a constant here, so the
+// lookups of the dispatch loop need no call to reach it.
+constinit const Value kNoRuntimeName;
+
 // Frames whose registers and reserved stack slots fit here need no heap block.
 constexpr std::uint32_t kInlineValues = 32;
 // A body declares how deep its stacks go; at most this much is reserved up front, and deeper code
@@ -68,6 +72,12 @@ HOT void put_number(Value& slot, double d) {
 HOT void put_boolean(Value& slot, bool b) {
   release(slot);
   ::new (static_cast<void*>(&slot)) Value(Value::boolean(b));
+}
+
+// coerce for a value the caller gives up: an untyped target takes it as it is, without a copy.
+HOT Value coerce_owned(const Vm& vm, Value&& value, std::uint32_t type) {
+  if (type == 0) return std::move(value);
+  return vm.coerce(value, static_cast<int>(type));
 }
 
 // Lowers the call depth however the call ends.
@@ -165,10 +175,12 @@ class ValueStack {
 
 class Frame {
  public:
-  Frame(Vm& vm, const Function& callee, const AbcMethodInfo& method, const AbcMethodBody& body,
-        Value* registers, std::uint32_t register_count, ValueStack& stack, ValueStack& scope)
+  Frame(Vm& vm, ScriptClass* owner, const ScopeChain& scope_chain, const AbcMethodInfo& method,
+        const AbcMethodBody& body, Value* registers, std::uint32_t register_count, ValueStack& stack,
+        ValueStack& scope)
       : vm_(vm),
-        callee_(callee),
+        owner_(owner),
+        scope_chain_(scope_chain),
         method_(method),
         code_(body.code),
         code_length_(body.code_length),
@@ -253,7 +265,7 @@ class Frame {
   }
   // The runtime name of a multiname whose parts begin at `parts_at` (the name lies on top of them).
   HOT const Value& runtime_name_at(const AbcMultiname& mn, std::uint32_t parts_at) {
-    return mn.runtime_name ? stack_[parts_at + runtime_parts(mn) - 1] : undefined_value();
+    return mn.runtime_name ? stack_[parts_at + runtime_parts(mn) - 1] : kNoRuntimeName;
   }
 
   // ---- Instruction bodies too long for the switch ----
@@ -271,7 +283,8 @@ class Frame {
   }
 
   Vm& vm_;
-  const Function& callee_;
+  ScriptClass* owner_;             // the class the method belongs to (super access)
+  const ScopeChain& scope_chain_;  // the callee's captured chain
   const AbcMethodInfo& method_;
   const std::uint8_t* code_;
   std::uint32_t code_length_;
@@ -314,24 +327,24 @@ void Frame::call_instruction(std::uint8_t opcode) {
   Value result;
   switch (opcode) {
     case op::kCall:
-      result = call_function(vm_, stack_[base], target, args);
+      put(result, call_function(vm_, stack_[base], target, args));
       break;
     case op::kConstruct:
-      result = vm_.construct(target, args);
+      put(result, vm_.construct(target, args));
       break;
     case op::kConstructSuper:
-      vm_.construct_super(callee_.owner, target, args);
+      vm_.construct_super(owner_, target, args);
       stack_.truncate(base);
       return;
     case op::kCallProperty:
     case op::kCallPropLex:
     case op::kCallPropVoid:
-      result =
-          vm_.call_property(target, *mn, runtime_name_at(*mn, base + 1), args, opcode == op::kCallPropLex);
+      put(result,
+          vm_.call_property(target, *mn, runtime_name_at(*mn, base + 1), args, opcode == op::kCallPropLex));
       break;
     case op::kCallSuper:
     case op::kCallSuperVoid:
-      result = call_super(vm_, target, callee_.owner, *mn, args);
+      put(result, call_super(vm_, target, owner_, *mn, args));
       break;
     case op::kConstructProp: {
       const Value& name = runtime_name_at(*mn, base + 1);
@@ -339,7 +352,7 @@ void Frame::call_instruction(std::uint8_t opcode) {
       if (constructor.is_undefined()) {
         throw Error("ReferenceError: " + multiname_display_name(*mn, name) + " is not defined");
       }
-      result = vm_.construct(constructor, args);
+      put(result, vm_.construct(constructor, args));
       break;
     }
     default:
@@ -396,8 +409,8 @@ void Frame::newfunction(std::uint32_t method_index) {
   pool_entry(vm_.abc.methods, method_index, "bad method index");
   auto function = std::make_shared<Function>();
   function->method_index = static_cast<int>(method_index);
-  function->scope_chain = capture_scope_chain(callee_.scope_chain, scope_.view());
-  function->owner = callee_.owner;
+  function->scope_chain = capture_scope_chain(scope_chain_, scope_.view());
+  function->owner = owner_;
   stack_.push(make_object_value(std::move(function)));
 }
 
@@ -419,7 +432,7 @@ Value Frame::run() {
       case op::kReturnVoid:
         return Value();
       case op::kReturnValue:
-        return vm_.coerce(pop(), static_cast<int>(method_.return_type));
+        return coerce_owned(vm_, pop(), method_.return_type);
       case op::kThrow: {
         const Value& thrown = top();
         throw Error("Error: " + to_string(thrown), thrown);
@@ -508,7 +521,7 @@ Value Frame::run() {
         break;
       case op::kSetLocal: {
         Value& r = reg(read_u30());
-        r = pop();
+        put(r, pop());
         break;
       }
       case op::kSetLocal0:
@@ -516,7 +529,7 @@ Value Frame::run() {
       case op::kSetLocal2:
       case op::kSetLocal3: {
         Value& r = reg(opcode - op::kSetLocal0);
-        r = pop();
+        put(r, pop());
         break;
       }
       case op::kKill:
@@ -631,7 +644,7 @@ Value Frame::run() {
         if (a.is_number() && b.is_number()) {
           put_number(a, a.as_number() + b.as_number());
         } else {
-          a = add_values(std::move(a), std::move(b));
+          put(a, add_values(std::move(a), std::move(b)));
         }
         stack_.truncate(base + 1);
         break;
@@ -880,7 +893,7 @@ Value Frame::run() {
         const std::uint32_t base = base_of(runtime_parts(mn) + 1);
         Value result = vm_.get_property(stack_[base], mn, runtime_name_at(mn, base + 1));
         stack_.truncate(base + 1);
-        stack_[base] = std::move(result);
+        put(stack_[base], std::move(result));
         break;
       }
       case op::kSetProperty:
@@ -904,7 +917,7 @@ Value Frame::run() {
       case op::kFindProperty: {
         const AbcMultiname& mn = multiname(read_u30());
         const std::uint32_t base = base_of(runtime_parts(mn));
-        Value found = find_property(vm_, scope_.view(), callee_, mn, runtime_name_at(mn, base),
+        Value found = find_property(vm_, scope_.view(), scope_chain_, mn, runtime_name_at(mn, base),
                                     opcode == op::kFindPropStrict);
         stack_.truncate(base);
         stack_.push(std::move(found));
@@ -912,14 +925,14 @@ Value Frame::run() {
       }
       case op::kGetLex: {
         const AbcMultiname& mn = multiname(read_u30());
-        const Value holder = find_property(vm_, scope_.view(), callee_, mn, undefined_value(), true);
-        stack_.push(vm_.get_property(holder, mn, undefined_value()));
+        const Value holder = find_property(vm_, scope_.view(), scope_chain_, mn, kNoRuntimeName, true);
+        stack_.push(vm_.get_property(holder, mn, kNoRuntimeName));
         break;
       }
       case op::kGetSlot: {
         const std::uint32_t slot_id = read_u30();
         Value& object = top();
-        object = Value(slot_of(object, slot_id));
+        put(object, Value(slot_of(object, slot_id)));
         break;
       }
       case op::kSetSlot: {
@@ -932,16 +945,16 @@ Value Frame::run() {
       case op::kGetSuper: {
         const AbcMultiname& mn = multiname(read_u30());
         const std::uint32_t base = base_of(runtime_parts(mn) + 1);
-        Value result = get_super(vm_, stack_[base], callee_.owner, mn);
+        Value result = get_super(vm_, stack_[base], owner_, mn);
         stack_.truncate(base + 1);
-        stack_[base] = std::move(result);
+        put(stack_[base], std::move(result));
         break;
       }
       case op::kSetSuper: {
         const AbcMultiname& mn = multiname(read_u30());
         const std::uint32_t parts = runtime_parts(mn);
         const std::uint32_t base = base_of(parts + 2);
-        set_super(vm_, stack_[base], callee_.owner, mn, stack_[base + 1 + parts]);
+        set_super(vm_, stack_[base], owner_, mn, stack_[base + 1 + parts]);
         stack_.truncate(base);
         break;
       }
@@ -968,7 +981,7 @@ Value Frame::run() {
         pool_entry(vm_.abc.classes, index, "bad class index");
         const Value base_class = pop();
         ScriptClass* record = vm_.new_class(static_cast<int>(index), base_class,
-                                            capture_scope_chain(callee_.scope_chain, scope_.view()));
+                                            capture_scope_chain(scope_chain_, scope_.view()));
         stack_.push(record->class_object ? make_object_value(record->class_object) : Value::null());
         break;
       }
@@ -1066,10 +1079,15 @@ Value Frame::run() {
 }  // namespace
 
 Value Vm::interpret(const Function& callee, const Value& receiver, std::span<const Value> args) {
-  if (callee.method_index < 0 || static_cast<std::size_t>(callee.method_index) >= abc.methods.size()) {
-    throw Error("VerifyError: bad method index " + std::to_string(callee.method_index));
+  return interpret_method(callee.method_index, callee.owner, callee.scope_chain, receiver, args);
+}
+
+Value Vm::interpret_method(int method_index, ScriptClass* owner, const ScopeChain& scope_chain,
+                           const Value& receiver, std::span<const Value> args) {
+  if (method_index < 0 || static_cast<std::size_t>(method_index) >= abc.methods.size()) {
+    throw Error("VerifyError: bad method index " + std::to_string(method_index));
   }
-  const AbcMethodInfo& method = abc.methods[static_cast<std::size_t>(callee.method_index)];
+  const AbcMethodInfo& method = abc.methods[static_cast<std::size_t>(method_index)];
   if (method.body < 0) throw Error("VerifyError: method " + method.name + " has no body");
   if (call_depth >= kMaxCallDepth) throw Error("Error: stack overflow");
   spend_budget();
@@ -1090,7 +1108,7 @@ Value Vm::interpret(const Function& callee, const Value& receiver, std::span<con
   for (std::uint32_t i = 0; i < param_count; ++i) {
     const int type = static_cast<int>(method.param_types[i]);
     if (i < args.size()) {
-      put(registers[i + 1], coerce(args[i], type));
+      put(registers[i + 1], type == 0 ? Value(args[i]) : coerce(args[i], type));
     } else if (i < required) {
       put(registers[i + 1], coerce(Value(), type));
     } else {
@@ -1109,7 +1127,7 @@ Value Vm::interpret(const Function& callee, const Value& receiver, std::span<con
 
   ValueStack stack(registers + register_count, stack_reserve);
   ValueStack scope(registers + register_count + stack_reserve, scope_reserve);
-  Frame frame(*this, callee, method, body, registers, register_count, stack, scope);
+  Frame frame(*this, owner, scope_chain, method, body, registers, register_count, stack, scope);
   return frame.run();
 }
 

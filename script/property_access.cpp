@@ -13,11 +13,7 @@ namespace detail {
 
 Value run_declared(Vm& vm, int method_index, ScriptClass* declaring, const Value& receiver,
                    std::span<const Value> args) {
-  Function f;
-  f.method_index = method_index;
-  f.owner = declaring;
-  f.scope_chain = vm.class_scope_chain(declaring);
-  return vm.interpret(f, receiver, args);
+  return vm.interpret_method(method_index, declaring, vm.class_scope_chain(declaring), receiver, args);
 }
 
 Value bound_native_method(const NativeMember& member, const Value& receiver) {
@@ -115,7 +111,8 @@ Value get_named(Vm& vm, const Value& receiver, const Access& access) {
   }
 
   Value found;
-  if (object->get_dynamic(access.dynamic_key(), found)) return found;
+  Value scratch;
+  if (object->get_dynamic(access.dynamic_key(scratch), found)) return found;
   if (vm.verbose && notable(*object) && !as_class_object(object)) {
     note(vm, "missing property ", receiver, access.name);
   }
@@ -143,7 +140,8 @@ void set_named(Vm& vm, const Value& receiver, const Access& access, const Value&
         }
       }
     }
-    object->set_dynamic(make_string_value(access.name), value);
+    Value scratch;
+    object->set_dynamic(access.dynamic_key(scratch), value);
     return;
   } else if (auto* class_object = as_class_object(object)) {
     if (ScriptClass* record = class_object->record) {
@@ -157,7 +155,8 @@ void set_named(Vm& vm, const Value& receiver, const Access& access, const Value&
         return;
       }
     }
-    object->set_dynamic(make_string_value(access.name), value);
+    Value scratch;
+    object->set_dynamic(access.dynamic_key(scratch), value);
     return;
   }
 
@@ -175,7 +174,8 @@ void set_named(Vm& vm, const Value& receiver, const Access& access, const Value&
   }
 
   if (vm.verbose && notable(*object)) note(vm, "dynamic property ", receiver, access.name);
-  object->set_dynamic(access.dynamic_key(), value);
+  Value scratch;
+  object->set_dynamic(access.dynamic_key(scratch), value);
 }
 
 bool has_named(Vm& vm, const Value& receiver, const Access& access, bool declared_only) {
@@ -192,12 +192,14 @@ bool has_named(Vm& vm, const Value& receiver, const Access& access, bool declare
       if (native->find_static_member(access.name)) return true;
     }
     if (declared_only) return false;
-    return object->has_dynamic(access.dynamic_key());
+    Value scratch;
+    return object->has_dynamic(access.dynamic_key(scratch));
   }
   if (const NativeClass* native = object->native_class(); native && native->find_member(access.name))
     return true;
   if (declared_only) return false;
-  return object->has_dynamic(access.dynamic_key());
+  Value scratch;
+  return object->has_dynamic(access.dynamic_key(scratch));
 }
 
 }  // namespace detail
@@ -281,6 +283,7 @@ bool Vm::delete_property(const Value& receiver, const AbcMultiname& multiname, c
   Object* object = receiver.object_ptr();
   if (!object) return false;
   if (multiname.runtime_name) return object->delete_dynamic(runtime_name);
+  if (const Value* key = name_value(multiname.name_id, multiname.name)) return object->delete_dynamic(*key);
   return object->delete_dynamic(make_string_value(multiname.name));
 }
 
@@ -316,11 +319,16 @@ std::string multiname_display_name(const AbcMultiname& multiname, const Value& r
 
 Value find_property(Vm& vm, std::span<const Value> scope_stack, const Function& running,
                     const AbcMultiname& multiname, const Value& runtime_name, bool strict) {
+  return find_property(vm, scope_stack, running.scope_chain, multiname, runtime_name, strict);
+}
+
+Value find_property(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
+                    const AbcMultiname& multiname, const Value& runtime_name, bool strict) {
   for (auto it = scope_stack.rbegin(); it != scope_stack.rend(); ++it) {
     if (vm.has_property(*it, multiname, runtime_name, true)) return *it;
   }
-  if (running.scope_chain) {
-    const std::vector<Value>& chain = *running.scope_chain;
+  if (captured) {
+    const std::vector<Value>& chain = *captured;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
       if (vm.has_property(*it, multiname, runtime_name, true)) return *it;
     }

@@ -29,7 +29,18 @@ struct Access {
     return id;
   }
 
-  Value dynamic_key() const { return runtime_name ? *runtime_name : make_string_value(name); }
+  // The key of the dynamic table: the runtime name, else the name as a String Value. When the id
+  // is known (a multiname's, or found for a trait lookup) the String is the one the machine keeps
+  // for that name, so no text is copied; otherwise it is made into `scratch` (cheaper than a
+  // search of the names for a text that only natives use).
+  const Value& dynamic_key(Value& scratch) const {
+    if (runtime_name) return *runtime_name;
+    if (id_known && id != kNoNameId) {
+      if (const Value* shared = vm->name_value(id, name)) return *shared;
+    }
+    scratch = make_string_value(name);
+    return scratch;
+  }
   std::string display_name() const {
     return runtime_name ? to_string(*runtime_name) : std::string(multiname_name);
   }
@@ -77,8 +88,11 @@ Value run_declared(Vm& vm, int method_index, ScriptClass* declaring, const Value
                    std::span<const Value> args);
 // The object as a class object, or null.
 inline ClassObject* as_class_object(Object* object) {
-  // ClassObject has no subclasses: an exact type test is enough and cheaper than a cast.
-  return typeid(*object) == typeid(ClassObject) ? static_cast<ClassObject*>(object) : nullptr;
+  // ClassObject has no subclasses: an exact type test is enough and cheaper than a cast. Its type
+  // information is one object in the program (the class has a key function, its destructor, and
+  // the library is linked statically), so comparing addresses is exact and spares the name
+  // comparison that type_info's operator== makes for every other type.
+  return &typeid(*object) == &typeid(ClassObject) ? static_cast<ClassObject*>(object) : nullptr;
 }
 // The entry the access finds in the table, or null.
 inline const TraitEntry* lookup(const TraitTable& table, const Access& access) {

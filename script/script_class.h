@@ -51,6 +51,9 @@ struct ScriptClass {
   const NativeClass* native_base = nullptr;
   std::shared_ptr<ClassObject> class_object;
   std::shared_ptr<const std::vector<Value>> scope;
+  // The chain the class's methods run with, made on first use (Vm::class_scope_chain) and dropped
+  // by the machine's destructor before the records go.
+  mutable std::shared_ptr<const std::vector<Value>> methods_scope_chain;
   TraitTable instance_traits;
   std::vector<SlotInfo> instance_slots;
   std::vector<int> slot_ids;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -28,9 +29,9 @@ class Value {
   constexpr Value() noexcept : number_(0) {}
   // The storage is cleared first: cheap, and it keeps the compiler from seeing a half-initialised
   // payload on paths it cannot rule out.
-  Value(const Value& other) noexcept : raw_{} { copy_from(other); }
-  Value(Value&& other) noexcept : raw_{} { move_from(std::move(other)); }
-  ~Value() { destroy(); }
+  [[gnu::always_inline]] Value(const Value& other) noexcept : raw_{} { copy_from(other); }
+  [[gnu::always_inline]] Value(Value&& other) noexcept : raw_{} { move_from(std::move(other)); }
+  [[gnu::always_inline]] ~Value() { destroy(); }
 
   Value& operator=(const Value& other) noexcept {
     if (this == &other) return *this;
@@ -140,54 +141,46 @@ class Value {
  private:
   [[noreturn]] static void throw_bad_alternative();
 
-  void copy_from(const Value& other) noexcept {
+  // The three below run on every push, pop and copy of the interpreter: always inlined, with the
+  // payload-free kinds handled without a call.
+  [[gnu::always_inline]] void copy_from(const Value& other) noexcept {
     kind_ = other.kind_;
-    switch (kind_) {
-      case Kind::String:
-        ::new (&string_) StringPtr(other.string_);
-        break;
-      case Kind::Object:
-        ::new (&object_) ObjectPtr(other.object_);
-        break;
-      case Kind::Boolean:
-        boolean_ = other.boolean_;
-        break;
-      case Kind::Number:
-        number_ = other.number_;
-        break;
-      default:
-        break;
+    if (kind_ >= Kind::String) {
+      copy_held(other);
+    } else {
+      std::memcpy(raw_, other.raw_, sizeof(double));  // the Boolean or Number payload, if any
     }
   }
-  void move_from(Value&& other) noexcept {
+  [[gnu::always_inline]] void move_from(Value&& other) noexcept {
     kind_ = other.kind_;
-    switch (kind_) {
-      case Kind::String:
-        ::new (&string_) StringPtr(std::move(other.string_));
-        other.string_.~StringPtr();
-        break;
-      case Kind::Object:
-        ::new (&object_) ObjectPtr(std::move(other.object_));
-        other.object_.~ObjectPtr();
-        break;
-      case Kind::Boolean:
-        boolean_ = other.boolean_;
-        break;
-      case Kind::Number:
-        number_ = other.number_;
-        break;
-      default:
-        break;
+    if (kind_ == Kind::String) {
+      ::new (&string_) StringPtr(std::move(other.string_));
+      other.string_.~StringPtr();
+    } else if (kind_ == Kind::Object) {
+      ::new (&object_) ObjectPtr(std::move(other.object_));
+      other.object_.~ObjectPtr();
+    } else {
+      std::memcpy(raw_, other.raw_, sizeof(double));
     }
     other.kind_ = Kind::Undefined;
   }
-  void destroy() noexcept {
+  [[gnu::always_inline]] void destroy() noexcept {
+    if (kind_ >= Kind::String) release_held();
+    kind_ = Kind::Undefined;
+  }
+  void copy_held(const Value& other) noexcept {
+    if (kind_ == Kind::String) {
+      ::new (&string_) StringPtr(other.string_);
+    } else {
+      ::new (&object_) ObjectPtr(other.object_);
+    }
+  }
+  void release_held() noexcept {
     if (kind_ == Kind::String) {
       string_.~StringPtr();
-    } else if (kind_ == Kind::Object) {
+    } else {
       object_.~ObjectPtr();
     }
-    kind_ = Kind::Undefined;
   }
 
   Kind kind_ = Kind::Undefined;

@@ -41,6 +41,7 @@ Vm::Vm(AbcFile&& file) : abc(std::move(file)) {
     if (!mn.runtime_name) name_ids.try_emplace(mn.name, mn.name_id);
     type_kinds.push_back(type_kind_of(mn.name));
   }
+  name_values.resize(abc.name_count);
 
   script_initialized.assign(abc.scripts.size(), 0);
   for (std::size_t s = 0; s < abc.scripts.size(); ++s) {
@@ -61,9 +62,10 @@ Vm::~Vm() {
 
   // Break the reference cycles that would keep script objects alive past the machine: class
   // objects hold their statics, statics and the global object hold closures, and closures hold
-  // scope chains that lead back to the class objects and the global object. Chains of the cache
-  // go first, then every class object's statics, then the global object's properties.
-  scope_chains.clear();
+  // scope chains that lead back to the class objects and the global object. The chains cached in
+  // the records go first, then every class object's statics, then the global object's properties.
+  for (auto& record : script_classes)
+    record->methods_scope_chain.reset();
   for (auto& record : script_classes) {
     if (record->class_object) {
       std::vector<Value> statics = std::move(record->class_object->slots);
@@ -103,6 +105,14 @@ void Vm::add_function(std::string package, std::string name, int arity, NativeFu
 std::uint32_t Vm::name_id(std::string_view name) const {
   auto it = name_ids.find(name);
   return it == name_ids.end() ? kNoNameId : it->second;
+}
+
+const Value* Vm::name_value(std::uint32_t id, std::string_view text) const {
+  if (id >= name_values.size()) return nullptr;  // the table never grows: handed-out pointers stay valid
+  Value& value = name_values[id];
+  if (!value.is_string()) value = make_string_value(text);
+  // A multiname put together outside the file may carry an id that is not its text's.
+  return value.as_string() == text ? &value : nullptr;
 }
 
 int function_length(const Function& function, const Vm& vm) {

@@ -93,6 +93,9 @@ class Vm {
                                      std::span<const std::uint32_t> namespaces) const;
   // The interned id of a name text of the file, kNoNameId when no multiname of the file has it.
   std::uint32_t name_id(std::string_view name) const;
+  // A String Value of the name text (which has that id), made on first use and shared by every
+  // access that uses the name as a dynamic key; null for an id beyond the file's names.
+  const Value* name_value(std::uint32_t id, std::string_view text) const;
 
   // ---- Constants, coercion and type tests ----
   Value constant_value(AbcConstant constant) const;
@@ -106,7 +109,8 @@ class Vm {
   // The activation record of a method body, made on first use.
   ScriptClass* activation_class(int body_index);
   // The chain every method of the class runs with: the class's captured scope, then its class object.
-  ScopeChain class_scope_chain(const ScriptClass* record);
+  // Made once per record and kept in it for the machine's life.
+  const ScopeChain& class_scope_chain(const ScriptClass* record);
   // Runs the class's instance initialiser on the receiver.
   void run_instance_init(const ScriptClass* record, const Value& receiver, std::span<const Value> args);
   // constructsuper from a method of `owner`: the base record's initialiser, else the native base's
@@ -138,6 +142,10 @@ class Vm {
 
   // ---- Running bytecode (defined with the interpreter) ----
   Value interpret(const Function& callee, const Value& receiver, std::span<const Value> args);
+  // The same call without a function object: the method, its owning class (for super access) and
+  // the captured chain are what a frame uses of its callee.
+  Value interpret_method(int method_index, ScriptClass* owner, const ScopeChain& scope_chain,
+                         const Value& receiver, std::span<const Value> args);
 
   // ---- Fields ----
   // One line per call, without a line end: trace/log output and the "[vm]" notes.
@@ -156,9 +164,8 @@ class Vm {
   std::unordered_map<int, ScriptClass*> activation_classes;
   StringMap<std::shared_ptr<ClassObject>> vector_classes;
   int call_depth = 0;
-  // Record -> the chain its methods run with (class_scope_chain). Belongs to this machine and is
-  // emptied before the records die, so a later machine never sees a chain of a freed record.
-  std::unordered_map<const ScriptClass*, ScopeChain> scope_chains;
+  // Name id -> a String Value of the name text, made on first use (name_value); sized once.
+  mutable std::vector<Value> name_values;
   // Name text -> interned name id of the file (see AbcMultiname::name_id).
   StringMap<std::uint32_t> name_ids;
   // Per multiname index: the built-in type its name text names, as coercion sees it (TypeKind).
@@ -192,6 +199,9 @@ std::string type_display_name(const Value& value);
 std::string multiname_display_name(const AbcMultiname& multiname, const Value& runtime_name);
 // The scope-chain search of findpropstrict, findproperty and getlex.
 Value find_property(Vm& vm, std::span<const Value> scope_stack, const Function& running,
+                    const AbcMultiname& multiname, const Value& runtime_name, bool strict);
+// The same search with the running function's captured chain (may be null).
+Value find_property(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
                     const AbcMultiname& multiname, const Value& runtime_name, bool strict);
 // Takes a multiname's run-time parts off the stack: the name (on top) into runtime_name, then the
 // namespace (dropped).

@@ -15,6 +15,7 @@
 #include "script/native_class.h"
 #include "script/value.h"
 #include "script/vm.h"
+#include "support/script_fixture.h"
 
 namespace builtins_test {
 
@@ -49,15 +50,6 @@ inline as3::Value set(const as3::NativeClass& cls, const std::string& name, cons
   return m.setter(vm(), receiver, std::span<const as3::Value>(&value, 1));
 }
 
-// The message of the as3::Error that f raises, or "no error".
-template <class F>
-std::string error_of(F&& f) {
-  try {
-    f();
-  } catch (const as3::Error& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using script_test::error_of;
 
 }  // namespace builtins_test

@@ -14,6 +14,7 @@
 #include "script/value.h"
 #include "script/vm.h"
 #include "support/abc_assembler.h"
+#include "support/script_fixture.h"
 
 namespace {
 
@@ -32,22 +33,19 @@ class ScriptCallbacks : public ::testing::Test {
   }
 
   as3::Vm& machine() {
-    if (!vm_) {
+    if (!machine_) {
       AbcCode init;
       init.returnvoid();
       a.script(init);
-      vm_ = std::make_unique<as3::Vm>(a.parse());
+      machine_ = std::make_unique<script_test::ScriptMachine>(a);
     }
-    return *vm_;
+    return machine_->vm();
   }
 
   // The method as a script function value.
   Value function(uint32_t m) {
     machine();
-    auto f = std::make_shared<as3::Function>();
-    f->method_index = static_cast<int>(m);
-    f->scope_chain = std::make_shared<const std::vector<Value>>();
-    return make_object_value(std::move(f));
+    return machine_->function(m);
   }
 
   Value run(uint32_t m, std::vector<Value> args) {
@@ -55,7 +53,7 @@ class ScriptCallbacks : public ::testing::Test {
   }
 
  private:
-  std::unique_ptr<as3::Vm> vm_;
+  std::unique_ptr<script_test::ScriptMachine> machine_;
   int count_ = 0;
 };
 

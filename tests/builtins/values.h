@@ -8,15 +8,12 @@
 
 #include "script/array.h"
 #include "script/value.h"
+#include "support/script_fixture.h"
 
 namespace builtins_test {
 
-inline as3::Value num(double d) {
-  return as3::Value::number(d);
-}
-inline as3::Value str(const char* s) {
-  return as3::make_string_value(s);
-}
+using script_test::num;
+using script_test::str;
 inline as3::Value boolean(bool b) {
   return as3::Value::boolean(b);
 }

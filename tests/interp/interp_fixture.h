@@ -15,6 +15,7 @@
 #include "script/value.h"
 #include "script/vm.h"
 #include "support/abc_assembler.h"
+#include "support/script_fixture.h"
 
 namespace interp_test {
 
@@ -42,16 +43,7 @@ inline std::string describe(const as3::Value& v) {
   return "?";
 }
 
-// The message of the error that f raises ("no error" when none).
-template <class F>
-std::string error_of(F&& f) {
-  try {
-    f();
-  } catch (const as3::Error& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using script_test::error_of;
 
 // A program under construction (the assembler `a`), then the machine built from it.
 class Program {
@@ -66,35 +58,30 @@ class Program {
     return a.method(named, code, body);
   }
 
-  // Parses the assembled file into a new machine whose trace function appends to `traced`.
+  // Parses the assembled file into a new machine whose trace function appends to `traced()`.
   as3::Vm& build() {
-    vm_ = std::make_unique<as3::Vm>(a.parse());
-    vm_->add_function("", "trace", 1, [this](as3::Vm&, const as3::Value&, std::span<const as3::Value> args) {
-      std::string line;
-      for (size_t i = 0; i < args.size(); ++i)
-        line += (i ? " " : "") + as3::to_string(args[i]);
-      traced.push_back(line);
-      return as3::Value();
-    });
-    return *vm_;
+    machine_ = std::make_unique<script_test::ScriptMachine>(a);
+    return machine_->vm();
   }
   as3::Vm& vm() {
-    if (!vm_) build();
-    return *vm_;
+    if (!machine_) build();
+    return machine_->vm();
   }
 
   // Calls method m as a plain function with the receiver and arguments.
   as3::Value call(uint32_t m, const std::vector<as3::Value>& args = {}, const as3::Value& receiver = {}) {
-    as3::Function f;
-    f.method_index = static_cast<int>(m);
-    f.scope_chain = std::make_shared<const std::vector<as3::Value>>();
-    return vm().interpret(f, receiver, args);
+    vm();
+    return machine_->call(m, args, receiver);
   }
 
-  std::vector<std::string> traced;
+  // The lines traced so far by the machine last built.
+  const std::vector<std::string>& traced() {
+    vm();
+    return machine_->lines;
+  }
 
  private:
-  std::unique_ptr<as3::Vm> vm_;
+  std::unique_ptr<script_test::ScriptMachine> machine_;
   int method_count_ = 0;
 };
 

@@ -39,7 +39,7 @@ TEST(InterpProperties, DynamicPropertiesByQNameAndRuntimeNames) {
   code.returnvoid();
   const uint32_t m = p.method(code);
   p.call(m);
-  EXPECT_EQ(p.traced, (std::vector<std::string>{"2", "2", "2", "one", "true undefined", "false"}));
+  EXPECT_EQ(p.traced(), (std::vector<std::string>{"2", "2", "2", "one", "true undefined", "false"}));
 }
 
 TEST(InterpProperties, ArrayElementsWithANumberRuntimeName) {
@@ -546,7 +546,7 @@ std::vector<std::string> for_in(Program& p, const std::function<void(AbcCode&)>&
   code.returnvoid();
   const uint32_t m = p.method(code);
   p.call(m);
-  return p.traced;
+  return p.traced();
 }
 
 TEST(InterpIteration, HasNext2OverAnObjectAnArrayAndAString) {

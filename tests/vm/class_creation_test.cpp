@@ -11,15 +11,6 @@ namespace {
 
 using as3::Value;
 
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const as3::Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 TEST(ClassCreation, StaticInitialiserSeesInitialStaticsAndRunsAtNewclass) {
   AbcAssembler a;
   uint32_t trace = a.qname("trace"), n = a.qname("n"), s = a.qname("s"), name = a.qname("C");

@@ -12,15 +12,6 @@ namespace {
 
 using as3::Value;
 
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const as3::Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 class WidgetObject : public as3::Object {
  public:
   const as3::NativeClass* native_class() const override;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,38 +10,21 @@
 
 #include "script/vm.h"
 #include "support/abc_assembler.h"
+#include "support/script_fixture.h"
 
-class VmFixture {
+class VmFixture : public script_test::ScriptMachine {
  public:
-  explicit VmFixture(const AbcAssembler& assembler) : VmFixture(assembler.parse()) {}
-  explicit VmFixture(as3::AbcFile&& file) : vm_(std::make_unique<as3::Vm>(std::move(file))) {
-    vm_->add_function("", "trace", 1, [this](as3::Vm&, const as3::Value&, std::span<const as3::Value> args) {
-      std::string line;
-      for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i) line += ' ';
-        line += as3::to_string(args[i]);
-      }
-      lines.push_back(line);
-      return as3::Value();
-    });
-    vm_->trace_sink = [this](std::string_view text) { notes.emplace_back(text); };
-  }
-
-  as3::Vm& vm() { return *vm_; }
-  as3::Vm* operator->() { return vm_.get(); }
-  void destroy() { vm_.reset(); }
+  using ScriptMachine::ScriptMachine;
 
   // The record of the multiname at that index.
-  const as3::AbcMultiname& mn(uint32_t index) { return vm_->abc.multinames.at(index); }
+  const as3::AbcMultiname& mn(uint32_t index) { return vm().abc.multinames.at(index); }
   // The interned id of the namespace at that pool index.
-  uint32_t ns_id(uint32_t ns_index) { return static_cast<uint32_t>(vm_->abc.namespaces.at(ns_index).id); }
-
-  std::vector<std::string> lines;  // trace output
-  std::vector<std::string> notes;  // everything sent to the trace sink ("[vm]" notes)
-
- private:
-  std::unique_ptr<as3::Vm> vm_;
+  uint32_t ns_id(uint32_t ns_index) { return static_cast<uint32_t>(vm().abc.namespaces.at(ns_index).id); }
 };
+
+using script_test::error_of;
+using script_test::num;
+using script_test::str;
 
 // One-instruction method bodies.
 inline uint32_t method_returning_this(AbcAssembler& a, std::string name = "self") {
@@ -98,10 +80,4 @@ inline uint32_t class_script(AbcAssembler& a, const std::vector<ClassDef>& defs,
 // Arguments for a call.
 inline std::span<const as3::Value> args(const std::vector<as3::Value>& values) {
   return values;
-}
-inline as3::Value str(std::string_view text) {
-  return as3::make_string_value(text);
-}
-inline as3::Value num(double n) {
-  return as3::Value::number(n);
 }

@@ -1,0 +1,65 @@
+// Running assembled bytecode in tests: a virtual machine over an assembled file whose trace
+// function and trace sink record what they receive, calls of its methods as plain functions, and
+// the small value helpers the script tests share.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/error.h"
+#include "script/value.h"
+#include "script/vm.h"
+#include "support/abc_assembler.h"
+
+namespace script_test {
+
+class ScriptMachine {
+ public:
+  explicit ScriptMachine(const AbcAssembler& assembler);
+  explicit ScriptMachine(as3::AbcFile&& file);
+  ScriptMachine(const ScriptMachine&) = delete;
+  ScriptMachine& operator=(const ScriptMachine&) = delete;
+
+  as3::Vm& vm() { return *vm_; }
+  as3::Vm* operator->() { return vm_.get(); }
+  // Ends the machine early (what it leaves behind can then be examined).
+  void destroy() { vm_.reset(); }
+
+  // Method m as a script function value: not bound, no captured scopes, no class.
+  as3::Value function(uint32_t m) const;
+  // Runs method m as such a function on the receiver, the way the host calls a method.
+  as3::Value call(uint32_t m, std::span<const as3::Value> args = {}, const as3::Value& receiver = {});
+
+  std::vector<std::string> lines;  // what the program passed to the global trace, one line per call
+  std::vector<std::string> notes;  // everything sent to the trace sink ("[vm]" notes)
+
+ private:
+  std::unique_ptr<as3::Vm> vm_;
+};
+
+// The arguments of one trace call as its line: their texts joined by single spaces.
+std::string trace_line(std::span<const as3::Value> args);
+
+// The message of the as3::Error that f raises, or "no error".
+template <class F>
+std::string error_of(F&& f) {
+  try {
+    f();
+  } catch (const as3::Error& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+inline as3::Value str(std::string_view text) {
+  return as3::make_string_value(text);
+}
+inline as3::Value num(double n) {
+  return as3::Value::number(n);
+}
+
+}  // namespace script_test
