@@ -16,17 +16,6 @@ using as3::AbcFile;
 
 namespace {
 
-// The message of the error that parsing `bytes` raises, "" when it parses.
-std::string parse_error(std::vector<uint8_t> bytes) {
-  try {
-    AbcFile abc;
-    AbcFile::parse(abc, std::move(bytes));
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
 // Whether parsing `bytes` raises std::out_of_range.
 bool parse_out_of_range(std::vector<uint8_t> bytes) {
   try {
@@ -231,10 +220,10 @@ TEST(AbcFile, MovedRecordKeepsBodiesPointingIntoItsBytes) {
 TEST(AbcFile, EveryCutShortFileIsTruncated) {
   Fixture fx;
   std::vector<uint8_t> bytes = fx.a.bytes();
-  ASSERT_EQ(parse_error(bytes), "");
+  ASSERT_EQ(abc_parse_error(bytes), "");
   for (size_t n = 0; n < bytes.size(); ++n) {
     std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-    ASSERT_EQ(parse_error(prefix), "ABC: truncated") << "cut at " << n;
+    ASSERT_EQ(abc_parse_error(prefix), "ABC: truncated") << "cut at " << n;
   }
 }
 
@@ -242,7 +231,7 @@ TEST(AbcFile, BytesAfterTheLastBodyAreIgnored) {
   Fixture fx;
   std::vector<uint8_t> bytes = fx.a.bytes();
   bytes.insert(bytes.end(), {0xFF, 0xFF, 0x00});
-  EXPECT_EQ(parse_error(bytes), "");
+  EXPECT_EQ(abc_parse_error(bytes), "");
 }
 
 TEST(AbcFile, EmptyPoolsHoldOnlyEntryZero) {
@@ -407,7 +396,7 @@ TEST(AbcFile, FormatErrors) {
       {"method with metadata 0x41", with_trait_kind(0x41), ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(parse_error(c.bytes), c.error) << c.what;
+    EXPECT_EQ(abc_parse_error(c.bytes), c.error) << c.what;
 }
 
 TEST(AbcFile, ConstWithMetadataSkipsItsIndexes) {
@@ -435,7 +424,7 @@ TEST(AbcFile, BodyCodePastTheEndIsTruncated) {
   bytes[bytes.size() - 4] = 3;
   bytes.pop_back();
   bytes.pop_back();
-  EXPECT_EQ(parse_error(bytes), "ABC: truncated");
+  EXPECT_EQ(abc_parse_error(bytes), "ABC: truncated");
 }
 
 // Indexes that the reader tests while it reads: the standard out-of-range error.
@@ -460,10 +449,10 @@ TEST(AbcFile, IndexesTestedWhileReading) {
       {"body method", {16, 0, 46, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases)
-    EXPECT_TRUE(parse_out_of_range(c.bytes)) << c.what << ": " << parse_error(c.bytes);
+    EXPECT_TRUE(parse_out_of_range(c.bytes)) << c.what << ": " << abc_parse_error(c.bytes);
   // The same files with the index brought in range parse.
-  EXPECT_EQ(parse_error({16, 0, 46, 0, 0, 0, 0, 0, 0, 0, 2, 0x1D, 1, 0, 0, 0, 0, 0, 0}), "");
+  EXPECT_EQ(abc_parse_error({16, 0, 46, 0, 0, 0, 0, 0, 0, 0, 2, 0x1D, 1, 0, 0, 0, 0, 0, 0}), "");
   EXPECT_EQ(
-      parse_error({16, 0, 46, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}),
+      abc_parse_error({16, 0, 46, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}),
       "");
 }

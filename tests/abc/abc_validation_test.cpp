@@ -14,16 +14,6 @@ using as3::AbcFile;
 
 namespace {
 
-std::string parse_error(std::vector<uint8_t> bytes) {
-  try {
-    AbcFile abc;
-    AbcFile::parse(abc, std::move(bytes));
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
 struct Case {
   const char* what;
   std::function<void(AbcAssembler&)> build;
@@ -34,7 +24,7 @@ void run_cases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     AbcAssembler a;
     c.build(a);
-    EXPECT_EQ(parse_error(a.bytes()), c.error) << c.what;
+    EXPECT_EQ(abc_parse_error(a.bytes()), c.error) << c.what;
   }
 }
 
@@ -200,7 +190,7 @@ TEST(AbcValidation, HugeCountsInTinyFiles) {
     for (int i = 0; i < k; ++i)
       w.u8(0);
     w.append(huge).raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(parse_error(w.out), "ABC: truncated") << "count " << k;
+    EXPECT_EQ(abc_parse_error(w.out), "ABC: truncated") << "count " << k;
   }
   // Counts inside entries.
   struct Nested {
@@ -228,7 +218,7 @@ TEST(AbcValidation, HugeCountsInTinyFiles) {
   for (const Nested& n : nested) {
     AbcBytes w;
     w.u16(16).u16(46).append(n.before).append(huge).append(n.after);
-    EXPECT_EQ(parse_error(w.out), "ABC: truncated") << n.what;
+    EXPECT_EQ(abc_parse_error(w.out), "ABC: truncated") << n.what;
   }
 }
 
@@ -326,9 +316,9 @@ TEST(AbcValidation, CopiesAreBoundedByTheFileSize) {
     w.raw({0, 0, 0, 0, 0});
     return w.out;
   };
-  EXPECT_EQ(parse_error(file(20000, 1, 100000, false)), error);
-  EXPECT_EQ(parse_error(file(1, 20000, 100000, true)), error);
+  EXPECT_EQ(abc_parse_error(file(20000, 1, 100000, false)), error);
+  EXPECT_EQ(abc_parse_error(file(1, 20000, 100000, true)), error);
   // Files made mostly of multinames that use a short name or a set of 40 namespaces pass.
-  EXPECT_EQ(parse_error(file(30, 1, 20000, false)), "");
-  EXPECT_EQ(parse_error(file(1, 40, 20000, true)), "");
+  EXPECT_EQ(abc_parse_error(file(30, 1, 20000, false)), "");
+  EXPECT_EQ(abc_parse_error(file(1, 40, 20000, true)), "");
 }

@@ -514,3 +514,13 @@ std::vector<uint8_t> AbcAssembler::bytes() const {
   }
   return std::move(w.out);
 }
+
+std::string abc_parse_error(std::vector<uint8_t> bytes) {
+  try {
+    as3::AbcFile abc;
+    as3::AbcFile::parse(abc, std::move(bytes));
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}

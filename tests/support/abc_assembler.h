@@ -346,3 +346,6 @@ class AbcAssembler {
   std::map<std::pair<uint8_t, uint32_t>, uint32_t> ns_index_;
   std::map<std::tuple<uint8_t, uint32_t, uint32_t, std::vector<uint32_t>>, uint32_t> mn_index_;
 };
+
+// The message of the error that parsing `bytes` raises, "" when they parse.
+std::string abc_parse_error(std::vector<uint8_t> bytes);
