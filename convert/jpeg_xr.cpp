@@ -3,21 +3,16 @@
 //
 // The library does not survive hostile streams (it reads outside its tables on corrupt entropy
 // data), so each plane is decoded in a forked copy of this process that writes the pixels into
-// shared memory: a crash there becomes the error "JPEG XR: decode" instead of taking the
-// converter down. No other program is started.
-#include <fcntl.h>
+// shared memory: a crash there, or a decoder that never finishes, becomes the error
+// "JPEG XR: decode" instead of taking the converter down. No other program is started.
 #include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "convert/child_process.h"
 #include "convert/texture_decoders.h"
 
 #include <JXRGlue.h>
@@ -26,11 +21,11 @@
 
 extern "C" ERR CreateWS_Memory(struct WMPStream** ppWS, void* pv, size_t cb);
 
-// Present only in sanitizer builds; a crash of the decoding child must not run the parent's
-// death callbacks (a fuzzer would record the input as its own crash).
-extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)(void));
-
 namespace {
+
+// Processor time a decoding child may use: far above what the largest plane takes, even on a slow
+// handheld, so only a decoder stuck in a loop on a hostile stream reaches it.
+constexpr unsigned kDecodeCpuSeconds = 300;
 
 enum Outcome : int32_t { kDecoded = 0, kStepFailed = 1, kWrongSize = 2 };
 
@@ -120,28 +115,26 @@ void decode_plane(const uint8_t* data, std::size_t length, const PKPixelFormatGU
   report.height = height;
 }
 
-[[noreturn]] void decoding_child(const uint8_t* data, std::size_t length, const PKPixelFormatGUID& wanted,
-                                 int32_t bytes_per_pixel, int32_t expected_width, int32_t expected_height,
-                                 void* shared) {
-  // A crash or failed assertion here only ends this child: no handler of the parent (sanitizer
-  // reports, a fuzzer's crash recording) may run for it.
-  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(nullptr);
-  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
-    std::signal(signal, SIG_DFL);
-  // The library prints notes on unknown tags; they must not mix with the converter's output.
-  const int null_fd = open("/dev/null", O_WRONLY);
-  if (null_fd >= 0) {
-    dup2(null_fd, STDOUT_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-  }
-  auto* report = static_cast<Report*>(shared);
+// What the decoding child needs; the Report and the pixels lie in `shared`.
+struct ChildJob {
+  const uint8_t* data;
+  std::size_t length;
+  const PKPixelFormatGUID* wanted;
+  int32_t bytes_per_pixel;
+  int32_t expected_width;
+  int32_t expected_height;
+  void* shared;
+};
+
+void decoding_child(void* context) {
+  const ChildJob& job = *static_cast<const ChildJob*>(context);
+  auto* report = static_cast<Report*>(job.shared);
   try {
-    decode_plane(data, length, wanted, bytes_per_pixel, expected_width, expected_height,
-                 static_cast<uint8_t*>(shared) + sizeof(Report), *report);
+    decode_plane(job.data, job.length, *job.wanted, job.bytes_per_pixel, job.expected_width,
+                 job.expected_height, static_cast<uint8_t*>(job.shared) + sizeof(Report), *report);
   } catch (...) {
     report->outcome = kStepFailed;
   }
-  _exit(0);
 }
 
 }  // namespace
@@ -162,20 +155,8 @@ JpegXrPlane decode_jpeg_xr_plane(const uint8_t* data, std::size_t length, JpegXr
   void* shared = mmap(nullptr, map_size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) throw std::runtime_error("JPEG XR: decode");
   *static_cast<Report*>(shared) = Report{};
-  std::fflush(nullptr);  // nothing buffered may be written twice
-  const pid_t child = fork();
-  if (child == 0) {
-    decoding_child(data, length, wanted, bytes_per_pixel, expected_width, expected_height, shared);
-  }
-  int status = 0;
-  bool exited = false;
-  if (child > 0) {
-    pid_t waited;
-    do {
-      waited = waitpid(child, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    exited = waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
+  ChildJob job{data, length, &wanted, bytes_per_pixel, expected_width, expected_height, shared};
+  const bool exited = run_in_child(decoding_child, &job, kDecodeCpuSeconds);
   const Report report = *static_cast<const Report*>(shared);
 
   JpegXrPlane plane;
