@@ -21,7 +21,12 @@ constexpr std::size_t kMaxJoinDepth = 512;
 
 }  // namespace
 
-Array::~Array() = default;
+Array::~Array() {
+  ReleaseScope scope;
+  for (Value& element : elements)
+    ReleaseScope::release(element);
+  ReleaseScope::release(element_default);
+}
 
 const NativeClass* Array::native_class() const {
   return is_vector ? &vector_native_class : &array_native_class;

@@ -2,10 +2,21 @@
 
 #include <functional>
 
+#include "script/object.h"
+
 namespace as3 {
 
 namespace {
 constexpr std::uint32_t kAbsent = ~std::uint32_t{0};
+}
+
+DynamicProperties::~DynamicProperties() {
+  // Object keys go too: the index compares their addresses only, never reads through them.
+  ReleaseScope scope;
+  for (Entry& entry : entries_) {
+    ReleaseScope::release(entry.key);
+    ReleaseScope::release(entry.value);
+  }
 }
 
 std::size_t DynamicProperties::KeyHash::operator()(const KeyView& k) const noexcept {

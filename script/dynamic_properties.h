@@ -24,6 +24,11 @@ class DynamicProperties {
     bool live = false;
   };
 
+  DynamicProperties() = default;
+  DynamicProperties(const DynamicProperties&) = delete;
+  DynamicProperties& operator=(const DynamicProperties&) = delete;
+  ~DynamicProperties();
+
   // The value stored under the key, or null.
   const Value* find(const Value& key) const;
   Value* find(const Value& key);

@@ -2,7 +2,10 @@
 
 namespace as3 {
 
-Function::~Function() = default;
+Function::~Function() {
+  ReleaseScope scope;
+  ReleaseScope::release(receiver);
+}
 
 const NativeClass* Function::native_class() const {
   return &function_native_class;

@@ -1,12 +1,39 @@
 #include "script/object.h"
 
+#include <new>
+#include <utility>
+#include <vector>
+
 #include "script/error.h"
 #include "script/native_class.h"
 #include "script/script_class.h"
 
 namespace as3 {
 
-Object::~Object() = default;
+void ReleaseScope::queue(Value& value) noexcept {
+  if (!releasing_) return;
+  if (!queue_) queue_ = new (std::nothrow) std::vector<Value>();
+  if (!queue_) return;  // released in place, as without the queue
+  try {
+    queue_->push_back(std::move(value));
+  } catch (...) {  // the value is left where it was and released in place
+  }
+}
+
+void ReleaseScope::drain() noexcept {
+  while (!queue_->empty()) {
+    Value last = std::move(queue_->back());
+    queue_->pop_back();
+    // `last` goes here; its destructor queues what it held.
+  }
+}
+
+Object::~Object() {
+  ReleaseScope scope;
+  for (Value& value : slots)
+    ReleaseScope::release(value);
+  dynamic_properties.reset();
+}
 
 const NativeClass* Object::native_class() const {
   return &object_native_class;

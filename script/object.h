@@ -15,6 +15,39 @@ namespace as3 {
 class NativeClass;
 struct ScriptClass;
 
+// Frees the objects that destroyed objects leave behind one after the other, instead of inside one
+// another: each destructor of an object that holds Values opens a scope and hands them to release().
+// Inside the outermost scope an object value is queued rather than released, and that scope's end
+// releases the queue in a loop, so a long chain that a script built (a linked list, arrays nested in
+// arrays) costs no native stack per link. Objects so released may outlive the destructor that let
+// them go: no destructor may reach another script object through a plain pointer.
+class ReleaseScope {
+ public:
+  ReleaseScope() noexcept : outermost_(!releasing_) { releasing_ = true; }
+  ~ReleaseScope() {
+    if (!outermost_) return;
+    if (queue_ && !queue_->empty()) drain();
+    releasing_ = false;
+  }
+  ReleaseScope(const ReleaseScope&) = delete;
+  ReleaseScope& operator=(const ReleaseScope&) = delete;
+
+  // Queues an object value, leaving it undefined; any other value stays where it is.
+  static void release(Value& value) noexcept {
+    if (value.is_object()) queue(value);
+  }
+
+ private:
+  static void queue(Value& value) noexcept;
+  static void drain() noexcept;
+
+  // Both trivially destructible, so objects destroyed after this thread's own variables (static
+  // objects at exit) still find them. The queue is made on first use and kept for the thread's life.
+  static inline constinit thread_local bool releasing_ = false;
+  static inline constinit thread_local std::vector<Value>* queue_ = nullptr;
+  bool outermost_;
+};
+
 // Always made as a shared object (std::make_shared); shared_from_this() hands out more owners.
 class Object : public std::enable_shared_from_this<Object> {
  public:

@@ -427,6 +427,23 @@ TEST(InterpCreation, NewArrayAndNewObjectOfNothing) {
   EXPECT_EQ(run_text(AbcCode().newobject(0).returnvalue()), "object [object Object]");
 }
 
+// A script that links objects into a long list and then drops it: the list is freed without one
+// native call level per link, which would overflow the stack.
+TEST(InterpCreation, DroppingALongLinkedListFreesIt) {
+  Program p;
+  const uint32_t next = p.a.str("next");
+  AbcCode code;
+  AbcLabel top = code.new_label();
+  code.pushnull().setlocal_1();
+  code.pushdouble(p.a.dbl(300000)).setlocal_2();
+  code.bind(top).pushstring(next).getlocal_1().newobject(1).setlocal_1();  // head = {next: head}
+  code.declocal_i(2).getlocal_2().pushbyte(0).ifgt(top);
+  code.pushnull().setlocal_1();
+  code.pushtrue().returnvalue();
+  const uint32_t m = p.method(code);
+  EXPECT_EQ(describe(p.call(m)), "true");
+}
+
 TEST(InterpCreation, ActivationsShareOneRecord) {
   Program p;
   AbcCode code;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "script/array.h"
 #include "script/class_object.h"
 #include "script/function.h"
 #include "script/native_class.h"
@@ -108,6 +109,54 @@ TEST(Function, NativeFunctionsCarryTheirArity) {
   EXPECT_TRUE(f->receiver.is_undefined());
   EXPECT_EQ(f->scope_chain, nullptr);
   EXPECT_EQ(f->native_class(), &as3::function_native_class);
+}
+
+// A script can link objects into one long chain (a linked list through a slot or a dynamic
+// property, arrays nested in arrays, closures bound to the next node). Dropping the head must free
+// the chain without one native call level per link, which would overflow the stack.
+TEST(Object, DroppingALongChainDoesNotExhaustTheStack) {
+  constexpr int kLinks = 300000;
+  struct Case {
+    const char* name;
+    Value (*link)(const Value& next);
+  };
+  const Case cases[] = {
+      {"slot",
+       [](const Value& next) {
+         auto o = std::make_shared<as3::Object>();
+         o->slots.push_back(next);
+         return as3::make_object_value(std::move(o));
+       }},
+      {"dynamic property value",
+       [](const Value& next) {
+         auto o = std::make_shared<as3::Object>();
+         o->set_dynamic(as3::make_string_value("next"), next);
+         return as3::make_object_value(std::move(o));
+       }},
+      {"dynamic property key",
+       [](const Value& next) {
+         auto o = std::make_shared<as3::Object>();
+         if (next.is_object()) o->set_dynamic(next, Value::boolean(true));
+         return as3::make_object_value(std::move(o));
+       }},
+      {"array element", [](const Value& next) { return as3::make_object_value(as3::make_array({next})); }},
+      {"bound receiver",
+       [](const Value& next) {
+         auto f = std::make_shared<as3::Function>();
+         f->method_index = 0;
+         f->bound = true;
+         f->receiver = next;
+         return as3::make_object_value(std::move(f));
+       }},
+  };
+  for (const Case& c : cases) {
+    Value head;
+    for (int i = 0; i < kLinks; ++i)
+      head = c.link(head);
+    std::weak_ptr<as3::Object> first = head.as_object();
+    head = Value();
+    EXPECT_TRUE(first.expired()) << c.name;
+  }
 }
 
 }  // namespace
