@@ -27,14 +27,14 @@ struct Program {
     AbcCode self;
     self.getlocal_0().returnvalue();
     uint32_t self_method = a.method({}, self);
-    AbcClassSpec spec{.name = hero};
-    spec.instance_traits.slot(hp, a.qname("int"), a.int_value(5)).getter(level, a.method({}, get_level));
+    AbcClassSpec desc{.name = hero};
+    desc.instance_traits.slot(hp, a.qname("int"), a.int_value(5)).getter(level, a.method({}, get_level));
     for (const char* name : {"a", "b", "c", "d"})
-      spec.instance_traits.slot(a.qname(name));
+      desc.instance_traits.slot(a.qname(name));
     for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8"}) {
-      spec.instance_traits.method(a.qname(name), self_method);
+      desc.instance_traits.method(a.qname(name), self_method);
     }
-    uint32_t c = a.add_class(spec);
+    uint32_t c = a.add_class(desc);
     AbcCode init;
     init.getlocal_0().pushscope().getscopeobject(0).pushnull().newclass(c).initproperty(hero).returnvoid();
     a.script(init, AbcTraits().class_(hero, c));

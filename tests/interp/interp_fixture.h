@@ -50,9 +50,9 @@ class Program {
  public:
   AbcAssembler a;
 
-  // A method with a body; the spec's defaults otherwise.
-  uint32_t method(const AbcCode& code, const AbcMethodSpec& spec = {}, const AbcBodySpec& body = {}) {
-    AbcMethodSpec named = spec;
+  // A method with a body; the description's defaults otherwise.
+  uint32_t method(const AbcCode& code, const AbcMethodSpec& desc = {}, const AbcBodySpec& body = {}) {
+    AbcMethodSpec named = desc;
     if (named.name.empty()) named.name = "m" + std::to_string(method_count_);
     ++method_count_;
     return a.method(named, code, body);

@@ -290,41 +290,41 @@ uint32_t AbcAssembler::type_name(uint32_t base, std::vector<uint32_t> params) {
   return add_mn({as3::kMnTypeName, base, 0, std::move(params)});
 }
 
-uint32_t AbcAssembler::method(const AbcMethodSpec& spec) {
-  if (!spec.name.empty()) str(spec.name);
-  for (const std::string& n : spec.param_names) {
+uint32_t AbcAssembler::method(const AbcMethodSpec& desc) {
+  if (!desc.name.empty()) str(desc.name);
+  for (const std::string& n : desc.param_names) {
     if (!n.empty()) str(n);
   }
-  methods_.push_back({spec});
+  methods_.push_back({desc});
   return static_cast<uint32_t>(methods_.size() - 1);
 }
 
-uint32_t AbcAssembler::method(const AbcMethodSpec& spec, const AbcCode& code, const AbcBodySpec& body_spec) {
-  uint32_t m = method(spec);
+uint32_t AbcAssembler::method(const AbcMethodSpec& desc, const AbcCode& code, const AbcBodySpec& body_spec) {
+  uint32_t m = method(desc);
   body(m, code, body_spec);
   return m;
 }
 
-uint32_t AbcAssembler::body(uint32_t m, const AbcCode& code, const AbcBodySpec& spec) {
+uint32_t AbcAssembler::body(uint32_t m, const AbcCode& code, const AbcBodySpec& desc) {
   Body b;
   b.method = m;
   uint32_t params = 0;
   uint8_t flags = 0;
   if (m < methods_.size()) {
-    params = static_cast<uint32_t>(methods_[m].spec.params.size());
-    flags = methods_[m].spec.flags;
+    params = static_cast<uint32_t>(methods_[m].desc.params.size());
+    flags = methods_[m].desc.flags;
   }
   uint32_t locals = params + 1 + ((flags & (as3::kMethodNeedRest | as3::kMethodNeedArguments)) ? 1 : 0);
-  b.local_count = spec.local_count.value_or(std::max(locals, code.registers_used()));
-  b.max_stack = spec.max_stack.value_or(8);
-  b.init_scope_depth = spec.init_scope_depth;
-  b.max_scope_depth = spec.max_scope_depth.value_or(spec.init_scope_depth + 8);
+  b.local_count = desc.local_count.value_or(std::max(locals, code.registers_used()));
+  b.max_stack = desc.max_stack.value_or(8);
+  b.init_scope_depth = desc.init_scope_depth;
+  b.max_scope_depth = desc.max_scope_depth.value_or(desc.init_scope_depth + 8);
   b.code = code.bytes();
-  for (const AbcExceptionSpec& e : spec.exceptions) {
+  for (const AbcExceptionSpec& e : desc.exceptions) {
     b.exceptions.push_back(
         {code.offset(e.from), code.offset(e.to), code.offset(e.target), e.exc_type, e.var_name});
   }
-  b.traits = spec.traits;
+  b.traits = desc.traits;
   bodies_.push_back(std::move(b));
   return static_cast<uint32_t>(bodies_.size() - 1);
 }
@@ -342,8 +342,8 @@ uint32_t AbcAssembler::default_method(const AbcCode& code) {
   return method({}, code);
 }
 
-uint32_t AbcAssembler::add_class(const AbcClassSpec& spec) {
-  AbcClassSpec c = spec;
+uint32_t AbcAssembler::add_class(const AbcClassSpec& desc) {
+  AbcClassSpec c = desc;
   if (!c.iinit) {
     AbcCode code;
     code.getlocal_0().pushscope().getlocal_0().constructsuper(0).returnvoid();
@@ -459,7 +459,7 @@ std::vector<uint8_t> AbcAssembler::bytes() const {
   };
   w.u30(static_cast<uint32_t>(methods_.size()));
   for (const Method& m : methods_) {
-    const AbcMethodSpec& s = m.spec;
+    const AbcMethodSpec& s = m.desc;
     uint8_t flags = s.flags;
     if (!s.defaults.empty()) flags |= as3::kMethodHasOptional;
     if (!s.param_names.empty()) flags |= as3::kMethodHasParamNames;

@@ -26,7 +26,7 @@
 // bind() places it at the current offset, and bytes() resolves every offset, forward or back
 // (lookupswitch offsets relative to the instruction itself, the others to the next one).
 //
-// Methods: method(spec) declares one without body; method(spec, code[, body]) adds its body
+// Methods: method(desc) declares one without body; method(desc, code[, body]) adds its body
 // too. The body's local_count defaults to what the parameters and the register operands in
 // the code need; max_stack and max_scope_depth default to 8. Exception entries use labels.
 //
@@ -282,13 +282,13 @@ class AbcAssembler {
   uint32_t type_name(uint32_t base, std::vector<uint32_t> params);
 
   // Methods and bodies.
-  uint32_t method(const AbcMethodSpec& spec);
-  uint32_t method(const AbcMethodSpec& spec, const AbcCode& code, const AbcBodySpec& body = {});
+  uint32_t method(const AbcMethodSpec& desc);
+  uint32_t method(const AbcMethodSpec& desc, const AbcCode& code, const AbcBodySpec& body = {});
   uint32_t body(uint32_t method, const AbcCode& code, const AbcBodySpec& body = {});
 
   uint32_t metadata(std::string_view name, std::vector<std::pair<std::string, std::string>> items = {});
 
-  uint32_t add_class(const AbcClassSpec& spec);
+  uint32_t add_class(const AbcClassSpec& desc);
   uint32_t script(uint32_t init, const AbcTraits& traits = {});
   uint32_t script(const AbcCode& init, const AbcTraits& traits = {});
 
@@ -311,7 +311,7 @@ class AbcAssembler {
     std::vector<uint32_t> params;
   };
   struct Method {
-    AbcMethodSpec spec;
+    AbcMethodSpec desc;
   };
   struct Body {
     uint32_t method;

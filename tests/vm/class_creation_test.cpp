@@ -22,9 +22,9 @@ TEST(ClassCreation, StaticInitialiserSeesInitialStaticsAndRunsAtNewclass) {
       .getlex(s)
       .callpropvoid(trace, 2)
       .returnvoid();
-  AbcClassSpec spec{.name = name, .cinit = a.method({.name = "cinit"}, cinit)};
-  spec.class_traits.slot(n, a.qname("int")).slot(s, 0, a.string_value("x"));
-  uint32_t c = a.add_class(spec);
+  AbcClassSpec desc{.name = name, .cinit = a.method({.name = "cinit"}, cinit)};
+  desc.class_traits.slot(n, a.qname("int")).slot(s, 0, a.string_value("x"));
+  uint32_t c = a.add_class(desc);
   class_script(a, {{name, c}});
   VmFixture f(a);
   Value cls = f->get_definition("C");
@@ -259,10 +259,10 @@ TEST(ClassCreation, VectorSpecialisations) {
 TEST(ClassCreation, MethodClosuresAndScopeChains) {
   AbcAssembler a;
   uint32_t name = a.qname("C");
-  AbcClassSpec spec{.name = name};
-  spec.class_traits.method(a.qname("sm"), method_returning_this(a));
-  spec.instance_traits.method(a.qname("im"), method_returning_this(a));
-  uint32_t c = a.add_class(spec);
+  AbcClassSpec desc{.name = name};
+  desc.class_traits.method(a.qname("sm"), method_returning_this(a));
+  desc.instance_traits.method(a.qname("im"), method_returning_this(a));
+  uint32_t c = a.add_class(desc);
   class_script(a, {{name, c}});
   VmFixture f(a);
   Value cls = f->get_definition("C");

@@ -68,9 +68,9 @@ TEST(ClassModel, EmptyNamespaceSetsAndLookupOrder) {
   uint32_t x_both = a.multiname("x", a.ns_set({a.package_ns(), priv}));
   uint32_t x_other = a.qname(a.ns(as3::kNsPackage, "elsewhere"), "x");
   uint32_t name = a.qname("C");
-  AbcClassSpec spec{.name = name};
-  spec.instance_traits.slot(x_none).slot(x_pub).slot(x_priv);
-  uint32_t c = a.add_class(spec);
+  AbcClassSpec desc{.name = name};
+  desc.instance_traits.slot(x_none).slot(x_pub).slot(x_priv);
+  uint32_t c = a.add_class(desc);
   class_script(a, {{name, c}});
   VmFixture f(a);
   as3::ScriptClass* r = record_of(f, "C");

@@ -71,18 +71,18 @@ struct Program {
     AbcCode get_level, set_level;
     get_level.getlocal_0().getproperty(raw).returnvalue();
     set_level.getlocal_0().getlocal_1().setproperty(raw).returnvoid();
-    AbcClassSpec spec{.name = hero_name};
-    spec.instance_traits.slot(a.qname("hp"), a.qname("int"))
+    AbcClassSpec desc{.name = hero_name};
+    desc.instance_traits.slot(a.qname("hp"), a.qname("int"))
         .slot(a.qname("friend"), hero_name)
         .slot(raw)
         .getter(a.qname("name"), method_returning_string(a, "hero"))
         .getter(level, a.method({}, get_level))
         .setter(level, a.method({.params = {0}}, set_level))
         .method(a.qname("act"), method_returning_this(a));
-    spec.class_traits.slot(a.qname("count"), 0, a.int_value(5))
+    desc.class_traits.slot(a.qname("count"), 0, a.int_value(5))
         .getter(a.qname("title"), method_returning_string(a, "t"))
         .method(a.qname("make"), method_returning_this(a));
-    uint32_t hero = a.add_class(spec);
+    uint32_t hero = a.add_class(desc);
     // The script also declares g, which its initialiser sets to "initial" and traces.
     AbcTraits extra;
     extra.slot(g_name);

@@ -105,9 +105,9 @@ struct StaticCycle {
   uint32_t c_name = a.qname("C");
   uint32_t c;
   StaticCycle() {
-    AbcClassSpec spec{.name = c_name};
-    spec.class_traits.slot(a.qname("s")).method(a.qname("m"), method_returning_this(a));
-    c = a.add_class(spec);
+    AbcClassSpec desc{.name = c_name};
+    desc.class_traits.slot(a.qname("s")).method(a.qname("m"), method_returning_this(a));
+    c = a.add_class(desc);
     class_script(a, {{c_name, c}});
   }
 };
@@ -137,10 +137,10 @@ TEST(VmObject, EachMachineHasItsOwnScopeChains) {
   uint32_t c_name = a.qname("C");
   AbcCode read;
   read.getlocal_0().pushscope().getlex(v).returnvalue();
-  AbcClassSpec spec{.name = c_name};
-  spec.class_traits.slot(v, 0, a.int_value(7));
-  spec.instance_traits.method(a.qname("read"), a.method({.name = "read"}, read));
-  uint32_t c = a.add_class(spec);
+  AbcClassSpec desc{.name = c_name};
+  desc.class_traits.slot(v, 0, a.int_value(7));
+  desc.instance_traits.method(a.qname("read"), a.method({.name = "read"}, read));
+  uint32_t c = a.add_class(desc);
   class_script(a, {{c_name, c}});
 
   for (int round = 0; round < 3; ++round) {
