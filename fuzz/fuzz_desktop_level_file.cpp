@@ -6,19 +6,7 @@
 #include <vector>
 
 #include "files/desktop_level_file.h"
-
-namespace {
-
-uint32_t touch(const DesktopLevelData& level, ByteSpan span) {
-  const uint8_t* begin = level.bytes.data();
-  if (span.data() < begin || span.data() + span.size() > begin + level.bytes.size()) __builtin_trap();
-  uint32_t sum = 0;
-  for (uint8_t b : span)
-    sum += b;
-  return sum;
-}
-
-}  // namespace
+#include "fuzz/span_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
@@ -26,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parse_desktop_level_bytes(std::vector<uint8_t>(data, data + size), "fuzz.lvl");
     volatile uint32_t sum = 0;
     for (const DesktopTexture& texture : level.textures)
-      sum = sum + touch(level, texture.data);
+      sum = sum + touch_span(level.bytes, texture.data);
     for (const MeshBlock& mesh : level.meshes) {
       if (mesh.vertices.size() % 24 != 0 || mesh.indices.size() % 2 != 0) __builtin_trap();
-      sum = sum + touch(level, mesh.vertices) + touch(level, mesh.indices);
+      sum = sum + touch_span(level.bytes, mesh.vertices) + touch_span(level.bytes, mesh.indices);
     }
   } catch (const std::runtime_error&) {
   }

@@ -6,30 +6,18 @@
 #include <vector>
 
 #include "files/level_file.h"
-
-namespace {
-
-uint32_t touch(const LevelData& level, ByteSpan span) {
-  const uint8_t* begin = level.bytes.data();
-  if (span.data() < begin || span.data() + span.size() > begin + level.bytes.size()) __builtin_trap();
-  uint32_t sum = 0;
-  for (uint8_t b : span)
-    sum += b;
-  return sum;
-}
-
-}  // namespace
+#include "fuzz/span_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const LevelData level = parse_level_bytes(std::vector<uint8_t>(data, data + size), "fuzz.lvl");
     volatile uint32_t sum = 0;
     for (const SoundEntry& sound : level.sounds)
-      sum = sum + touch(level, sound.data);
+      sum = sum + touch_span(level.bytes, sound.data);
     for (const auto& [name, span] : level.named_blobs)
-      sum = sum + touch(level, span);
+      sum = sum + touch_span(level.bytes, span);
     for (const auto& [id, span] : level.timelines)
-      sum = sum + touch(level, span);
+      sum = sum + touch_span(level.bytes, span);
   } catch (const std::runtime_error&) {
   }
   return 0;

@@ -11,26 +11,15 @@
 #include <string_view>
 #include <vector>
 
-#include "script/abc_file.h"
+#include "fuzz/vm_fuzz.h"
 #include "script/class_object.h"
-#include "script/interpreter.h"
-#include "script/vm.h"
 
 namespace {
 
-constexpr std::uint64_t kBudget = 20000;  // interpreter calls and backward branches per step
+using vm_fuzz::guarded;
+
 constexpr std::size_t kMaxTraits = 64;
 constexpr std::size_t kMaxMembers = 32;
-
-template <class F>
-void guarded(F&& f) {
-  as3::interpreter_budget = kBudget;
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
-  as3::interpreter_budget = 0;
-}
 
 // Reads and tests each member of the trait list on the object, and calls its methods.
 void touch_members(as3::Vm& vm, const as3::Value& object, const std::vector<as3::AbcTrait>& traits) {
@@ -50,22 +39,9 @@ void touch_members(as3::Vm& vm, const as3::Value& object, const std::vector<as3:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  as3::AbcFile abc;
-  try {
-    as3::AbcFile::parse(abc, std::vector<std::uint8_t>(data, data + size));
-  } catch (const std::exception&) {
-    return 0;
-  }
-  std::unique_ptr<as3::Vm> vm;
-  try {
-    vm = std::make_unique<as3::Vm>(std::move(abc));
-  } catch (const std::exception&) {
-    return 0;
-  }
+  std::unique_ptr<as3::Vm> vm = vm_fuzz::load(data, size);
+  if (!vm) return 0;
   vm->verbose = true;
-  vm->trace_sink = [](std::string_view) {};
-  vm->add_function("", "trace", 1,
-                   [](as3::Vm&, const as3::Value&, std::span<const as3::Value>) { return as3::Value(); });
 
   std::size_t count = 0;
   for (std::size_t s = 0; s < vm->abc.scripts.size(); ++s) {

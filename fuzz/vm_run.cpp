@@ -10,45 +10,21 @@
 #include <string_view>
 #include <vector>
 
-#include "script/abc_file.h"
+#include "fuzz/vm_fuzz.h"
 #include "script/function.h"
-#include "script/interpreter.h"
-#include "script/vm.h"
 
 namespace {
 
-constexpr std::uint64_t kBudget = 20000;  // calls and backward branches per entry point
+using vm_fuzz::guarded;
+
 constexpr std::size_t kMaxScripts = 8;
 constexpr std::size_t kMaxCalls = 16;
-
-template <class F>
-void guarded(F&& f) {
-  as3::interpreter_budget = kBudget;
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
-  as3::interpreter_budget = 0;
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  as3::AbcFile abc;
-  try {
-    as3::AbcFile::parse(abc, std::vector<std::uint8_t>(data, data + size));
-  } catch (const std::exception&) {
-    return 0;
-  }
-  std::unique_ptr<as3::Vm> vm;
-  try {
-    vm = std::make_unique<as3::Vm>(std::move(abc));
-  } catch (const std::exception&) {
-    return 0;
-  }
-  vm->trace_sink = [](std::string_view) {};
-  vm->add_function("", "trace", 1,
-                   [](as3::Vm&, const as3::Value&, std::span<const as3::Value>) { return as3::Value(); });
+  std::unique_ptr<as3::Vm> vm = vm_fuzz::load(data, size);
+  if (!vm) return 0;
 
   for (std::size_t s = 0; s < vm->abc.scripts.size() && s < kMaxScripts; ++s) {
     guarded([&] { vm->ensure_script_initialized(static_cast<std::uint32_t>(s)); });

@@ -22,35 +22,41 @@ NativeMember& member_of(NativeMemberTable& table, std::string_view member) {
   return it->second;
 }
 
+// A new method keeps the member's accessors; new accessors keep its method.
+void set_method(NativeMemberTable& table, std::string_view member, int arity, NativeFunction method) {
+  NativeMember& m = member_of(table, member);
+  m.method = std::move(method);
+  m.arity = arity;
+}
+
+void set_property(NativeMemberTable& table, std::string_view member, NativeFunction getter,
+                  NativeFunction setter) {
+  NativeMember& m = member_of(table, member);
+  m.getter = std::move(getter);
+  m.setter = std::move(setter);
+}
+
 }  // namespace
 
 NativeClass& NativeClass::add_method(std::string_view member, int arity, NativeFunction method) {
-  NativeMember& m = member_of(instance_members, member);
-  m.method = std::move(method);
-  m.arity = arity;
+  set_method(instance_members, member, arity, std::move(method));
   return *this;
 }
 
 NativeClass& NativeClass::add_property(std::string_view member, NativeFunction getter,
                                        NativeFunction setter) {
-  NativeMember& m = member_of(instance_members, member);
-  m.getter = std::move(getter);
-  m.setter = std::move(setter);
+  set_property(instance_members, member, std::move(getter), std::move(setter));
   return *this;
 }
 
 NativeClass& NativeClass::add_static_method(std::string_view member, int arity, NativeFunction method) {
-  NativeMember& m = member_of(static_members, member);
-  m.method = std::move(method);
-  m.arity = arity;
+  set_method(static_members, member, arity, std::move(method));
   return *this;
 }
 
 NativeClass& NativeClass::add_static_property(std::string_view member, NativeFunction getter,
                                               NativeFunction setter) {
-  NativeMember& m = member_of(static_members, member);
-  m.getter = std::move(getter);
-  m.setter = std::move(setter);
+  set_property(static_members, member, std::move(getter), std::move(setter));
   return *this;
 }
 
