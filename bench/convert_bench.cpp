@@ -12,6 +12,8 @@
 
 #include "convert/texture_decoders.h"
 
+using namespace convert;
+
 namespace {
 
 constexpr uint32_t kSide = 2048;

@@ -9,6 +9,8 @@
 #include "files/texture_cache.h"
 #include "support/level_writer.h"
 
+using namespace files;
+
 namespace {
 
 // About 2.5 MB: 300 sounds of 8 KB, 400 timelines, 1000 image ids and strings, 20 atlases.

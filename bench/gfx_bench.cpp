@@ -10,6 +10,8 @@
 #include "bench/gfx_bench_context.h"
 #include "host/gfx.h"
 
+using namespace host;
+
 namespace {
 
 constexpr int kQuads = 10000;

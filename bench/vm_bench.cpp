@@ -27,7 +27,7 @@ struct Program {
     AbcCode self;
     self.getlocal_0().returnvalue();
     uint32_t self_method = a.method({}, self);
-    AbcClassSpec desc{.name = hero};
+    AbcClassDesc desc{.name = hero};
     desc.instance_traits.slot(hp, a.qname("int"), a.int_value(5)).getter(level, a.method({}, get_level));
     for (const char* name : {"a", "b", "c", "d"})
       desc.instance_traits.slot(a.qname(name));

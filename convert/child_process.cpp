@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+namespace convert {
+
 // Present only in sanitizer builds; a crash of the child must not run the parent's death callbacks
 // (a fuzzer would record the input as its own crash).
 extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)(void));
@@ -63,3 +65,5 @@ bool run_in_child(void (*work)(void*), void* context, unsigned cpu_seconds) {
   } while (waited < 0 && errno == EINTR);
   return waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+}  // namespace convert

@@ -3,8 +3,12 @@
 // (for instance an anonymous shared mapping made before the call).
 #pragma once
 
+namespace convert {
+
 // Runs work(context) in a forked child and waits for it to end. The child's standard output and
 // error go to /dev/null. Returns true only when work returned normally; a failed fork, an exception
 // out of work, a crash or any other signal, and a child that used more than cpu_seconds of
 // processor time (it is killed) all give false.
 bool run_in_child(void (*work)(void*), void* context, unsigned cpu_seconds);
+
+}  // namespace convert

@@ -16,13 +16,17 @@
 #include "files/symbol_list.h"
 #include "files/texture_cache.h"
 
+namespace convert {
+
+using namespace files;
+
 namespace fs = std::filesystem;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void convert(const fs::path& data_dir, const fs::path& cache_dir, std::FILE* out) {
+void convert_data(const fs::path& data_dir, const fs::path& cache_dir, std::FILE* out) {
   const Clock::time_point t0 = Clock::now();
 
   SwfContents movie;
@@ -81,7 +85,7 @@ int convert_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     return 2;
   }
   try {
-    convert(fs::path(argv[1]), fs::path(argv[2]), out);
+    convert_data(fs::path(argv[1]), fs::path(argv[2]), out);
   } catch (const std::exception& e) {
     std::fflush(out);
     std::fprintf(err, "korvanel-convert: %s\n", e.what());
@@ -89,3 +93,5 @@ int convert_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
   }
   return 0;
 }
+
+}  // namespace convert

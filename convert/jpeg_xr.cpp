@@ -19,6 +19,10 @@
 #undef min
 #undef max
 
+namespace convert {
+
+using namespace files;
+
 extern "C" ERR CreateWS_Memory(struct WMPStream** ppWS, void* pv, size_t cb);
 
 namespace {
@@ -179,3 +183,5 @@ JpegXrPlane decode_jpeg_xr_plane(const uint8_t* data, std::size_t length, JpegXr
   }
   return plane;
 }
+
+}  // namespace convert

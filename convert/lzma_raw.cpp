@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace convert {
+
 std::size_t lzma_raw_decode(const uint8_t properties[5], const uint8_t* input, std::size_t input_size,
                             uint8_t* output, std::size_t output_size, std::string_view prefix) {
   lzma_filter filters[2] = {};
@@ -44,3 +46,5 @@ std::size_t lzma_raw_decode(const uint8_t properties[5], const uint8_t* input, s
   lzma_end(&stream);
   return produced;
 }
+
+}  // namespace convert

@@ -3,5 +3,5 @@
 #include "convert/converter.h"
 
 int main(int argc, char** argv) {
-  return convert_main(argc, argv, stdout, stderr);
+  return convert::convert_main(argc, argv, stdout, stderr);
 }

@@ -8,6 +8,10 @@
 #include "convert/lzma_raw.h"
 #include "files/byte_reader.h"
 
+namespace convert {
+
+using namespace files;
+
 namespace {
 
 uint32_t le32(const uint8_t* p) {
@@ -107,3 +111,5 @@ SwfContents read_swf_file(const uint8_t* data, std::size_t size) {
   }
   return contents;
 }
+
+}  // namespace convert

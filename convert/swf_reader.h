@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace convert {
+
 struct SwfImage {
   uint16_t id = 0;
   std::string class_name;
@@ -25,3 +27,5 @@ inline constexpr uint64_t kMaxSwfCompressionRatio = 1024;
 // Parses an uncompressed ("FWS") or LZMA-compressed ("ZWS") movie held in memory.
 // Errors are std::runtime_error "SWF: ..." or "read past end at <offset>".
 SwfContents read_swf_file(const uint8_t* data, std::size_t size);
+
+}  // namespace convert

@@ -8,6 +8,10 @@
 
 #include "convert/lzma_raw.h"
 
+namespace convert {
+
+using namespace files;
+
 namespace {
 
 uint32_t be32(const uint8_t* p) {
@@ -169,3 +173,5 @@ Pixmap decode_atf_texture(const uint8_t* data, std::size_t size) {
                     colour_plane.pixels.data(), bw, bh, out.pixels.data());
   return out;
 }
+
+}  // namespace convert

@@ -8,6 +8,10 @@
 
 #include "files/pixmap.h"
 
+namespace convert {
+
+using files::Pixmap;
+
 // The largest side of an ATF texture we decode (2^13), and the most pixels we accept from a PNG;
 // both keep a decoded image at or below 256 MiB.
 inline constexpr uint32_t kMaxAtfSideLog2 = 13;
@@ -47,3 +51,5 @@ JpegXrPlane decode_jpeg_xr_plane(const uint8_t* data, std::size_t length, JpegXr
 void expand_bc3_blocks(const uint8_t* alpha_indices, const uint8_t* alpha_endpoints,
                        const uint8_t* colour_indices, const uint8_t* colour_endpoints, uint32_t bw,
                        uint32_t bh, uint8_t* out);
+
+}  // namespace convert

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace files {
+
 const uint8_t* ByteReader::read(uint32_t n) {
   if (n > size - pos) {
     throw std::runtime_error("read past end at " + std::to_string(pos));
@@ -11,3 +13,5 @@ const uint8_t* ByteReader::read(uint32_t n) {
   pos += n;
   return p;
 }
+
+}  // namespace files

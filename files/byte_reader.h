@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+namespace files {
+
 struct ByteReader {
   const uint8_t* data = nullptr;
   uint32_t size = 0;
@@ -28,3 +30,5 @@ struct ByteReader {
   std::span<const uint8_t> bytes(uint32_t n) { return {read(n), n}; }
   uint32_t remaining() const { return size - pos; }
 };
+
+}  // namespace files

@@ -6,6 +6,8 @@
 #include "files/file_io.h"
 #include "files/level_reader.h"
 
+namespace files {
+
 namespace fs = std::filesystem;
 using level_detail::read_text;
 
@@ -70,3 +72,5 @@ DesktopLevelData parse_desktop_level_bytes(std::vector<uint8_t> bytes, const fs:
   }
   return level;
 }
+
+}  // namespace files

@@ -8,6 +8,8 @@
 
 #include "files/level_file.h"
 
+namespace files {
+
 struct DesktopTexture {
   std::string name{};
   bool isAtf = false;  // format byte 1; anything else is PNG
@@ -37,3 +39,5 @@ DesktopLevelData parse_desktop_level_file(const std::filesystem::path& path);
 
 // Parses a desktop level file already in memory; path only names the file in messages.
 DesktopLevelData parse_desktop_level_bytes(std::vector<uint8_t> bytes, const std::filesystem::path& path);
+
+}  // namespace files

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+namespace files {
+
 namespace fs = std::filesystem;
 
 std::string path_to_string(const fs::path& path) {
@@ -55,3 +57,5 @@ void write_file_atomically(const fs::path& path, const void* data, std::size_t l
   }
   fs::rename(temp, path);
 }
+
+}  // namespace files

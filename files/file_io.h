@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace files {
+
 // The largest file read_whole_file accepts: far above any level, movie or cache file, and low
 // enough that a bogus or hostile file cannot exhaust a 32-bit address space.
 inline constexpr std::uintmax_t kMaxWholeFileSize = std::uintmax_t{1} << 30;  // 1 GiB
@@ -23,3 +25,5 @@ void write_file_atomically(const std::filesystem::path& path, const void* data, 
 
 // The path's native text exactly as the caller formed it.
 std::string path_to_string(const std::filesystem::path& path);
+
+}  // namespace files

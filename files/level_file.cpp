@@ -7,6 +7,8 @@
 #include "files/file_io.h"
 #include "files/level_reader.h"
 
+namespace files {
+
 namespace fs = std::filesystem;
 using level_detail::read_text;
 
@@ -197,3 +199,5 @@ LevelData parse_level_bytes(std::vector<uint8_t> bytes, const fs::path& path) {
   }
   return level;
 }
+
+}  // namespace files

@@ -11,6 +11,8 @@
 
 #include "files/byte_reader.h"
 
+namespace files {
+
 // A view into the bytes of a parsed file; valid as long as the parsed record exists.
 using ByteSpan = std::span<const uint8_t>;
 
@@ -94,3 +96,5 @@ LevelData parse_level_bytes(std::vector<uint8_t> bytes, const std::filesystem::p
 
 // Reads the 3-byte magic "LVL"; throws "<path>: bad magic" on a difference.
 void check_level_magic(ByteReader& reader, const std::filesystem::path& path);
+
+}  // namespace files

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace files {
+
 namespace fs = std::filesystem;
 
 std::vector<std::string> list_level_names(const fs::path& directory) {
@@ -20,3 +22,5 @@ std::vector<std::string> list_level_names(const fs::path& directory) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+}  // namespace files

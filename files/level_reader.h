@@ -11,6 +11,8 @@
 #include "files/byte_reader.h"
 #include "files/file_io.h"
 
+namespace files {
+
 namespace level_detail {
 
 // A reader over the whole file. The reader's offsets are 32-bit; read_whole_file already refuses
@@ -36,3 +38,5 @@ inline std::string read_text(ByteReader& r) {
 }
 
 }  // namespace level_detail
+
+}  // namespace files

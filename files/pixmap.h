@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+namespace files {
+
 struct Pixmap {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<uint8_t> pixels;  // width * height * 4 bytes
 };
+
+}  // namespace files

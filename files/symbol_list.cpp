@@ -7,6 +7,8 @@
 #include "files/file_io.h"
 #include "files/texture_cache.h"
 
+namespace files {
+
 namespace fs = std::filesystem;
 
 void write_symbols_file(const fs::path& cache_dir, const std::map<std::string, uint16_t>& symbols) {
@@ -42,3 +44,5 @@ std::map<std::string, fs::path> read_symbols_file(const fs::path& cache_dir) {
   }
   return symbols;
 }
+
+}  // namespace files

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+namespace files {
+
 // Writes the list (through a ".part" file and a rename), creating "Main" as needed.
 // Throws std::runtime_error "<path of symbols.txt>: write failed".
 void write_symbols_file(const std::filesystem::path& cache_dir,
@@ -14,3 +16,5 @@ void write_symbols_file(const std::filesystem::path& cache_dir,
 // Class name -> path of that image's texture-cache file; empty when the list is missing.
 // A bad id text throws std::invalid_argument / std::out_of_range from std::stoi.
 std::map<std::string, std::filesystem::path> read_symbols_file(const std::filesystem::path& cache_dir);
+
+}  // namespace files

@@ -8,6 +8,8 @@
 #include "files/byte_reader.h"
 #include "files/file_io.h"
 
+namespace files {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -97,3 +99,5 @@ Pixmap parse_texture_cache_bytes(std::span<const uint8_t> bytes, const fs::path&
   pixmap.pixels.assign(pixels, pixels + length);
   return pixmap;
 }
+
+}  // namespace files

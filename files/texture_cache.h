@@ -8,6 +8,8 @@
 
 #include "files/pixmap.h"
 
+namespace files {
+
 // <cache_dir>/<group>/<image>.tex. Both names must be plain file names (not empty, ".", "..",
 // no '/', '\\' or NUL); otherwise throws std::runtime_error naming the bad name.
 std::filesystem::path texture_cache_path(const std::filesystem::path& cache_dir, std::string_view group,
@@ -24,3 +26,5 @@ Pixmap read_texture_cache_file(const std::filesystem::path& path);
 
 // Parses the bytes of a texture-cache file; path only names the file in messages.
 Pixmap parse_texture_cache_bytes(std::span<const uint8_t> bytes, const std::filesystem::path& path);
+
+}  // namespace files

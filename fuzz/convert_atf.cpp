@@ -5,6 +5,8 @@
 
 #include "convert/texture_decoders.h"
 
+using namespace convert;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const Pixmap image = decode_atf_texture(data, size);

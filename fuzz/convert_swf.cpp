@@ -5,6 +5,8 @@
 
 #include "convert/swf_reader.h"
 
+using namespace convert;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const SwfContents contents = read_swf_file(data, size);

@@ -8,6 +8,8 @@
 #include "files/desktop_level_file.h"
 #include "fuzz/span_check.h"
 
+using namespace files;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const DesktopLevelData level =

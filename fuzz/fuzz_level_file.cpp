@@ -8,6 +8,8 @@
 #include "files/level_file.h"
 #include "fuzz/span_check.h"
 
+using namespace files;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const LevelData level = parse_level_bytes(std::vector<uint8_t>(data, data + size), "fuzz.lvl");

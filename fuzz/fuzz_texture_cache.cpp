@@ -7,6 +7,8 @@
 
 #include "files/texture_cache.h"
 
+using namespace files;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const Pixmap pixmap = parse_texture_cache_bytes(std::span<const uint8_t>(data, size), "fuzz.tex");

@@ -4,6 +4,8 @@
 #include <array>
 #include <type_traits>
 
+namespace host {
+
 // A 2D affine transform: (x, y) maps to (a*x + c*y + tx, b*x + d*y + ty). Default: the identity.
 struct Matrix {
   double a = 1.0;
@@ -31,3 +33,5 @@ struct ColorTransform {
 static_assert(sizeof(Matrix) == 6 * sizeof(double) && std::is_standard_layout_v<Matrix>);
 static_assert(sizeof(Rect) == 4 * sizeof(double) && std::is_standard_layout_v<Rect>);
 static_assert(sizeof(ColorTransform) == 8 * sizeof(float) && std::is_standard_layout_v<ColorTransform>);
+
+}  // namespace host

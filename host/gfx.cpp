@@ -10,6 +10,8 @@
 #include <string>
 #include <type_traits>
 
+namespace host {
+
 static_assert(std::is_same_v<GLuint, std::uint32_t> && std::is_same_v<GLint, std::int32_t>,
               "GL names are kept as 32-bit integers in the renderer's records");
 
@@ -514,3 +516,5 @@ std::vector<std::uint8_t> Gfx::read_pixels(int width, int height) {
   }
   return pixels;
 }
+
+}  // namespace host

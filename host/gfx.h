@@ -12,6 +12,10 @@
 #include "files/pixmap.h"
 #include "host/geometry.h"
 
+namespace host {
+
+using files::Pixmap;
+
 // A GL texture and the pixel size of the image uploaded into it; all zero means no texture.
 struct Texture {
   std::uint32_t id = 0;
@@ -145,3 +149,5 @@ class Gfx {
   int height_ = 0;
   int draw_count_ = 0;
 };
+
+}  // namespace host

@@ -6,6 +6,8 @@
 #include <concepts>
 #include <limits>
 
+namespace host {
+
 template <std::integral T>
 requires(!std::same_as<T, bool>) constexpr T saturating_cast(double v) noexcept {
   if (v != v) return 0;  // NaN
@@ -17,3 +19,5 @@ requires(!std::same_as<T, bool>) constexpr T saturating_cast(double v) noexcept 
   if (v >= highest) return std::numeric_limits<T>::max();
   return static_cast<T>(v);
 }
+
+}  // namespace host

@@ -1,10 +1,15 @@
 // Templates that turn typed members of native classes into NativeFunctions, with the same receiver
-// and argument checks for every class:
+// and argument checks for every class. A native class's registration reads as a table of these:
 //
-//   bind::method<PointObject>(cls, "add", 1, [](as3::Vm& vm, PointObject& self, std::span<const as3::Value>
-//   args) {...}); bind::getter<PointObject>(cls, "length", [](PointObject& self) { return self.length(); });
-//   bind::prop<SoundTransformObject>(cls, "volume", get, [](SoundTransformObject& self, const as3::Value& v)
-//   {...}); bind::field<PointObject>(cls, "x", &PointObject::x);
+//   bind::method<PointObject>(cls, "add", 1, point_add);             // (Vm&, PointObject&, Args)
+//   bind::method_self<Tween>(cls, "reset", 3, tween_reset);          // (Vm&, Tween&, const Value& self,
+//   Args) bind::getter<PointObject>(cls, "length", point_length);          // (PointObject&) or (Vm&,
+//   PointObject&) bind::prop<SoundTransformObject>(cls, "volume", get, set);       // set: (T&, const Value&)
+//   or (Vm&, T&, ...) bind::field<PointObject>(cls, "x", &PointObject::x); bind::static_method(cls,
+//   "interpolate", 3, point_interpolate);  // (Vm&, Args) bind::static_getter(cls, "current",
+//   starling_current);          // (Vm&) bind::static_prop(cls, "volume", get, set);                      //
+//   (Vm&) and (Vm&, const Value&) vm.add_function(std::string(package::flash_utils), "getTimer", 0,
+//   bind::native(get_timer));  // (Vm&, Args)
 //
 // Bodies may return nothing (undefined), a bool (Boolean), any arithmetic type (Number), text
 // (String) or an as3::Value (unchanged).
@@ -21,6 +26,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "script/args.h"
 #include "script/native_class.h"
 #include "script/object.h"
 #include "script/value.h"
@@ -107,30 +113,54 @@ NativeClass& method(NativeClass& cls, std::string_view name, int arity, F body) 
       });
 }
 
+// An instance method whose body also gets the receiver Value (for `return this`, or to keep the
+// receiver alive across script calls): (Vm&, T&, const Value& self, Args).
+template <class T, class F>
+NativeClass& method_self(NativeClass& cls, std::string_view name, int arity, F body) {
+  return cls.add_method(
+      name, arity, [body = std::move(body)](Vm& vm, const Value& self, std::span<const Value> args) -> Value {
+        T* t = receiver<T>(self);
+        return detail::invoke_to_value(body, vm, *t, self, args);
+      });
+}
+
 namespace detail {
+// Calls an accessor body that takes either (T&, rest...) or (Vm&, T&, rest...).
+template <class F, class T, class... A>
+Value invoke_accessor(const F& f, Vm& vm, T& t, A&&... a) {
+  // Tested in this order: testing (Vm&, T&, ...) against a body of (T&, ...) would ask whether the
+  // incomplete Vm converts to T.
+  if constexpr (std::is_invocable_v<const F&, T&, A...>) {
+    (void)vm;
+    return invoke_to_value(f, t, std::forward<A>(a)...);
+  } else {
+    return invoke_to_value(f, vm, t, std::forward<A>(a)...);
+  }
+}
+
 template <class T, class G>
 NativeFunction getter_function(G get) {
-  return [get = std::move(get)](Vm&, const Value& self, std::span<const Value>) -> Value {
+  return [get = std::move(get)](Vm& vm, const Value& self, std::span<const Value>) -> Value {
     T* t = receiver<T>(self);
-    return invoke_to_value(get, *t);
+    return invoke_accessor(get, vm, *t);
   };
 }
 }  // namespace detail
 
-// A read-only property; the body gets (T&). A pointer to a data member works as a body too.
+// A read-only property; the body gets (T&) or (Vm&, T&). A pointer to a data member works as a body too.
 template <class T, class G>
 NativeClass& getter(NativeClass& cls, std::string_view name, G get) {
   return cls.add_property(name, detail::getter_function<T>(std::move(get)), NativeFunction());
 }
 
-// A read-write property; the getter gets (T&), the setter (T&, const Value& value), value being
-// undefined when the setter was called without one.
+// A read-write property; the getter gets (T&) or (Vm&, T&), the setter (T&, const Value& value) or
+// (Vm&, T&, const Value& value), value being undefined when the setter was called without one.
 template <class T, class G, class S>
 NativeClass& prop(NativeClass& cls, std::string_view name, G get, S set) {
-  NativeFunction setter = [set = std::move(set)](Vm&, const Value& self,
+  NativeFunction setter = [set = std::move(set)](Vm& vm, const Value& self,
                                                  std::span<const Value> args) -> Value {
     T* t = receiver<T>(self);
-    std::invoke(set, *t, arg(args, 0));
+    detail::invoke_accessor(set, vm, *t, arg(args, 0));
     return Value();
   };
   return cls.add_property(name, detail::getter_function<T>(std::move(get)), std::move(setter));
@@ -142,6 +172,51 @@ NativeClass& field(NativeClass& cls, std::string_view name, double T::*member) {
   return prop<T>(
       cls, name, [member](T& self) { return self.*member; },
       [member](T& self, const Value& value) { self.*member = to_number(value); });
+}
+
+// A static method of the class object; the body gets (Vm&, Args). The receiver is the class object
+// (or whatever the script called it on) and is not checked.
+template <class F>
+NativeClass& static_method(NativeClass& cls, std::string_view name, int arity, F body) {
+  return cls.add_static_method(
+      name, arity, [body = std::move(body)](Vm& vm, const Value&, std::span<const Value> args) -> Value {
+        return detail::invoke_to_value(body, vm, args);
+      });
+}
+
+// A read-only static property; the body gets (Vm&).
+template <class G>
+NativeClass& static_getter(NativeClass& cls, std::string_view name, G get) {
+  return cls.add_static_property(
+      name,
+      [get = std::move(get)](Vm& vm, const Value&, std::span<const Value>) -> Value {
+        return detail::invoke_to_value(get, vm);
+      },
+      NativeFunction());
+}
+
+// A read-write static property; the getter gets (Vm&), the setter (Vm&, const Value& value), value
+// being undefined when the setter was called without one.
+template <class G, class S>
+NativeClass& static_prop(NativeClass& cls, std::string_view name, G get, S set) {
+  return cls.add_static_property(
+      name,
+      [get = std::move(get)](Vm& vm, const Value&, std::span<const Value>) -> Value {
+        return detail::invoke_to_value(get, vm);
+      },
+      [set = std::move(set)](Vm& vm, const Value&, std::span<const Value> args) -> Value {
+        std::invoke(set, vm, arg(args, 0));
+        return Value();
+      });
+}
+
+// A NativeFunction from a body taking (Vm&, Args), with the result conversion of the other
+// templates: for hooks and global functions.
+template <class F>
+NativeFunction native(F body) {
+  return [body = std::move(body)](Vm& vm, const Value&, std::span<const Value> args) -> Value {
+    return detail::invoke_to_value(body, vm, args);
+  };
 }
 
 }  // namespace as3::bind

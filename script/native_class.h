@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/args.h"
 #include "script/string_map.h"
 #include "script/value.h"
 
@@ -25,15 +26,6 @@ class Vm;
 using NativeFunction = std::function<Value(Vm&, const Value&, std::span<const Value>)>;
 // Allocates a fresh native object for `new`.
 using NativeFactory = std::function<std::shared_ptr<Object>(Vm&)>;
-
-// Arguments as native members read them: one that was not passed reads as undefined, and one that
-// was not passed or is undefined is absent (null is present).
-inline const Value& arg(std::span<const Value> args, std::size_t i) noexcept {
-  return i < args.size() ? args[i] : undefined_value();
-}
-inline bool is_absent(std::span<const Value> args, std::size_t i) noexcept {
-  return i >= args.size() || args[i].is_undefined();
-}
 
 struct NativeMember {
   NativeFunction getter;

@@ -54,7 +54,7 @@ struct Fixture {
     AbcLabel handler = f.new_label();
     f.getlocal_1().iffalse(skip).getlocal_2().returnvalue().bind(skip).pushbyte(-1).bind(end).returnvalue();
     f.bind(handler).returnvoid();
-    AbcBodySpec body;
+    AbcBodyDesc body;
     body.exceptions.push_back({skip, end, handler, int_t, mn_multi});
     body.traits.slot(a.qname("local"), int_t, {}, 1);
     f_method = a.method({.params = {0, int_t},

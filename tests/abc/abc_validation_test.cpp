@@ -125,7 +125,7 @@ TEST(AbcValidation, IndexesOutsideTheirPools) {
        method},
       {"activation trait",
        [](AbcAssembler& a) {
-         AbcBodySpec body;
+         AbcBodyDesc body;
          body.traits.slot(a.qname("x"), kBad);
          a.script(a.method({}, ret(), body));
        },
@@ -140,7 +140,7 @@ TEST(AbcValidation, ExceptionEntries) {
       AbcCode code;
       AbcLabel at[4] = {code.new_label(), code.new_label(), code.new_label(), code.new_label()};
       code.bind(at[0]).nop().bind(at[1]).nop().bind(at[2]).returnvoid().bind(at[3]);
-      AbcBodySpec body;
+      AbcBodyDesc body;
       body.exceptions.push_back({at[from], at[to], at[target], type, name});
       a.script(a.method({}, code, body));
     };
@@ -157,7 +157,7 @@ TEST(AbcValidation, ExceptionEntries) {
 }
 
 TEST(AbcValidation, SizesAreAtMost65535) {
-  auto body_with = [](AbcBodySpec body) {
+  auto body_with = [](AbcBodyDesc body) {
     return [=](AbcAssembler& a) { a.script(a.method({}, ret(), body)); };
   };
   run_cases({

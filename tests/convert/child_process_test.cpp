@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+using namespace convert;
+
 namespace {
 
 // Memory the child writes and the parent reads afterwards.

@@ -16,6 +16,9 @@
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
 
+using namespace files;
+using namespace convert;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "files/pixmap.h"
 #include "files/texture_cache.h"
 
+using namespace files;
+
 inline std::filesystem::path fixture(const std::string& relative) {
   return std::filesystem::path(KORVANEL_CONVERT_FIXTURES) / relative;
 }

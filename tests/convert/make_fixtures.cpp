@@ -26,6 +26,8 @@
 #include "support/lzma_encode.h"
 #include "support/swf_writer.h"
 
+using namespace files;
+
 namespace fs = std::filesystem;
 
 namespace {

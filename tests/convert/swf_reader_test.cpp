@@ -11,6 +11,8 @@
 #include "support/lzma_encode.h"
 #include "support/swf_writer.h"
 
+using namespace convert;
+
 namespace {
 
 const Bytes kAbc = {0x10, 0x00, 0x2E, 0x00, 1, 2, 3, 0, 4, 5};

@@ -10,6 +10,8 @@
 #include "support/atf_writer.h"
 #include "support/lzma_encode.h"
 
+using namespace convert;
+
 namespace {
 
 Pixmap decode_png(const Bytes& bytes) {

@@ -7,6 +7,8 @@
 
 #include "expect_error.h"
 
+using namespace files;
+
 namespace {
 
 TEST(ByteReader, DecodesLittleEndianAtAnyAlignment) {

@@ -10,6 +10,8 @@
 #include "support/level_writer.h"
 #include "support/temp_dir.h"
 
+using namespace files;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -18,6 +18,8 @@
 
 #include "convert/swf_reader.h"
 
+using namespace convert;
+
 #ifndef KORVANEL_HAXE_BIN
 #error "link korvanel_haxe to use the Haxe test programs"
 #endif

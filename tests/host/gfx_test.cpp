@@ -20,6 +20,8 @@
 
 #include "gl_context.h"
 
+using namespace host;
+
 namespace {
 
 constexpr int kW = gl_test::kWindowWidth;

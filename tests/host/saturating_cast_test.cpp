@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+using namespace host;
+
 namespace {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();

@@ -51,8 +51,8 @@ class Program {
   AbcAssembler a;
 
   // A method with a body; the description's defaults otherwise.
-  uint32_t method(const AbcCode& code, const AbcMethodSpec& desc = {}, const AbcBodySpec& body = {}) {
-    AbcMethodSpec named = desc;
+  uint32_t method(const AbcCode& code, const AbcMethodDesc& desc = {}, const AbcBodyDesc& body = {}) {
+    AbcMethodDesc named = desc;
     if (named.name.empty()) named.name = "m" + std::to_string(method_count_);
     ++method_count_;
     return a.method(named, code, body);

@@ -17,12 +17,12 @@ namespace interp_test {
 namespace {
 
 // The register's value after entry, for a method with those parameters and flags.
-std::string register_after_entry(uint32_t reg, const AbcMethodSpec& desc, const std::vector<as3::Value>& args,
+std::string register_after_entry(uint32_t reg, const AbcMethodDesc& desc, const std::vector<as3::Value>& args,
                                  uint32_t local_count = 0) {
   Program p;
   AbcCode code;
   code.op(0x62).u30(reg).returnvalue();
-  AbcBodySpec body;
+  AbcBodyDesc body;
   if (local_count) body.local_count = local_count;
   const uint32_t m = p.method(code, desc, body);
   return describe(p.call(m, args));

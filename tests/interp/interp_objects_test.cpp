@@ -113,7 +113,7 @@ TEST(InterpProperties, SlotsOfAnActivation) {
   code.getlocal_1().getslot(3);
   code.getlocal_1().getslot(1);  // int slot without a value starts at 0
   code.newarray(2).returnvalue();
-  AbcBodySpec body;
+  AbcBodyDesc body;
   body.traits.slot(p.a.qname("a"), int_t, {}, 1).slot(p.a.qname("b"), int_t, {}, 3);
   const uint32_t m = p.method(code, {.flags = as3::kMethodNeedActivation}, body);
   as3::Value result = p.call(m);
@@ -132,7 +132,7 @@ TEST(InterpProperties, BadSlotsAndNonObjects) {
   missing.newactivation().pushbyte(1).setslot(2).returnvoid();
   AbcCode on_null;
   on_null.pushnull().getslot(1).returnvalue();
-  AbcBodySpec body;
+  AbcBodyDesc body;
   body.traits.slot(p.a.qname("a"), 0, {}, 1);
   const uint32_t m_zero = p.method(zero, {}, body);
   const uint32_t m_missing = p.method(missing, {}, body);
@@ -448,7 +448,7 @@ TEST(InterpCreation, ActivationsShareOneRecord) {
   Program p;
   AbcCode code;
   code.newactivation().newactivation().newarray(2).returnvalue();
-  AbcBodySpec body;
+  AbcBodyDesc body;
   body.traits.slot(p.a.qname("v"), 0, {}, 1);
   const uint32_t m = p.method(code, {}, body);
   as3::Value result = p.call(m);
@@ -479,7 +479,7 @@ TEST(InterpCreation, ClosuresCaptureTheScopeStackAtCreation) {
   code.getlocal_1().pushnull().call(0);
   code.getlocal_2().pushnull().call(0);
   code.newarray(2).returnvalue();
-  AbcBodySpec body;
+  AbcBodyDesc body;
   body.traits.slot(v, 0, {}, 1);
   const uint32_t m = p.method(code, {}, body);
   EXPECT_EQ(describe(p.call(m)), "object outer,inner");

@@ -222,4 +222,89 @@ TEST_F(Bind, CreatesMakesTheClassObject) {
   EXPECT_EQ(made->to_string(), "[object Point]");
 }
 
+TEST_F(Bind, MethodSelfGetsTheReceiverValue) {
+  as3::bind::method_self<PointObject>(point_class, "self", 0,
+                                      [](as3::Vm&, PointObject& self, const Value& receiver, as3::Args) {
+                                        EXPECT_EQ(receiver.object_ptr(), &self);
+                                        return receiver;
+                                      });
+  Value p = point_value();
+  EXPECT_EQ(call(point_class.find_member("self")->method, p).object_ptr(), p.object_ptr());
+  EXPECT_EQ(error_of([&] { call(point_class.find_member("self")->method, Value::null()); }),
+            "TypeError: receiver is null");
+}
+
+TEST_F(Bind, AccessorsMayTakeTheMachine) {
+  as3::Vm* seen = nullptr;
+  as3::bind::prop<PointObject>(
+      point_class, "both",
+      [&](as3::Vm& vm, PointObject& self) {
+        seen = &vm;
+        return self.x;
+      },
+      [&](as3::Vm& vm, PointObject& self, const Value& v) {
+        seen = &vm;
+        self.x = as3::to_number(v) * 2;
+      });
+  const as3::NativeMember* m = point_class.find_member("both");
+  Value p = point_value();
+  call(m->setter, p, {Value::number(4)});
+  EXPECT_EQ(seen, &unused_vm());
+  seen = nullptr;
+  EXPECT_EQ(call(m->getter, p).as_number(), 8);
+  EXPECT_EQ(seen, &unused_vm());
+}
+
+TEST_F(Bind, StaticMembersDoNotCheckTheReceiver) {
+  double stored = 0;
+  as3::bind::static_method(point_class, "twice", 1,
+                           [](as3::Vm&, as3::Args args) { return as3::number_arg(args, 0, 21) * 2; });
+  as3::bind::static_getter(point_class, "answer", [](as3::Vm&) { return 42; });
+  as3::bind::static_prop(
+      point_class, "stored", [&](as3::Vm&) { return stored; },
+      [&](as3::Vm&, const Value& v) { stored = as3::to_number(v); });
+  const as3::NativeMember* twice = point_class.find_static_member("twice");
+  ASSERT_NE(twice, nullptr);
+  EXPECT_EQ(twice->arity, 1);
+  EXPECT_EQ(call(twice->method, Value::null(), {Value::number(5)}).as_number(), 10);
+  EXPECT_EQ(call(twice->method, Value::null()).as_number(), 42);
+  EXPECT_EQ(call(point_class.find_static_member("answer")->getter, Value()).as_number(), 42);
+  EXPECT_FALSE(point_class.find_static_member("answer")->setter);
+  call(point_class.find_static_member("stored")->setter, Value(), {Value::number(7)});
+  EXPECT_EQ(call(point_class.find_static_member("stored")->getter, Value()).as_number(), 7);
+  EXPECT_EQ(point_class.find_member("twice"), nullptr);
+  as3::NativeFunction f = as3::bind::native([](as3::Vm&, as3::Args args) { return args.size(); });
+  EXPECT_EQ(call(f, Value(), {Value(), Value()}).as_number(), 2);
+}
+
+TEST(Args, AbsentArgumentsGiveTheFallback) {
+  const Value args[] = {Value::number(2.5), Value(), Value::null(), as3::make_string_value("x")};
+  const as3::Args a(args);
+  struct Case {
+    std::size_t index;
+    double number;
+    std::int32_t integer;
+    bool boolean;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 2.5, 2, true, "2.5"}, {1, -1, -1, true, "fallback"}, {2, 0, 0, false, "null"},
+      {3, NAN, 0, true, "x"},   {9, -1, -1, true, "fallback"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    double n = as3::number_arg(a, c.index, -1);
+    if (std::isnan(c.number)) {
+      EXPECT_TRUE(std::isnan(n));
+    } else {
+      EXPECT_EQ(n, c.number);
+    }
+    EXPECT_EQ(as3::int_arg(a, c.index, -1), c.integer);
+    EXPECT_EQ(as3::uint_arg(a, c.index, 7),
+              c.index == 1 || c.index == 9 ? 7u : static_cast<std::uint32_t>(c.integer));
+    EXPECT_EQ(as3::bool_arg(a, c.index, true), c.boolean);
+    EXPECT_EQ(as3::string_arg(a, c.index, "fallback"), c.text);
+  }
+}
+
 }  // namespace

@@ -290,7 +290,7 @@ uint32_t AbcAssembler::type_name(uint32_t base, std::vector<uint32_t> params) {
   return add_mn({as3::kMnTypeName, base, 0, std::move(params)});
 }
 
-uint32_t AbcAssembler::method(const AbcMethodSpec& desc) {
+uint32_t AbcAssembler::method(const AbcMethodDesc& desc) {
   if (!desc.name.empty()) str(desc.name);
   for (const std::string& n : desc.param_names) {
     if (!n.empty()) str(n);
@@ -299,13 +299,13 @@ uint32_t AbcAssembler::method(const AbcMethodSpec& desc) {
   return static_cast<uint32_t>(methods_.size() - 1);
 }
 
-uint32_t AbcAssembler::method(const AbcMethodSpec& desc, const AbcCode& code, const AbcBodySpec& body_spec) {
+uint32_t AbcAssembler::method(const AbcMethodDesc& desc, const AbcCode& code, const AbcBodyDesc& body_desc) {
   uint32_t m = method(desc);
-  body(m, code, body_spec);
+  body(m, code, body_desc);
   return m;
 }
 
-uint32_t AbcAssembler::body(uint32_t m, const AbcCode& code, const AbcBodySpec& desc) {
+uint32_t AbcAssembler::body(uint32_t m, const AbcCode& code, const AbcBodyDesc& desc) {
   Body b;
   b.method = m;
   uint32_t params = 0;
@@ -320,7 +320,7 @@ uint32_t AbcAssembler::body(uint32_t m, const AbcCode& code, const AbcBodySpec& 
   b.init_scope_depth = desc.init_scope_depth;
   b.max_scope_depth = desc.max_scope_depth.value_or(desc.init_scope_depth + 8);
   b.code = code.bytes();
-  for (const AbcExceptionSpec& e : desc.exceptions) {
+  for (const AbcExceptionDesc& e : desc.exceptions) {
     b.exceptions.push_back(
         {code.offset(e.from), code.offset(e.to), code.offset(e.target), e.exc_type, e.var_name});
   }
@@ -342,8 +342,8 @@ uint32_t AbcAssembler::default_method(const AbcCode& code) {
   return method({}, code);
 }
 
-uint32_t AbcAssembler::add_class(const AbcClassSpec& desc) {
-  AbcClassSpec c = desc;
+uint32_t AbcAssembler::add_class(const AbcClassDesc& desc) {
+  AbcClassDesc c = desc;
   if (!c.iinit) {
     AbcCode code;
     code.getlocal_0().pushscope().getlocal_0().constructsuper(0).returnvoid();
@@ -459,7 +459,7 @@ std::vector<uint8_t> AbcAssembler::bytes() const {
   };
   w.u30(static_cast<uint32_t>(methods_.size()));
   for (const Method& m : methods_) {
-    const AbcMethodSpec& s = m.desc;
+    const AbcMethodDesc& s = m.desc;
     uint8_t flags = s.flags;
     if (!s.defaults.empty()) flags |= as3::kMethodHasOptional;
     if (!s.param_names.empty()) flags |= as3::kMethodHasParamNames;
@@ -485,7 +485,7 @@ std::vector<uint8_t> AbcAssembler::bytes() const {
       w.u30(k).u30(v);
   }
   w.u30(static_cast<uint32_t>(classes_.size()));
-  for (const AbcClassSpec& c : classes_) {
+  for (const AbcClassDesc& c : classes_) {
     w.u30(c.name).u30(c.super_name).u8(c.flags);
     if (c.flags & as3::kInstanceProtectedNs) w.u30(c.protected_ns);
     w.u30(static_cast<uint32_t>(c.interfaces.size()));
@@ -494,7 +494,7 @@ std::vector<uint8_t> AbcAssembler::bytes() const {
     w.u30(*c.iinit);
     write_traits(w, c.instance_traits);
   }
-  for (const AbcClassSpec& c : classes_) {
+  for (const AbcClassDesc& c : classes_) {
     w.u30(*c.cinit);
     write_traits(w, c.class_traits);
   }

@@ -217,7 +217,7 @@ class AbcTraits {
   std::vector<std::vector<uint32_t>> metadata_of;  // parallel to list
 };
 
-struct AbcMethodSpec {
+struct AbcMethodDesc {
   std::vector<uint32_t> params{};  // parameter type multinames, 0 for any
   uint32_t ret = 0;                // return type multiname, 0 for any
   std::string name{};
@@ -226,23 +226,23 @@ struct AbcMethodSpec {
   std::vector<std::string> param_names{};  // written when not empty
 };
 
-struct AbcExceptionSpec {
+struct AbcExceptionDesc {
   AbcLabel from{}, to{}, target{};
   uint32_t exc_type = 0;
   uint32_t var_name = 0;
 };
 
 // Fields left empty get the defaults described at the top.
-struct AbcBodySpec {
+struct AbcBodyDesc {
   std::optional<uint32_t> max_stack{};
   std::optional<uint32_t> local_count{};
   uint32_t init_scope_depth = 0;
   std::optional<uint32_t> max_scope_depth{};
-  std::vector<AbcExceptionSpec> exceptions{};
+  std::vector<AbcExceptionDesc> exceptions{};
   AbcTraits traits{};  // activation traits
 };
 
-struct AbcClassSpec {
+struct AbcClassDesc {
   uint32_t name = 0;
   uint32_t super_name = 0;
   uint8_t flags = 0;  // kInstanceSealed, kInstanceInterface, ...; 0x08 is added with protected_ns
@@ -282,13 +282,13 @@ class AbcAssembler {
   uint32_t type_name(uint32_t base, std::vector<uint32_t> params);
 
   // Methods and bodies.
-  uint32_t method(const AbcMethodSpec& desc);
-  uint32_t method(const AbcMethodSpec& desc, const AbcCode& code, const AbcBodySpec& body = {});
-  uint32_t body(uint32_t method, const AbcCode& code, const AbcBodySpec& body = {});
+  uint32_t method(const AbcMethodDesc& desc);
+  uint32_t method(const AbcMethodDesc& desc, const AbcCode& code, const AbcBodyDesc& body = {});
+  uint32_t body(uint32_t method, const AbcCode& code, const AbcBodyDesc& body = {});
 
   uint32_t metadata(std::string_view name, std::vector<std::pair<std::string, std::string>> items = {});
 
-  uint32_t add_class(const AbcClassSpec& desc);
+  uint32_t add_class(const AbcClassDesc& desc);
   uint32_t script(uint32_t init, const AbcTraits& traits = {});
   uint32_t script(const AbcCode& init, const AbcTraits& traits = {});
 
@@ -311,7 +311,7 @@ class AbcAssembler {
     std::vector<uint32_t> params;
   };
   struct Method {
-    AbcMethodSpec desc;
+    AbcMethodDesc desc;
   };
   struct Body {
     uint32_t method;
@@ -336,7 +336,7 @@ class AbcAssembler {
   std::vector<Mn> multinames_;
   std::vector<Method> methods_;
   std::vector<std::pair<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>>> metadata_;
-  std::vector<AbcClassSpec> classes_;
+  std::vector<AbcClassDesc> classes_;
   std::vector<Script> scripts_;
   std::vector<Body> bodies_;
   // Indexes of the shared entries.

@@ -25,6 +25,8 @@
 
 #include "files/level_file.h"
 
+using namespace files;
+
 using Bytes = std::vector<uint8_t>;
 
 // Little-endian byte emitter with the level files' compound encodings.

@@ -36,13 +36,13 @@ struct Program {
            hidden = a.qname(a.ns(as3::kNsPrivate, "Base"), "hidden");
   uint32_t self_method;
   Program() {
-    AbcClassSpec base{.name = base_name};
+    AbcClassDesc base{.name = base_name};
     base.instance_traits.slot(s, a.qname("int"))
         .method(m, method_returning_string(a, "base m"))
         .getter(g, method_returning_string(a, "base g"))
         .method(hidden, method_returning_string(a, "hidden"));
     uint32_t b = a.add_class(base);
-    AbcClassSpec sub{.name = sub_name, .super_name = base_name};
+    AbcClassDesc sub{.name = sub_name, .super_name = base_name};
     sub.instance_traits.method(m, method_returning_string(a, "sub m"));
     uint32_t c = a.add_class(sub);
     uint32_t gadget = a.qname(a.ns(as3::kNsPackage, "toys"), "Gadget");

@@ -22,7 +22,7 @@ TEST(ClassCreation, StaticInitialiserSeesInitialStaticsAndRunsAtNewclass) {
       .getlex(s)
       .callpropvoid(trace, 2)
       .returnvoid();
-  AbcClassSpec desc{.name = name, .cinit = a.method({.name = "cinit"}, cinit)};
+  AbcClassDesc desc{.name = name, .cinit = a.method({.name = "cinit"}, cinit)};
   desc.class_traits.slot(n, a.qname("int")).slot(s, 0, a.string_value("x"));
   uint32_t c = a.add_class(desc);
   class_script(a, {{name, c}});
@@ -73,11 +73,11 @@ TEST(ClassCreation, ScriptConstructorsRunDownTheChainWithSlotsInPlace) {
       .getlocal_1()
       .constructsuper(1)
       .returnvoid();
-  AbcClassSpec base{.name = base_name, .iinit = a.method({.params = {0}}, base_init)};
+  AbcClassDesc base{.name = base_name, .iinit = a.method({.params = {0}}, base_init)};
   base.instance_traits.slot(a.qname("a"), int_t).slot(a.qname("b"));
   base.class_traits.slot(a.qname("only_base"));
   uint32_t b = a.add_class(base);
-  AbcClassSpec sub{.name = sub_name, .super_name = base_name, .iinit = a.method({.params = {0}}, sub_init)};
+  AbcClassDesc sub{.name = sub_name, .super_name = base_name, .iinit = a.method({.params = {0}}, sub_init)};
   sub.instance_traits.slot(a.qname("c"), 0, a.int_value(3));
   uint32_t s = a.add_class(sub);
   class_script(a, {{base_name, b}, {sub_name, s, base_name}});
@@ -259,7 +259,7 @@ TEST(ClassCreation, VectorSpecialisations) {
 TEST(ClassCreation, MethodClosuresAndScopeChains) {
   AbcAssembler a;
   uint32_t name = a.qname("C");
-  AbcClassSpec desc{.name = name};
+  AbcClassDesc desc{.name = name};
   desc.class_traits.method(a.qname("sm"), method_returning_this(a));
   desc.instance_traits.method(a.qname("im"), method_returning_this(a));
   uint32_t c = a.add_class(desc);

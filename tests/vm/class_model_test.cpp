@@ -24,10 +24,10 @@ TEST(ClassModel, AccessorHalvesMergeAndOverridesReplace) {
   uint32_t base_name = a.qname("Base"), sub_name = a.qname("Sub");
   uint32_t get1 = method_returning_this(a), set1 = method_returning_this(a), m1 = method_returning_this(a);
   uint32_t m2 = method_returning_this(a), set2 = method_returning_this(a), keep1 = method_returning_this(a);
-  AbcClassSpec base{.name = base_name};
+  AbcClassDesc base{.name = base_name};
   base.instance_traits.setter(v, set1).getter(v, get1).method(m, m1).method(keep, keep1).slot(s);
   uint32_t b = a.add_class(base);
-  AbcClassSpec sub{.name = sub_name, .super_name = base_name};
+  AbcClassDesc sub{.name = sub_name, .super_name = base_name};
   sub.instance_traits.method(m, m2).setter(v, set2).slot(s);
   uint32_t c = a.add_class(sub);
   class_script(a, {{base_name, b}, {sub_name, c, base_name}});
@@ -68,7 +68,7 @@ TEST(ClassModel, EmptyNamespaceSetsAndLookupOrder) {
   uint32_t x_both = a.multiname("x", a.ns_set({a.package_ns(), priv}));
   uint32_t x_other = a.qname(a.ns(as3::kNsPackage, "elsewhere"), "x");
   uint32_t name = a.qname("C");
-  AbcClassSpec desc{.name = name};
+  AbcClassDesc desc{.name = name};
   desc.instance_traits.slot(x_none).slot(x_pub).slot(x_priv);
   uint32_t c = a.add_class(desc);
   class_script(a, {{name, c}});
@@ -96,19 +96,19 @@ TEST(ClassModel, InterfaceMembersAreAliasedToThePublicImplementation) {
   uint32_t run_i = a.qname(ns_i, "run"), run_j = a.qname(ns_j, "run"), stop_i = a.qname(ns_i, "stop");
   uint32_t walk_k = a.qname(ns_k, "walk");
   uint32_t decl = a.method({});
-  AbcClassSpec ki{.name = k_name, .flags = as3::kInstanceInterface};
+  AbcClassDesc ki{.name = k_name, .flags = as3::kInstanceInterface};
   ki.instance_traits.method(walk_k, decl);
   uint32_t k = a.add_class(ki);
-  AbcClassSpec ii{.name = i_name, .flags = as3::kInstanceInterface, .interfaces = {k_name}};
+  AbcClassDesc ii{.name = i_name, .flags = as3::kInstanceInterface, .interfaces = {k_name}};
   ii.instance_traits.method(run_i, decl).method(stop_i, decl);
   uint32_t i = a.add_class(ii);
-  AbcClassSpec jj{.name = j_name, .flags = as3::kInstanceInterface};
+  AbcClassDesc jj{.name = j_name, .flags = as3::kInstanceInterface};
   jj.instance_traits.method(run_j, decl);
   uint32_t j = a.add_class(jj);
   uint32_t base_name = a.qname("Base"), sub_name = a.qname("Sub");
   uint32_t run = a.qname("run"), walk = a.qname("walk");
   uint32_t run_m = method_returning_this(a), walk_m = method_returning_this(a);
-  AbcClassSpec base{.name = base_name, .interfaces = {i_name, j_name}};
+  AbcClassDesc base{.name = base_name, .interfaces = {i_name, j_name}};
   base.instance_traits.method(run, run_m).method(walk, walk_m);
   uint32_t b = a.add_class(base);
   uint32_t s = a.add_class({.name = sub_name, .super_name = base_name});
@@ -133,7 +133,7 @@ TEST(ClassModel, InterfaceMembersAreAliasedToThePublicImplementation) {
 TEST(ClassModel, ActivationSlotIdsAndSlotInitialisation) {
   AbcAssembler a;
   uint32_t int_t = a.qname("int");
-  AbcBodySpec body;
+  AbcBodyDesc body;
   body.traits.slot(a.qname("p"), int_t, {}, 1).slot(a.qname("q"), 0, a.string_value("s"), 3);
   AbcCode code;
   code.returnvoid();

@@ -71,7 +71,7 @@ struct Program {
     AbcCode get_level, set_level;
     get_level.getlocal_0().getproperty(raw).returnvalue();
     set_level.getlocal_0().getlocal_1().setproperty(raw).returnvoid();
-    AbcClassSpec desc{.name = hero_name};
+    AbcClassDesc desc{.name = hero_name};
     desc.instance_traits.slot(a.qname("hp"), a.qname("int"))
         .slot(a.qname("friend"), hero_name)
         .slot(raw)

@@ -105,7 +105,7 @@ struct StaticCycle {
   uint32_t c_name = a.qname("C");
   uint32_t c;
   StaticCycle() {
-    AbcClassSpec desc{.name = c_name};
+    AbcClassDesc desc{.name = c_name};
     desc.class_traits.slot(a.qname("s")).method(a.qname("m"), method_returning_this(a));
     c = a.add_class(desc);
     class_script(a, {{c_name, c}});
@@ -137,7 +137,7 @@ TEST(VmObject, EachMachineHasItsOwnScopeChains) {
   uint32_t c_name = a.qname("C");
   AbcCode read;
   read.getlocal_0().pushscope().getlex(v).returnvalue();
-  AbcClassSpec desc{.name = c_name};
+  AbcClassDesc desc{.name = c_name};
   desc.class_traits.slot(v, 0, a.int_value(7));
   desc.instance_traits.method(a.qname("read"), a.method({.name = "read"}, read));
   uint32_t c = a.add_class(desc);

@@ -18,6 +18,8 @@
 
 #ifdef KORVANEL_ABC_RUN_SWF
 #include "convert/swf_reader.h"
+
+using namespace convert;
 #endif
 
 namespace {
