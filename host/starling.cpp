@@ -46,6 +46,14 @@ void Starling::advance_time(double dt) {
   fire_due_timers();
 }
 
+void Starling::mouse_to_touch(const std::string& name, double, double) {
+  if (name == "mouseDown") {
+    button_down = true;
+  } else if (name == "mouseUp") {
+    button_down = false;
+  }
+}
+
 void Starling::set_stage_size(double width, double height) {
   stage->stage_width = width;
   stage->stage_height = height;

@@ -70,6 +70,9 @@ class Starling : public as3::EventDispatcher {
   void set_stage_size(double width, double height);
   // Draws the stage in a renderer frame of the stage's size.
   void render(Gfx& gfx);
+  // Turns "mouseDown", "mouseUp", "mouseMove" (or any other name: a hover) at a stage position into
+  // touch input for touch 0, processed by the next advance.
+  void mouse_to_touch(const std::string& name, double x, double y);
 
   // Stores a timer due `interval` ms of game time from now; ids start at 1 and are never reused.
   std::uint32_t add_timer(const as3::Value& closure, std::vector<as3::Value> args, bool repeat,
