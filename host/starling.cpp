@@ -5,8 +5,11 @@
 #include <utility>
 #include "host/saturating_cast.h"
 
+#include "animation/juggler.h"
 #include "display/container.h"
+#include "display/event.h"
 #include "display/native_classes.h"
+#include "display/touch.h"
 #include "host/gfx.h"
 #include "natives/native_stage.h"
 #include "script/vm.h"
@@ -22,6 +25,7 @@ std::shared_ptr<Starling>& global_starling() {
 
 Starling::Starling(double width, double height)
     : stage(display::make_stage(width, height)),
+      touch_processor(display::make_touch_processor(stage.get())),
       native_stage(std::make_shared<natives::NativeStage>(width, height)) {}
 
 Starling::~Starling() {
@@ -34,6 +38,7 @@ Starling::~Starling() {
   timers.clear();
   cursors.clear();
   native_stage.reset();
+  touch_processor.reset();
   stage.reset();
 }
 
@@ -43,15 +48,26 @@ const as3::NativeClass* Starling::native_class() const {
 
 void Starling::advance_time(double dt) {
   elapsed += dt;
+  touch_processor->advance_time(dt);
+  auto enter_frame = std::make_shared<display::EnterFrameEvent>("enterFrame", dt);
+  display::broadcast_event(*stage, *enter_frame);
+  animation::default_juggler()->advance_time(dt);
   fire_due_timers();
 }
 
-void Starling::mouse_to_touch(const std::string& name, double, double) {
+void Starling::mouse_to_touch(const std::string& name, double x, double y) {
+  std::string phase = "hover";
   if (name == "mouseDown") {
     button_down = true;
+    phase = "began";
   } else if (name == "mouseUp") {
     button_down = false;
+    phase = "ended";
+  } else if (name == "mouseMove" && button_down) {
+    phase = "moved";
   }
+  touch_processor->enqueue(0, phase, x, y);
+  if (name == "mouseUp") touch_processor->enqueue(0, "hover", x, y);
 }
 
 void Starling::set_stage_size(double width, double height) {

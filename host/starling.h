@@ -20,7 +20,8 @@ class Vm;
 }
 namespace display {
 class Stage;
-}
+class TouchProcessor;
+}  // namespace display
 namespace natives {
 class NativeStage;
 }
@@ -83,6 +84,7 @@ class Starling : public as3::EventDispatcher {
   void fire_due_timers();
 
   std::shared_ptr<display::Stage> stage;
+  std::shared_ptr<display::TouchProcessor> touch_processor;
   std::shared_ptr<natives::NativeStage> native_stage;
   std::string cursor = "auto";
   std::map<std::string, NativeCursor> cursors;
