@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -11,6 +12,16 @@
 #include "script/value.h"
 
 namespace host {
+
+class Gfx;
+
+// What the game state hands to the runtime boot.
+struct BootConfig {
+  Gfx* renderer = nullptr;
+  std::filesystem::path save_directory;  // where the shared objects keep their files
+  double width = 0;                      // window size in pixels
+  double height = 0;
+};
 
 // One pending setTimeout or setInterval call.
 struct ScriptTimer {
