@@ -49,7 +49,7 @@ native_packages=(
   clang libclang-rt-14-dev clang-format
   libpng-dev liblzma-dev libjxr-dev libjxr-tools xz-utils
   libegl-dev libgles-dev libgl-dev libegl-mesa0 libgles2 libgl1-mesa-dri
-  lame haxe nodejs python3 openssl
+  lame haxe nodejs python3 openssl lua5.4
   # SDL3's build: X11, EGL, audio and input back ends
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxrandr-dev libxfixes-dev libxss-dev
   libasound2-dev libpulse-dev libudev-dev libdbus-1-dev
