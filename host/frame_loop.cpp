@@ -123,8 +123,12 @@ void FrameLoop::handle_event(const SDL_Event& event) {
     case SDL_EVENT_QUIT:
       quit_ = true;
       break;
-    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
+    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED: {
+      // Some drivers report the size the window was created with: only a real change reaches the game.
+      const int old_width = pixel_width_;
+      const int old_height = pixel_height_;
       read_window_size();
+      if (pixel_width_ == old_width && pixel_height_ == old_height) break;
       starling->set_stage_size(pixel_width_, pixel_height_);
       try {
         game_.call_global("onResize");
@@ -132,6 +136,7 @@ void FrameLoop::handle_event(const SDL_Event& event) {
         game_.report_error(e);
       }
       break;
+    }
     case SDL_EVENT_WINDOW_MOUSE_LEAVE:
       pointer_inside_ = false;
       break;
