@@ -39,7 +39,9 @@ struct JpegXrPlane {
 
 // Decodes a JPEG XR image that must have the given pixel format and exactly the expected size;
 // the size is checked before any pixel buffer is made. Errors: "JPEG XR: <step>" for the steps
-// "stream", "decoder init", "unexpected pixel format" and "decode", and
+// "stream", "decoder init", "unexpected pixel format" and "decode" (a crash or a hang of the
+// library counts as "decode"), "JPEG XR: cannot run the decoder: <reason>" when the decoding
+// child process cannot be made or waited for, and
 // "ATF: endpoint plane <w>x<h>" for an image of another size.
 JpegXrPlane decode_jpeg_xr_plane(const uint8_t* data, std::size_t length, JpegXrFormat format,
                                  int32_t expected_width, int32_t expected_height);

@@ -1,6 +1,10 @@
 #include "files/file_io.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <stdexcept>
 
@@ -35,26 +39,27 @@ void write_file_atomically(const fs::path& path, const void* data, std::size_t l
   temp += ".part";
   const std::string failure = "cannot write " + path_to_string(temp);
 
-  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-  // Written in pieces so that no single length overflows std::streamsize on 32-bit targets.
-  constexpr std::size_t kChunk = std::size_t{1} << 30;
+  // Whatever lies at the temporary path (a leftover of a crash, or a link someone planted to make
+  // us overwrite a file elsewhere) is removed, then the file is created anew: O_EXCL refuses
+  // anything that appeared in between, links included, so no write ever goes through a link.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) throw std::runtime_error(failure);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) throw std::runtime_error(failure);
   const char* p = static_cast<const char*>(data);
   std::size_t left = length;
-  while (out && left > 0) {
-    const std::size_t n = std::min(left, kChunk);
-    out.write(p, static_cast<std::streamsize>(n));
+  while (left > 0) {
+    // Pieces of at most 1 GiB: no single count comes near SSIZE_MAX on 32-bit targets.
+    const ssize_t n = ::write(fd, p, std::min(left, std::size_t{1} << 30));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      throw std::runtime_error(failure);
+    }
     p += n;
-    left -= n;
+    left -= static_cast<std::size_t>(n);
   }
-  out.flush();
-  if (out.fail() || out.bad()) {
-    throw std::runtime_error(failure);
-  }
-  out.close();
-  // Closing flushes the last buffered bytes; a failure there must not pass for success.
-  if (out.fail()) {
-    throw std::runtime_error(failure);
-  }
+  // A failed close can be the only sign of a failed write-back (for instance on NFS).
+  if (::close(fd) != 0) throw std::runtime_error(failure);
   fs::rename(temp, path);
 }
 

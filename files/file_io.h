@@ -19,8 +19,10 @@ inline constexpr std::uintmax_t kMaxWholeFileSize = std::uintmax_t{1} << 30;  //
 std::vector<uint8_t> read_whole_file(const std::filesystem::path& path);
 
 // Writes length bytes to "<path>.part", then renames that over path, so path only ever holds a
-// complete file. Throws std::runtime_error "cannot write <path>.part" when opening, writing or
-// flushing fails; rename errors are std::filesystem::filesystem_error. Creates no directory.
+// complete file. Whatever is at "<path>.part" is removed first and the file is created anew
+// without following links, so a link planted there (or at path) never redirects the write.
+// Throws std::runtime_error "cannot write <path>.part" when removing, creating, writing or
+// closing fails; rename errors are std::filesystem::filesystem_error. Creates no directory.
 void write_file_atomically(const std::filesystem::path& path, const void* data, std::size_t length);
 
 // The path's native text exactly as the caller formed it.

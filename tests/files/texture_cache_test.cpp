@@ -95,6 +95,17 @@ TEST(TextureCache, WriterPropagatesDirectoryErrors) {
   EXPECT_THROW(write_texture_cache_file(dir / "file" / "sub" / "x.tex", Pixmap{}), fs::filesystem_error);
 }
 
+TEST(TextureCache, WriterRefusesALinkedLevelDirectory) {
+  TempDir dir;
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directories(dir / "cache");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "cache" / "lvl");
+  expect_error<std::runtime_error>(
+      [&] { write_texture_cache_file(dir / "cache" / "lvl" / "t.tex", Pixmap{}); },
+      (dir / "cache" / "lvl").string() + ": a symbolic link, not a cache directory");
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+}
+
 TEST(TextureCachePath, JoinsGroupAndImage) {
   const fs::path cache = "cache";
   EXPECT_EQ(texture_cache_path(cache, "level1", "tex0"), fs::path("cache/level1/tex0.tex"));
@@ -124,10 +135,20 @@ TEST(TextureCachePath, RefusesNamesThatLeaveTheCacheDirectory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     expect_error<std::runtime_error>([&] { texture_cache_path("cache", c.name, "ok"); },
-                                     "bad texture cache group name " + c.shown + ": not a plain file name");
-    expect_error<std::runtime_error>([&] { texture_cache_path("cache", "ok", c.name); },
-                                     "bad texture cache image name " + c.shown + ": not a plain file name");
+                                     "bad texture cache level name " + c.shown + ": not a plain file name");
+    expect_error<std::runtime_error>(
+        [&] { texture_cache_path("cache", "lvl", c.name); },
+        "bad texture cache image name " + c.shown + " of level \"lvl\": not a plain file name");
   }
+  // The movie's own entries of the cache directory: "Main" holds its images and the symbol list.
+  for (const char* name : {"Main", "Main.abc", "Main.abc.part"}) {
+    SCOPED_TRACE(name);
+    expect_error<std::runtime_error>([&] { texture_cache_path("cache", name, "ok"); },
+                                     "bad texture cache level name \"" + std::string(name) +
+                                         "\": the movie's own entry in the cache directory");
+  }
+  EXPECT_EQ(texture_cache_path("cache", "main", "1"), fs::path("cache/main/1.tex"));
+  EXPECT_EQ(texture_cache_path("cache", "Main.abcd", "1"), fs::path("cache/Main.abcd/1.tex"));
 }
 
 }  // namespace
