@@ -44,7 +44,7 @@ install_packages() {
 }
 
 native_packages=(
-  build-essential g++ cmake ninja-build pkg-config git file ca-certificates dpkg-dev
+  build-essential g++ cmake ninja-build ccache pkg-config git file ca-certificates dpkg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   libpng-dev liblzma-dev libjxr-dev libjxr-tools xz-utils
