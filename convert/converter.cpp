@@ -31,7 +31,7 @@ void convert_data(const fs::path& data_dir, const fs::path& cache_dir, std::FILE
 
   SwfContents movie;
   {
-    const std::vector<uint8_t> swf = read_whole_file(data_dir / "Main.swf");
+    const std::vector<uint8_t> swf = read_whole_file(data_dir / "Main.swf", kMaxMovieFileSize);
     movie = read_swf_file(swf.data(), swf.size());
   }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/pixmap.h"
+#include "files/texture_cache.h"
 
 namespace convert {
 
@@ -15,7 +16,7 @@ using files::Pixmap;
 // The largest side of an ATF texture we decode (2^13), and the most pixels we accept from a PNG;
 // both keep a decoded image at or below 256 MiB.
 inline constexpr uint32_t kMaxAtfSideLog2 = 13;
-inline constexpr uint64_t kMaxImagePixels = uint64_t{8192} * 8192;
+inline constexpr uint64_t kMaxImagePixels = files::kMaxTextureCachePixels;
 
 // Decodes a PNG file to 8-bit RGBA. Errors: "PNG: <libpng's message>", "PNG: image too large".
 Pixmap decode_png_image(const uint8_t* data, std::size_t size);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <stdexcept>
 
@@ -16,22 +17,40 @@ std::string path_to_string(const fs::path& path) {
   return path.string();
 }
 
-std::vector<uint8_t> read_whole_file(const fs::path& path) {
+namespace {
+
+// Opens the file and reads min(its size, max_bytes) bytes. With refuse_larger, a file above
+// max_bytes is refused before anything is allocated.
+std::vector<uint8_t> read_file(const fs::path& path, std::uintmax_t max_bytes, bool refuse_larger) {
   std::ifstream in(path, std::ios::binary);
   if (in.fail() || in.bad()) {
     throw std::runtime_error("cannot open " + path_to_string(path));
   }
   const std::uintmax_t size = fs::file_size(path);
-  if (size > kMaxWholeFileSize) {
+  if (refuse_larger && size > max_bytes) {
     throw std::runtime_error(path_to_string(path) + ": file too large (" + std::to_string(size) +
-                             " bytes, limit " + std::to_string(kMaxWholeFileSize) + ")");
+                             " bytes, limit " + std::to_string(max_bytes) + ")");
   }
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  const std::uintmax_t count = std::min(size, max_bytes);
+  if (count > static_cast<std::uintmax_t>(PTRDIFF_MAX)) {
+    throw std::runtime_error(path_to_string(path) + ": file too large (" + std::to_string(size) + " bytes)");
+  }
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(count));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
   if (in.fail() || in.bad()) {
     throw std::runtime_error("cannot read " + path_to_string(path));
   }
   return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> read_whole_file(const fs::path& path, std::uintmax_t max_size) {
+  return read_file(path, max_size, true);
+}
+
+std::vector<uint8_t> read_file_start(const fs::path& path, std::uintmax_t max_bytes) {
+  return read_file(path, max_bytes, false);
 }
 
 void write_file_atomically(const fs::path& path, const void* data, std::size_t length) {

@@ -92,7 +92,24 @@ void write_texture_cache_file(const fs::path& path, const Pixmap& pixmap) {
 }
 
 Pixmap read_texture_cache_file(const fs::path& path) {
-  return parse_texture_cache_bytes(read_whole_file(path), path);
+  // The header says how much of the file is needed; bytes past the pixels are never read, and an
+  // image larger than any texture is refused before its pixels are.
+  const std::vector<uint8_t> header = read_file_start(path, 16);
+  ByteReader r(header.data(), static_cast<uint32_t>(header.size()));
+  if (r.u32() != kMagic || r.u32() != kVersion) {
+    throw std::runtime_error(path_to_string(path) + ": not a texture cache file of this version");
+  }
+  const uint32_t width = r.u32();
+  const uint32_t height = r.u32();
+  const uint64_t pixel_count = uint64_t{width} * height;
+  if (pixel_count > (fs::file_size(path) - 16) / 4) {
+    throw std::runtime_error("read past end at 16");  // as the parser below reports short pixels
+  }
+  if (pixel_count > kMaxTextureCachePixels) {
+    throw std::runtime_error(path_to_string(path) + ": image too large (" + std::to_string(width) + "x" +
+                             std::to_string(height) + ")");
+  }
+  return parse_texture_cache_bytes(read_file_start(path, 16 + pixel_count * 4), path);
 }
 
 Pixmap parse_texture_cache_bytes(std::span<const uint8_t> bytes, const fs::path& path) {

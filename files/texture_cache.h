@@ -28,7 +28,11 @@ std::filesystem::path swf_image_cache_path(const std::filesystem::path& cache_di
 // directory that is a symbolic link is refused: "<directory>: a symbolic link, not a cache directory".
 void write_texture_cache_file(const std::filesystem::path& path, const Pixmap& pixmap);
 
-// Reads a texture-cache file; errors are std::runtime_error.
+// The most pixels a texture-cache file may hold: the converter's largest image, 8192 x 8192.
+inline constexpr uint64_t kMaxTextureCachePixels = uint64_t{8192} * 8192;
+
+// Reads a texture-cache file: its header, then only the pixels the header announces. Errors are
+// std::runtime_error, "<path>: image too large (<w>x<h>)" above kMaxTextureCachePixels among them.
 Pixmap read_texture_cache_file(const std::filesystem::path& path);
 
 // Parses the bytes of a texture-cache file; path only names the file in messages.

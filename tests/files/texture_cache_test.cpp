@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,24 @@ TEST(TextureCache, EmptyImagesAndTrailingBytes) {
   Bytes trailing = LeBytes().raw(header(1, 1)).raw(Bytes{9, 8, 7, 6}).raw(Bytes{1, 1, 1, 1}).bytes();
   write_fixture_file(dir / "trailing.tex", trailing);
   EXPECT_EQ(read_texture_cache_file(dir / "trailing.tex").pixels, (Bytes{9, 8, 7, 6}));
+}
+
+// The header bounds what is read: bytes past the pixels are never read, and an image larger than
+// any texture is refused before its pixels are.
+TEST(TextureCache, TheHeaderBoundsTheRead) {
+  TempDir dir;
+  write_fixture_file(dir / "padded.tex", LeBytes().raw(header(1, 1)).raw(Bytes{9, 8, 7, 6}).bytes());
+  fs::resize_file(dir / "padded.tex", std::uintmax_t{4} << 30);  // sparse: costs no disk space
+  EXPECT_EQ(read_texture_cache_file(dir / "padded.tex").pixels, (Bytes{9, 8, 7, 6}));
+
+  for (const auto& [width, height] : {std::pair<uint32_t, uint32_t>{8193, 8192}, {1u << 26, 2}}) {
+    const fs::path path = dir / "huge.tex";
+    write_fixture_file(path, header(width, height));
+    fs::resize_file(path, 16 + uint64_t{width} * height * 4);
+    expect_error<std::runtime_error>(
+        [&] { read_texture_cache_file(path); },
+        path.string() + ": image too large (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+  }
 }
 
 TEST(TextureCache, MalformedFilesAreRefused) {
