@@ -183,8 +183,6 @@ AudioEngine& AudioEngine::instance() {
 }
 
 AudioEngine::~AudioEngine() {
-  // SDL_Quit destroys the streams that are left; one already gone must not be destroyed again.
-  if (stream_ && SDL_WasInit(SDL_INIT_AUDIO) == 0) stream_ = nullptr;
   close();
 }
 
@@ -199,7 +197,9 @@ bool AudioEngine::open() {
 
 void AudioEngine::close() {
   if (stream_) {
-    SDL_DestroyAudioStream(stream_);  // the callback no longer runs from here on
+    // The callback no longer runs from here on. Quitting SDL's audio destroyed the streams that
+    // were left: one already gone must not be destroyed again.
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_DestroyAudioStream(stream_);
     stream_ = nullptr;
   }
   voices_.clear();

@@ -91,7 +91,8 @@ class AudioEngine {
   // Opens and starts a float stereo 44100 Hz stream on the default playback device; false (and no
   // stream) on failure, with SDL's error text left for the caller to print.
   bool open();
-  // Destroys the stream, then drops every voice and detaches the voices from their channels.
+  // Destroys the stream (unless SDL's audio was quit, which destroyed it), then drops every voice
+  // and detaches the voices from their channels.
   void close();
   // Gives the channel its voice (when a device is open and the sound has bytes) and appends it.
   void start(const std::shared_ptr<SoundChannel>& channel);
@@ -109,6 +110,8 @@ class AudioEngine {
   void sync_voices();
 
   bool is_open() const { return stream_ != nullptr; }
+  // The open stream (null when none): its lock is the one that guards the voices.
+  SDL_AudioStream* stream() const { return stream_; }
   const std::vector<std::shared_ptr<SoundChannel>>& channels() const { return channels_; }
   // The voices being mixed, counted under the stream's lock.
   std::size_t voice_count();
