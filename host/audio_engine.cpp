@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
+#include "display/event.h"
 #include "script/value.h"
 
 namespace host {
@@ -261,9 +263,9 @@ void AudioEngine::update(double dt) {
   channels_.swap(kept);
   kept.clear();  // the retired channels go here, on the main thread
   ending.clear();
-  if (!dispatch_event_with) return;
+  static const std::string kSoundComplete = "soundComplete";
   for (const std::shared_ptr<SoundChannel>& channel : completed) {
-    dispatch_event_with(*channel, "soundComplete", false, as3::undefined_value());
+    display::dispatch_event_with(*channel, kSoundComplete, false, as3::undefined_value());
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audio_fixture.h"
+#include "completion_log.h"
 #include "host/audio_engine.h"
 #include "host/sound.h"
 #include "natives/media.h"
@@ -42,10 +43,8 @@ class DiskAudio : public ::testing::Environment {
 };
 const auto* const g_disk_audio = ::testing::AddGlobalTestEnvironment(new DiskAudio);
 
-std::vector<as3::EventDispatcher*> g_events;
-void record_dispatch(as3::EventDispatcher& target, std::string_view, bool, const as3::Value&) {
-  g_events.push_back(&target);
-}
+audio_test::CompletionLog g_log;
+std::vector<as3::EventDispatcher*>& g_events = g_log.events;
 
 // Polls until the condition holds or `seconds` pass.
 bool eventually(const std::function<bool()>& condition, double seconds = 30) {
@@ -73,14 +72,12 @@ class Engine : public ::testing::Test {
  protected:
   void SetUp() override {
     SDL_SetHint(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, output().c_str());
-    engine().dispatch_event_with = record_dispatch;
     g_events.clear();
     ASSERT_TRUE(engine().open()) << SDL_GetError();
   }
   void TearDown() override {
     engine().stop_all();
     engine().close();
-    engine().dispatch_event_with = nullptr;
   }
   static AudioEngine& engine() { return AudioEngine::instance(); }
   std::string output() const { return (dir_ / "out.raw").string(); }
@@ -188,7 +185,7 @@ TEST(EngineCallback, MixesWholeFramesOfWhatIsAsked) {
 }
 
 TEST_F(Engine, StopFinishesTheVoiceAtTheNextUpdate) {
-  auto channel = sound_from("tone44.mp3")->play(0, 1000, nullptr);
+  auto channel = g_log.listen(sound_from("tone44.mp3")->play(0, 1000, nullptr));
   ASSERT_EQ(engine().voice_count(), 1u);
   channel->stop();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -201,15 +198,15 @@ TEST_F(Engine, StopFinishesTheVoiceAtTheNextUpdate) {
 // A channel that completed on game time leaves the list; its voice must end with it, or nothing
 // could stop it any more (it would play its remaining loops out).
 TEST_F(Engine, CompletedChannelsVoiceEnds) {
-  auto channel = sound_from("tone44.mp3")->play(0, 1000, nullptr);
+  auto channel = g_log.listen(sound_from("tone44.mp3")->play(0, 1000, nullptr));
   engine().update(1e6);
   EXPECT_EQ(g_events, std::vector<as3::EventDispatcher*>{channel.get()});
   EXPECT_TRUE(eventually([] { return engine().voice_count() == 0; }, 5));
 }
 
 TEST_F(Engine, StopAllFinishesEveryVoice) {
-  auto a = sound_from("tone44.mp3")->play(0, 1000, nullptr);
-  auto b = sound_from("tone22.mp3")->play(0, 1000, nullptr);
+  auto a = g_log.listen(sound_from("tone44.mp3")->play(0, 1000, nullptr));
+  auto b = g_log.listen(sound_from("tone22.mp3")->play(0, 1000, nullptr));
   engine().update(0.016);
   a->voice.reset();  // a voice whose channel no longer refers to it stops as well
   engine().stop_all();
@@ -221,7 +218,7 @@ TEST_F(Engine, StopAllFinishesEveryVoice) {
 
 TEST_F(Engine, CloseDropsVoicesAndChannelsGoOnBeingTimed) {
   auto sound = sound_from("tone44.mp3");
-  auto channel = sound->play(0, 3, nullptr);
+  auto channel = g_log.listen(sound->play(0, 3, nullptr));
   ASSERT_NE(channel->voice, nullptr);
   engine().close();
   EXPECT_FALSE(engine().is_open());
@@ -230,7 +227,7 @@ TEST_F(Engine, CloseDropsVoicesAndChannelsGoOnBeingTimed) {
   ASSERT_EQ(engine().channels().size(), 1u);
   engine().update(0.1);
   EXPECT_EQ(channel->position, 100);
-  auto later = sound->play(0, 1, nullptr);
+  auto later = g_log.listen(sound->play(0, 1, nullptr));
   EXPECT_EQ(later->voice, nullptr);
   engine().update(1e6);
   EXPECT_EQ(g_events.size(), 2u);
@@ -276,7 +273,7 @@ TEST_F(Engine, SoundsAreDestroyedOnTheMainThread) {
                         as3::make_object_value(as3::make_native_function(
                             [witness](as3::Vm&, const as3::Value&, as3::Args) { return as3::Value(); }, 0)));
     witness.reset();
-    auto channel = sound->play(0, 1000, nullptr);
+    auto channel = g_log.listen(sound->play(0, 1000, nullptr));
     sound.reset();
     channel->stop();
     channel.reset();

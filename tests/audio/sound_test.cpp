@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio_fixture.h"
+#include "completion_log.h"
 #include "host/audio_engine.h"
 #include "host/sound.h"
 #include "natives/media.h"
@@ -121,28 +122,10 @@ TEST(Mp3Duration, LameFilesLastWhatTheyDecodeTo) {
 
 // ---- Channels on game time ----
 
-std::function<void(as3::EventDispatcher&)> g_on_complete;
-
-void record_dispatch(as3::EventDispatcher& target, std::string_view type, bool bubbles,
-                     const as3::Value& data) {
-  EXPECT_EQ(type, "soundComplete");
-  EXPECT_FALSE(bubbles);
-  EXPECT_TRUE(data.is_undefined());
-  if (g_on_complete) g_on_complete(target);
-}
-
 class Channels : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(engine().is_open());
-    engine().dispatch_event_with = record_dispatch;
-    g_on_complete = [this](as3::EventDispatcher& target) { completed.push_back(&target); };
-  }
-  void TearDown() override {
-    engine().stop_all();
-    engine().dispatch_event_with = nullptr;
-    g_on_complete = nullptr;
-  }
+  void SetUp() override { ASSERT_FALSE(engine().is_open()); }
+  void TearDown() override { engine().stop_all(); }
   static AudioEngine& engine() { return AudioEngine::instance(); }
 
   // A sound lasting `ms` per pass.
@@ -151,8 +134,14 @@ class Channels : public ::testing::Test {
     sound->duration = ms;
     return sound;
   }
+  // Plays the sound with a "soundComplete" listener that records into `log`.
+  std::shared_ptr<host::SoundChannel> play(const std::shared_ptr<host::Sound>& sound, double start, int loops,
+                                           const natives::SoundTransform* transform = nullptr) {
+    return log.listen(sound->play(start, loops, transform));
+  }
 
-  std::vector<as3::EventDispatcher*> completed;
+  audio_test::CompletionLog log;
+  std::vector<as3::EventDispatcher*>& completed = log.events;
 };
 
 TEST_F(Channels, PlayArguments) {
@@ -166,7 +155,7 @@ TEST_F(Channels, PlayArguments) {
   const Case cases[] = {{0, 0, 0, 1},     {-5, 3, 0, 3},        {std::nan(""), -1, 0, 1},
                         {250, 1, 250, 1}, {1e300, 2, 1e300, 2}, {0, INT_MIN, 0, 1}};
   for (const Case& c : cases) {
-    auto channel = sound->play(c.start, c.loops, nullptr);
+    auto channel = play(sound, c.start, c.loops, nullptr);
     EXPECT_EQ(channel->sound, sound);
     EXPECT_EQ(channel->position, c.want_position);
     EXPECT_EQ(channel->loops, c.want_loops);
@@ -184,7 +173,7 @@ TEST_F(Channels, PlayCopiesTheTransform) {
   t.volume = 0.25;
   t.pan = -0.5;
   t.left_to_right = 0.75;
-  auto channel = sound->play(0, 1, &t);
+  auto channel = play(sound, 0, 1, &t);
   t.volume = 0.9;
   EXPECT_EQ(channel->transform->volume, 0.25);
   EXPECT_EQ(channel->transform->pan, -0.5);
@@ -208,7 +197,7 @@ TEST_F(Channels, LoopsAndCompletionFollowGameTime) {
   };
   for (const Case& c : cases) {
     completed.clear();
-    auto channel = sound_of(c.duration)->play(c.start, c.loops, nullptr);
+    auto channel = play(sound_of(c.duration), c.start, c.loops, nullptr);
     for (std::size_t i = 0; i < c.positions.size(); ++i) {
       engine().update(c.dt);
       EXPECT_DOUBLE_EQ(channel->position, c.positions[i]) << c.name << ", update " << i + 1;
@@ -229,7 +218,7 @@ TEST_F(Channels, LoopsAndCompletionFollowGameTime) {
 TEST_F(Channels, HugeStartWithHugeLoopCountCompletesInOneUpdate) {
   for (double start : {1e15, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max()}) {
     completed.clear();
-    auto channel = sound_of(1000)->play(start, INT_MAX, nullptr);
+    auto channel = play(sound_of(1000), start, INT_MAX, nullptr);
     engine().update(0.016);
     EXPECT_FALSE(channel->playing) << start;
     EXPECT_EQ(channel->position, 1000) << start;
@@ -238,8 +227,8 @@ TEST_F(Channels, HugeStartWithHugeLoopCountCompletesInOneUpdate) {
 }
 
 TEST_F(Channels, StoppedChannelsLeaveWithoutAnEvent) {
-  auto a = sound_of(1000)->play(0, 1, nullptr);
-  auto b = sound_of(1000)->play(0, 1, nullptr);
+  auto a = play(sound_of(1000), 0, 1, nullptr);
+  auto b = play(sound_of(1000), 0, 1, nullptr);
   engine().update(0.1);
   a->stop();
   EXPECT_EQ(engine().channels().size(), 2u) << "stop takes effect at the next update";
@@ -253,8 +242,8 @@ TEST_F(Channels, StoppedChannelsLeaveWithoutAnEvent) {
 }
 
 TEST_F(Channels, StopAllSendsNoEvents) {
-  auto a = sound_of(1000)->play(0, 1, nullptr);
-  auto b = sound_of(0)->play(0, 1, nullptr);
+  auto a = play(sound_of(1000), 0, 1, nullptr);
+  auto b = play(sound_of(0), 0, 1, nullptr);
   engine().stop_all();
   EXPECT_TRUE(engine().channels().empty());
   EXPECT_FALSE(a->playing);
@@ -267,8 +256,8 @@ TEST_F(Channels, StopAllSendsNoEvents) {
 TEST_F(Channels, CompletionListenerMayStartASound) {
   auto sound = sound_of(100);
   std::shared_ptr<host::SoundChannel> started;
-  g_on_complete = [&](as3::EventDispatcher&) { started = sound->play(0, 1, nullptr); };
-  auto first = sound->play(0, 1, nullptr);
+  log.also = [&](host::SoundChannel&) { started = play(sound, 0, 1, nullptr); };
+  auto first = play(sound, 0, 1, nullptr);
   engine().update(0.2);
   ASSERT_NE(started, nullptr);
   ASSERT_EQ(engine().channels().size(), 1u);
@@ -280,13 +269,13 @@ TEST_F(Channels, CompletionListenerMayStartASound) {
 // that update get no event.
 TEST_F(Channels, ListenerErrorLeavesTheUpdate) {
   int calls = 0;
-  g_on_complete = [&](as3::EventDispatcher&) {
+  log.also = [&](host::SoundChannel&) {
     ++calls;
     throw as3::Error("Error: listener");
   };
-  auto a = sound_of(100)->play(0, 1, nullptr);
-  auto b = sound_of(100)->play(0, 1, nullptr);
-  auto c = sound_of(1000)->play(0, 1, nullptr);
+  auto a = play(sound_of(100), 0, 1, nullptr);
+  auto b = play(sound_of(100), 0, 1, nullptr);
+  auto c = play(sound_of(1000), 0, 1, nullptr);
   EXPECT_THROW(engine().update(0.5), as3::Error);
   EXPECT_EQ(calls, 1);
   ASSERT_EQ(engine().channels().size(), 1u);
