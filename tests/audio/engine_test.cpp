@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -170,6 +171,22 @@ INSTANTIATE_TEST_SUITE_P(Tones, Recording,
                                                "two_loud_voices_clamped",
                                                {{"loud44.mp3", 0, 1, 1, 0}, {"loud44.mp3", 0, 1, 1, 0}}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A script's NaN volume (or an infinite one meeting silence) gives NaN samples; the device gets
+// silence instead.
+TEST_F(Engine, NanSamplesReachTheDeviceAsSilence) {
+  natives::SoundTransform t;
+  t.volume = std::numeric_limits<double>::quiet_NaN();
+  sound_from("tone22.mp3")->play(0, 1, &t);
+  t.volume = std::numeric_limits<double>::infinity();
+  sound_from("tone22.mp3")->play(0, 1, &t);
+  const std::vector<float> file = finish();
+  ASSERT_GT(file.size(), 40000u);
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    ASSERT_FALSE(std::isnan(file[i])) << "sample " << i;
+    ASSERT_LE(std::abs(file[i]), 1.0f) << "sample " << i;
+  }
+}
 
 TEST(EngineCallback, MixesWholeFramesOfWhatIsAsked) {
   const SDL_AudioSpec spec{SDL_AUDIO_F32, 2, 44100};
