@@ -30,6 +30,14 @@ namespace host {
 
 class Gfx;
 
+// What the game state hands to the runtime boot.
+struct BootConfig {
+  Gfx* renderer = nullptr;
+  std::filesystem::path save_directory;  // where the shared objects keep their files
+  double width = 0;                      // window size in pixels
+  double height = 0;
+};
+
 // One pending setTimeout or setInterval call.
 struct ScriptTimer {
   as3::Value closure;            // the function to call; not tested when the timer is made
@@ -45,14 +53,6 @@ struct NativeCursor {
   double hotX = 0;
   double hotY = 0;
   double frameRate = 0;
-};
-
-// What the game state hands to the runtime boot.
-struct BootConfig {
-  Gfx* renderer = nullptr;
-  std::filesystem::path save_dir;
-  double width = 0;  // window pixels
-  double height = 0;
 };
 
 class Starling : public as3::EventDispatcher {

@@ -49,7 +49,7 @@ native_packages=(
   clang libclang-rt-14-dev clang-format
   libpng-dev liblzma-dev libjxr-dev libjxr-tools xz-utils
   libegl-dev libgles-dev libgl-dev libegl-mesa0 libgles2 libgl1-mesa-dri
-  lame haxe nodejs python3 openssl lua5.4
+  lame haxe nodejs python3 openssl lua5.4 locales
   # SDL3's build: X11, EGL, audio and input back ends
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxrandr-dev libxfixes-dev libxss-dev
   libasound2-dev libpulse-dev libudev-dev libdbus-1-dev
@@ -76,6 +76,11 @@ if [ "$with_armhf" = 1 ]; then
   want+=("${armhf_packages[@]}")
 fi
 install_packages "${want[@]}"
+
+# A locale with a decimal comma, for the tests that check number text ignores the process locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+  as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
 
 # --- minimp3: the decoder header ships in the npm package minimp3@1.0.0 -------------------------
 minimp3_dir="$here/deps/minimp3"
