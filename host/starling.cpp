@@ -9,6 +9,7 @@
 #include "display/container.h"
 #include "display/event.h"
 #include "display/native_classes.h"
+#include "display/starling_core.h"
 #include "display/touch.h"
 #include "host/gfx.h"
 #include "natives/native_stage.h"
@@ -121,8 +122,9 @@ void set_current_starling(std::shared_ptr<Starling> starling) {
   std::shared_ptr<Starling> previous = std::exchange(global_starling(), std::move(starling));
 }
 
-std::shared_ptr<Starling> boot_runtime(as3::Vm&, const BootConfig& config) {
+std::shared_ptr<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
   set_current_starling(std::make_shared<Starling>(config.width, config.height));
+  display::register_starling(vm);
   return global_starling();
 }
 
