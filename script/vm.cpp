@@ -59,6 +59,7 @@ Vm::Vm(AbcFile&& file) : abc(std::move(file)) {
 
 Vm::~Vm() {
   if (current_vm == this) current_vm = nullptr;
+  lookup_cache.clear();
 
   // Break the reference cycles that would keep script objects alive past the machine: class
   // objects hold their statics, statics and the global object hold closures, and closures hold
@@ -94,11 +95,13 @@ Vm::~Vm() {
 
 NativeClass& Vm::add_class(NativeClass& descriptor, std::string package, std::string name,
                            const NativeClass* base, NativeFactory factory) {
+  lookup_cache.forget_globals();
   return add_native_class(native_classes, descriptor, std::move(package), std::move(name), base,
                           std::move(factory));
 }
 
 void Vm::add_function(std::string package, std::string name, int arity, NativeFunction body) {
+  lookup_cache.forget_globals();
   add_native_function(native_globals, std::move(package), std::move(name), arity, std::move(body));
 }
 
