@@ -33,7 +33,7 @@ namespace detail {
 Value call_named(Vm& vm, const Value& receiver, const Access& access, std::span<const Value> args,
                  bool receiver_undefined) {
   if (Object* object = receiver.object_ptr()) {
-    const Place place = locate(vm, *object, access);
+    const Place place = locate(vm, *object, access, true);
     switch (place.kind) {
       case Place::Trait:
         if (place.trait->kind == TraitEntry::Method) {

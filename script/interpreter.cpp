@@ -620,8 +620,8 @@ struct DispatchTable {
   Value* se = stack_.end;
 
   // Ends the call when pc has left the code (the end, or a branch outside it), else dispatches. A
-  // computed goto runs no destructors: every handler keeps its locals inside its own block, which
-  // ends before DISPATCH.
+  // computed goto runs no destructors: a handler's locals that own something are moved from (they
+  // then own nothing) or live in an inner block that ends before DISPATCH.
 #define DISPATCH()                 \
   do {                             \
     if (pc >= length) [[unlikely]] \
@@ -721,33 +721,33 @@ struct DispatchTable {
   L_PushByte : {
     const auto byte = static_cast<std::int8_t>(U8());
     PUSH(Value::number(byte));
-  }
     DISPATCH();
+  }
   L_PushShort : {
     const auto value = static_cast<std::int16_t>(U30() & 0xFFFF);
     PUSH(Value::number(value));
-  }
     DISPATCH();
+  }
   L_PushInt : {
     const double value = pool_entry(vm_.abc.ints, U30(), "bad int index");
     PUSH(Value::number(value));
-  }
     DISPATCH();
+  }
   L_PushUint : {
     const double value = pool_entry(vm_.abc.uints, U30(), "bad uint index");
     PUSH(Value::number(value));
-  }
     DISPATCH();
+  }
   L_PushDouble : {
     const double value = pool_entry(vm_.abc.doubles, U30(), "bad double index");
     PUSH(Value::number(value));
-  }
     DISPATCH();
+  }
   L_PushString : {
     const std::string& text = pool_entry(vm_.abc.strings, U30(), "bad string index");
     PUSH(make_string_value(std::string_view(text)));
-  }
     DISPATCH();
+  }
   L_PushNamespace:
     U30();
     PUSH();
@@ -772,8 +772,8 @@ struct DispatchTable {
   L_GetLocal : {
     const Value& r = REG(U30());
     PUSH(r);
-  }
     DISPATCH();
+  }
 #define GET_LOCAL(n)         \
   L_GetLocal##n : {          \
     const Value& r = REG(n); \
@@ -790,8 +790,8 @@ struct DispatchTable {
     NEED(1);
     --sp;
     put(r, std::move(*sp));
-  }
     DISPATCH();
+  }
 #define SET_LOCAL(n)        \
   L_SetLocal##n : {         \
     Value& r = REG(n);      \
@@ -824,8 +824,8 @@ struct DispatchTable {
     const std::uint8_t index = U8();
     if (index >= scope_.size()) malformed("bad scope index", index);
     PUSH(scope_[index]);
-  }
     DISPATCH();
+  }
   L_GetGlobalScope:
     PUSH(make_object_value(vm_.global_object));
     DISPATCH();
@@ -874,8 +874,8 @@ struct DispatchTable {
     NEED(1);
     pc = lookupswitch(pc - 1, pc, sp[-1]);
     release(*--sp);
-  }
     DISPATCH();
+  }
 
     // ---- Arithmetic ----
   L_Add : {
@@ -888,8 +888,8 @@ struct DispatchTable {
       put(a, add_values(std::move(a), std::move(b)));
     }
     release(*--sp);
-  }
     DISPATCH();
+  }
 #define BINARY(Name)                                      \
   L_##Name : {                                            \
     NEED(2);                                              \
@@ -961,20 +961,20 @@ struct DispatchTable {
     const double r = unary<op::kConvertI>(a);
     // An int-valued Number other than -0 is already its own conversion.
     if (!(a.is_number() && a.as_number() == r && !(r == 0 && std::signbit(a.as_number())))) put_number(a, r);
-  }
     DISPATCH();
+  }
   L_ConvertD : {
     NEED(1);
     Value& a = sp[-1];
     if (!a.is_number()) put_number(a, to_number(a));
-  }
     DISPATCH();
+  }
   L_ConvertS : {
     NEED(1);
     Value& a = sp[-1];
     if (!a.is_string()) a = make_string_value_from_string(to_string(a));
-  }
     DISPATCH();
+  }
   L_CoerceS : {
     NEED(1);
     Value& a = sp[-1];
@@ -983,8 +983,8 @@ struct DispatchTable {
     } else if (!a.is_string()) {
       a = make_string_value_from_string(to_string(a));
     }
-  }
     DISPATCH();
+  }
   L_ConvertB:
     NEED(1);
     put_boolean(sp[-1], to_boolean(sp[-1]));
@@ -1003,8 +1003,8 @@ struct DispatchTable {
     NEED(1);
     Value& a = sp[-1];
     if (!coerce_keeps(vm_, a, type)) a = vm_.coerce(a, static_cast<int>(type));
-  }
     DISPATCH();
+  }
   L_TypeOf : {
     NEED(1);
     Value& a = sp[-1];
@@ -1029,8 +1029,8 @@ struct DispatchTable {
         break;
     }
     a = make_string_value(name);
-  }
     DISPATCH();
+  }
 
     // ---- Properties and scope lookup ----
   L_GetProperty : {
@@ -1041,8 +1041,8 @@ struct DispatchTable {
     Value result = vm_.get_property(*object, mn, runtime_name_at(mn, object + 1));
     DROP(parts);
     put(*object, std::move(result));
-  }
     DISPATCH();
+  }
   L_SetProperty:
   L_InitProperty : {
     const AbcMultiname& mn = multiname(U30());
@@ -1051,8 +1051,8 @@ struct DispatchTable {
     Value* const object = sp - parts - 2;
     vm_.set_property(*object, mn, runtime_name_at(mn, object + 1), sp[-1]);
     DROP(parts + 2);
-  }
     DISPATCH();
+  }
   L_DeleteProperty : {
     const AbcMultiname& mn = multiname(U30());
     const std::uint32_t parts = runtime_parts(mn);
@@ -1061,8 +1061,8 @@ struct DispatchTable {
     const bool deleted = vm_.delete_property(*object, mn, runtime_name_at(mn, object + 1));
     DROP(parts);
     put_boolean(*object, deleted);
-  }
     DISPATCH();
+  }
   L_FindPropStrict:
   L_FindProperty : {
     const bool strict = code[pc - 1] == op::kFindPropStrict;
@@ -1073,28 +1073,28 @@ struct DispatchTable {
         find_property(vm_, scope_.view(), scope_chain_, mn, runtime_name_at(mn, sp - parts), strict);
     DROP(parts);
     PUSH(std::move(found));
-  }
     DISPATCH();
+  }
   L_GetLex : {
     const AbcMultiname& mn = multiname(U30());
     Value value = get_lexical(vm_, scope_.view(), scope_chain_, mn);
     PUSH(std::move(value));
-  }
     DISPATCH();
+  }
   L_GetSlot : {
     const std::uint32_t slot_id = U30();
     NEED(1);
     Value& object = sp[-1];
     put(object, Value(slot_of(object, slot_id)));
-  }
     DISPATCH();
+  }
   L_SetSlot : {
     const std::uint32_t slot_id = U30();
     NEED(2);
     slot_of(sp[-2], slot_id) = std::move(sp[-1]);
     DROP(2);
-  }
     DISPATCH();
+  }
   L_GetSuper : {
     const AbcMultiname& mn = multiname(U30());
     const std::uint32_t parts = runtime_parts(mn);
@@ -1103,16 +1103,16 @@ struct DispatchTable {
     Value result = get_super(vm_, *object, owner_, mn);
     DROP(parts);
     put(*object, std::move(result));
-  }
     DISPATCH();
+  }
   L_SetSuper : {
     const AbcMultiname& mn = multiname(U30());
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts + 2);
     set_super(vm_, sp[-parts - 2], owner_, mn, sp[-1]);
     DROP(parts + 2);
-  }
     DISPATCH();
+  }
 
     // ---- Calls and construction ----
   L_Call:
@@ -1129,15 +1129,15 @@ struct DispatchTable {
     const AbcMultiname* mn = named ? &multiname(U30()) : nullptr;
     const std::uint32_t argc = U30();
     sp = call_instruction(call, mn, argc, sb, sp);
-  }
     DISPATCH();
+  }
 
     // ---- Object creation ----
   L_NewFunction : {
     Value function = newfunction(U30());
     PUSH(std::move(function));
-  }
     DISPATCH();
+  }
   L_NewClass : {
     const std::uint32_t index = U30();
     pool_entry(vm_.abc.classes, index, "bad class index");
@@ -1145,8 +1145,8 @@ struct DispatchTable {
     ScriptClass* record =
         vm_.new_class(static_cast<int>(index), sp[-1], capture_scope_chain(scope_chain_, scope_.view()));
     put(sp[-1], record->class_object ? make_object_value(record->class_object) : Value::null());
-  }
     DISPATCH();
+  }
   L_NewObject : {
     const std::uint32_t count = U30();
     NEED(std::uint64_t{count} * 2);
@@ -1155,8 +1155,8 @@ struct DispatchTable {
     } else {
       sp = newobject(count, sp);  // the object takes the place of the first name
     }
-  }
     DISPATCH();
+  }
   L_NewArray : {
     const std::uint32_t count = U30();
     NEED(count);
@@ -1164,13 +1164,13 @@ struct DispatchTable {
     Value array = make_object_value(make_array(std::move(elements)));
     DROP(count);
     PUSH(std::move(array));
-  }
     DISPATCH();
+  }
   L_NewActivation : {
     Value activation = newactivation();
     PUSH(std::move(activation));
-  }
     DISPATCH();
+  }
   L_ApplyType : {
     const std::uint32_t count = U30();
     NEED(std::uint64_t{count} + 1);
@@ -1178,8 +1178,8 @@ struct DispatchTable {
     Value type = vm_.apply_type(*base, std::span<const Value>(base + 1, count));
     DROP(count);
     put(*base, std::move(type));
-  }
     DISPATCH();
+  }
 
     // ---- Iteration ----
   L_HasNext:
@@ -1197,15 +1197,15 @@ struct DispatchTable {
     }
     release(*--sp);
     put(sp[-1], std::move(result));
-  }
     DISPATCH();
+  }
   L_HasNext2 : {
     const std::uint32_t object_reg = U30();
     const std::uint32_t cursor_reg = U30();
     const bool more = hasnext2(object_reg, cursor_reg);
     PUSH(Value::boolean(more));
-  }
     DISPATCH();
+  }
 
     // ---- Type tests ----
   L_In : {
@@ -1214,8 +1214,8 @@ struct DispatchTable {
         vm_.has_property(sp[-1], vm_.lookup_cache.any_public_name(vm_.public_namespace), sp[-2], false);
     release(*--sp);
     put_boolean(sp[-1], found);
-  }
     DISPATCH();
+  }
   L_InstanceOf:
   L_IsTypeLate:
   L_AsTypeLate : {
@@ -1228,23 +1228,25 @@ struct DispatchTable {
     } else {
       put_boolean(sp[-1], is);
     }
-  }
     DISPATCH();
+  }
   L_IsType:
   L_AsType : {
     const std::uint8_t opcode = code[pc - 1];
     const AbcMultiname& mn = multiname(U30());
-    const Value type = vm_.lookup_global(mn, true);
-    NEED(1);
-    Value& value = sp[-1];
-    const bool is = vm_.is_type(value, type);
-    if (opcode == op::kIsType) {
-      value = Value::boolean(is);
-    } else if (!is) {
-      value = Value::null();
+    bool is;
+    {
+      const Value type = vm_.lookup_global(mn, true);
+      NEED(1);
+      is = vm_.is_type(sp[-1], type);
     }
-  }
+    if (opcode == op::kIsType) {
+      sp[-1] = Value::boolean(is);
+    } else if (!is) {
+      sp[-1] = Value::null();
+    }
     DISPATCH();
+  }
 
   L_unsupported:
     unsupported(code[pc - 1]);

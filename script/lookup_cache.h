@@ -15,6 +15,9 @@
 
 namespace as3 {
 
+class NativeClass;
+struct NativeMember;
+
 class LookupCache {
  public:
   // find_trait through the cache. A record's trait tables are complete before any script can reach
@@ -32,6 +35,23 @@ class LookupCache {
               as3::find_trait(table, name_id, namespaces)};
     }
     return slot.entry;
+  }
+
+  // The native member lookup `find` (a NativeClass::find_member or find_static_member) of a name id
+  // through the cache. Native members are registered with their classes, but the key also holds the
+  // registration generation and the member count along the base chain, so members added later are
+  // found too.
+  template <class Find>
+  const NativeMember* find_member(const NativeClass* native, bool statics, std::uint32_t name_id,
+                                  std::size_t member_count, Find&& find) {
+    const std::size_t h =
+        (reinterpret_cast<std::uintptr_t>(native) >> 4) * 13 + name_id * 7 + (statics ? 5 : 0);
+    MemberSlot& slot = members_[h % members_.size()];
+    if (slot.native != native || slot.name_id != name_id || slot.statics != statics ||
+        slot.member_count != member_count || slot.generation != generation_) {
+      slot = {native, name_id, statics, member_count, generation_, find()};
+    }
+    return slot.member;
   }
 
   // What a multiname of the file resolves to at global scope: whether Vm::has_global finds it and,
@@ -80,7 +100,17 @@ class LookupCache {
     std::uint32_t name_id = 0;
     const TraitEntry* entry = nullptr;
   };
+  struct MemberSlot {
+    const NativeClass* native = nullptr;
+    std::uint32_t name_id = 0;
+    bool statics = false;
+    std::size_t member_count = 0;
+    std::uint32_t generation = 0;
+    const NativeMember* member = nullptr;
+  };
+
   std::array<TraitSlot, 1024> traits_{};
+  std::array<MemberSlot, 256> members_{};
   std::vector<GlobalAnswer> globals_;  // by multiname index
   std::uint32_t generation_ = 1;
   AbcMultiname any_public_;

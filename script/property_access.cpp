@@ -81,7 +81,30 @@ void write_entry(Vm& vm, const TraitEntry& entry, Object& self, const Value& rec
 
 }  // namespace
 
-Place locate(Vm& vm, Object& object, const Access& access) {
+namespace {
+
+// The native class's member (static or instance) that the access names; cached by name id for the
+// names of the file.
+const NativeMember* native_member(Vm& vm, const NativeClass& native, const Access& access, bool statics) {
+  if (statics && native.static_members.empty()) return nullptr;
+  if (!access.id_known || access.id == kNoNameId) {
+    return statics ? native.find_static_member(access.name) : native.find_member(access.name);
+  }
+  std::size_t count = 0;
+  if (statics) {
+    count = native.static_members.size();
+  } else {
+    for (const NativeClass* c = &native; c; c = c->base)
+      count += c->instance_members.size();
+  }
+  return vm.lookup_cache.find_member(&native, statics, access.id, count, [&] {
+    return statics ? native.find_static_member(access.name) : native.find_member(access.name);
+  });
+}
+
+}  // namespace
+
+Place locate(Vm& vm, Object& object, const Access& access, bool class_members) {
   Place place;
   if (ScriptClass* record = object.script_class) {
     if (const TraitEntry* entry = lookup(vm, record->instance_traits, access)) {
@@ -101,15 +124,16 @@ Place locate(Vm& vm, Object& object, const Access& access) {
         return place;
       }
     } else if (const NativeClass* native = class_object->descriptor) {
-      if (const NativeMember* member = native->find_static_member(access.name)) {
+      if (const NativeMember* member = native_member(vm, *native, access, true)) {
         place.kind = Place::Static;
         place.member = member;
         return place;
       }
     }
+    if (!class_members) return place;
   }
   if (const NativeClass* native = object.native_class()) {
-    if (const NativeMember* member = native->find_member(access.name)) {
+    if (const NativeMember* member = native_member(vm, *native, access, false)) {
       place.kind = Place::Member;
       place.member = member;
     }
@@ -126,7 +150,7 @@ Value get_named(Vm& vm, const Value& receiver, const Access& access) {
   Object* object = receiver.object_ptr();
   if (!object) return vm.get_primitive_property(receiver, access.name);
 
-  const Place place = locate(vm, *object, access);
+  const Place place = locate(vm, *object, access, true);
   switch (place.kind) {
     case Place::Trait:
       return read_entry(vm, *place.trait, *object, receiver);
@@ -153,7 +177,7 @@ void set_named(Vm& vm, const Value& receiver, const Access& access, const Value&
   Object* object = receiver.object_ptr();
   if (!object) return;  // writes to primitives do nothing
 
-  const Place place = locate(vm, *object, access);
+  const Place place = locate(vm, *object, access, false);
   switch (place.kind) {
     case Place::Trait:
       write_entry(vm, *place.trait, *object, receiver, value);
@@ -179,7 +203,6 @@ void set_named(Vm& vm, const Value& receiver, const Access& access, const Value&
       }
       break;
     case Place::Member:
-      if (place.class_object) break;
       if (place.member->setter) {
         place.member->setter(vm, receiver, {&value, 1});
         return;
@@ -203,7 +226,7 @@ void set_named(Vm& vm, const Value& receiver, const Access& access, const Value&
 bool has_named(Vm& vm, const Value& receiver, const Access& access, bool declared_only) {
   Object* object = receiver.object_ptr();
   if (!object) return false;
-  const Place place = locate(vm, *object, access);
+  const Place place = locate(vm, *object, access, false);
   switch (place.kind) {
     case Place::Trait:
     case Place::Static:
@@ -211,8 +234,7 @@ bool has_named(Vm& vm, const Value& receiver, const Access& access, bool declare
     case Place::Global:
       return vm.has_global(access.multiname_name, access.namespaces);
     case Place::Member:
-      if (!place.class_object) return true;
-      break;
+      return true;
     case Place::Dynamic:
       break;
   }
@@ -367,25 +389,12 @@ Value find_property(Vm& vm, std::span<const Value> scope_stack, const ScopeChain
   return global;
 }
 
-Value get_lexical(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
-                  const AbcMultiname& multiname) {
-  const Value& no_runtime_name = undefined_value();
-  for (auto it = scope_stack.rbegin(); it != scope_stack.rend(); ++it) {
-    if (vm.has_property(*it, multiname, no_runtime_name, true))
-      return vm.get_property(*it, multiname, no_runtime_name);
-  }
-  if (captured) {
-    const std::vector<Value>& chain = *captured;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      if (vm.has_property(*it, multiname, no_runtime_name, true)) {
-        return vm.get_property(*it, multiname, no_runtime_name);
-      }
-    }
-  }
-  LookupCache::GlobalAnswer* answer = global_answer(vm, multiname);
-  if (answer && answer->has_value) return answer->value;
-  if (!(answer ? answer->found : vm.has_global(multiname))) {
-    throw Error("ReferenceError: " + multiname.name + " is not defined");
+namespace {
+
+// The value of a name at global scope, through the cache for the file's multinames.
+Value global_value(Vm& vm, const AbcMultiname& multiname) {
+  if (LookupCache::GlobalAnswer* answer = global_answer(vm, multiname); answer && answer->has_value) {
+    return answer->value;
   }
   Value value = vm.lookup_global(multiname, false);
   // The lookup may have run a script initialiser, which may have changed the globals.
@@ -394,6 +403,29 @@ Value get_lexical(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& 
     fresh->has_value = true;
   }
   return value;
+}
+
+}  // namespace
+
+Value get_lexical(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
+                  const AbcMultiname& multiname) {
+  const Value& no_runtime_name = undefined_value();
+  const Object* global = vm.global_object.get();
+  auto read = [&](const Value& scope) {
+    if (scope.object_ptr() == global) return global_value(vm, multiname);
+    return vm.get_property(scope, multiname, no_runtime_name);
+  };
+  for (auto it = scope_stack.rbegin(); it != scope_stack.rend(); ++it) {
+    if (vm.has_property(*it, multiname, no_runtime_name, true)) return read(*it);
+  }
+  if (captured) {
+    const std::vector<Value>& chain = *captured;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      if (vm.has_property(*it, multiname, no_runtime_name, true)) return read(*it);
+    }
+  }
+  if (!has_global_cached(vm, multiname)) throw Error("ReferenceError: " + multiname.name + " is not defined");
+  return global_value(vm, multiname);
 }
 
 }  // namespace as3

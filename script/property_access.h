@@ -118,11 +118,10 @@ struct Place {
   Kind kind = Dynamic;
   const TraitEntry* trait = nullptr;
   const NativeMember* member = nullptr;
-  // A class object: the members of Class are read through it, but writes and tests of a name that
-  // is not its own go to its dynamic properties.
-  bool class_object = false;
+  bool class_object = false;  // the object is a class object
 };
-Place locate(Vm& vm, Object& object, const Access& access);
+// class_members: a class object's search goes on to the members of Class (reads and calls).
+Place locate(Vm& vm, Object& object, const Access& access, bool class_members);
 
 // Counts a native call in the machine's call depth for as long as it runs: native code that calls
 // native code (a function's call through call, forEach of forEach) nests on the native stack too.
