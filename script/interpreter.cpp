@@ -30,6 +30,7 @@
 #include "script/function.h"
 #include "script/interpreter_arith.h"
 #include "script/opcodes.h"
+#include "script/property_access.h"
 #include "script/vm.h"
 
 namespace as3 {
@@ -418,6 +419,30 @@ class Frame {
   // Moves the operand stack to a heap block twice as large; the values keep their order.
   [[gnu::noinline]] StackSlots grow_stack(Value* base, Value* top);
 
+  // ---- Declared members, found directly (the general operations find the same) ----
+  // The trait that a multiname without runtime parts names on a script instance or on the class
+  // object of a script class; null for every other receiver and name.
+  HOT const TraitEntry* declared_trait(const Value& receiver, const AbcMultiname& mn) const {
+    Object* object = receiver.object_ptr();
+    if (!object || mn.runtime_name || mn.name_id == kNoNameId) return nullptr;
+    if (const ScriptClass* record = object->script_class) {
+      return vm_.lookup_cache.find_trait(record->instance_traits, mn.name_id, mn.namespaces);
+    }
+    if (const ClassObject* class_object = detail::as_class_object(object);
+        class_object && class_object->record) {
+      return vm_.lookup_cache.find_trait(class_object->record->static_traits, mn.name_id, mn.namespaces);
+    }
+    return nullptr;
+  }
+  // The declared slot that getproperty would read, or null.
+  HOT Value* declared_slot(const Value& receiver, const AbcMultiname& mn) const {
+    const TraitEntry* entry = declared_trait(receiver, mn);
+    if (!entry || entry->kind != TraitEntry::Slot) return nullptr;
+    std::vector<Value>& slots = receiver.object_ptr()->slots;
+    if (entry->slot_index < 0 || static_cast<std::size_t>(entry->slot_index) >= slots.size()) return nullptr;
+    return &slots[static_cast<std::size_t>(entry->slot_index)];
+  }
+
   // ---- Instruction bodies too long for the loop; each takes and returns the stack top ----
   Value& slot_of(const Value& object_value, std::uint32_t slot_id);
   Value* call_instruction(std::uint8_t opcode, const AbcMultiname* mn, std::uint32_t argc, Value* base,
@@ -502,6 +527,10 @@ Value* Frame::call_instruction(std::uint8_t opcode, const AbcMultiname* mn, std:
     case op::kCallProperty:
     case op::kCallPropLex:
     case op::kCallPropVoid:
+      if (const TraitEntry* entry = declared_trait(target, *mn); entry && entry->kind == TraitEntry::Method) {
+        put(result, detail::run_declared(vm_, entry->method_index, entry->method_class, target, args));
+        break;
+      }
       put(result,
           vm_.call_property(target, *mn, runtime_name_at(*mn, first + 1), args, opcode == op::kCallPropLex));
       break;
@@ -1038,6 +1067,11 @@ struct DispatchTable {
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts + 1);
     Value* const object = sp - parts - 1;
+    if (Value* slot = declared_slot(*object, mn)) {
+      Value value(*slot);
+      put(*object, std::move(value));
+      DISPATCH();
+    }
     Value result = vm_.get_property(*object, mn, runtime_name_at(mn, object + 1));
     DROP(parts);
     put(*object, std::move(result));
@@ -1049,6 +1083,17 @@ struct DispatchTable {
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts + 2);
     Value* const object = sp - parts - 2;
+    if (const TraitEntry* entry = declared_trait(*object, mn); entry && entry->kind == TraitEntry::Slot) {
+      Value& slot = detail::slot_at(*object->object_ptr(), entry->slot_index);
+      const auto type = static_cast<std::uint32_t>(entry->slot_type);
+      if (coerce_keeps(vm_, sp[-1], type)) {
+        slot = std::move(sp[-1]);
+      } else {
+        slot = vm_.coerce(sp[-1], entry->slot_type);
+      }
+      DROP(2);
+      DISPATCH();
+    }
     vm_.set_property(*object, mn, runtime_name_at(mn, object + 1), sp[-1]);
     DROP(parts + 2);
     DISPATCH();
