@@ -164,6 +164,9 @@ class Vm {
   std::unordered_map<int, ScriptClass*> classes_by_index;
   std::unordered_map<int, ScriptClass*> activation_classes;
   StringMap<std::shared_ptr<ClassObject>> vector_classes;
+  // The class objects that add_class made for native descriptors. The descriptors are static and
+  // outlive the machine; what scripts stored on these objects is released with the machine.
+  std::vector<std::shared_ptr<ClassObject>> native_class_objects;
   int call_depth = 0;
   // Values held by the frames of the running calls (registers, operand and scope stacks), against
   // the budget kMaxFrameValues (interpreter.h).
@@ -186,6 +189,10 @@ class Vm {
     kTypeBoolean,
     kTypeAny
   };
+
+ private:
+  // The constructor's work: tables from the file, then the built-in classes.
+  void init();
 };
 
 // The machine that natives reach outside any script call; null while none exists.
