@@ -5,7 +5,8 @@
 //
 // The Haxe test programs' document class extends starling.display.Sprite, and their runtime support
 // class extends flash.display.MovieClip; stand-ins for both (event dispatchers, nothing more) are
-// registered here, for this tool only.
+// registered here, for this tool only. Where the display list is built, the real starling.display
+// classes (with the flash.geom classes they hand out) take the Sprite stand-in's place.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -16,6 +17,11 @@
 #include "animation/register_animation.h"
 #include "script/event_dispatcher.h"
 #include "script/vm.h"
+
+#ifdef KORVANEL_ABC_RUN_DISPLAY
+#include "display/registration.h"
+#include "natives/geom.h"
+#endif
 
 #ifdef KORVANEL_ABC_RUN_SWF
 #include "convert/swf_reader.h"
@@ -66,7 +72,13 @@ int run(const char* path, const char* class_name) {
   auto dispatcher = [](as3::Vm&) -> std::shared_ptr<as3::Object> {
     return std::make_shared<as3::EventDispatcher>();
   };
+#ifdef KORVANEL_ABC_RUN_DISPLAY
+  natives::register_geom(vm);
+  display::register_display_object(vm);
+  display::register_containers(vm);
+#else
   vm.add_class(sprite_class, "starling.display", "Sprite", &as3::event_dispatcher_native_class, dispatcher);
+#endif
   vm.add_class(movie_clip_class, "flash.display", "MovieClip", &as3::event_dispatcher_native_class,
                dispatcher);
   animation::register_animation(vm);
