@@ -9,9 +9,12 @@
 #include "display/container.h"
 #include "display/event.h"
 #include "display/native_classes.h"
+#include "display/starling_core.h"
 #include "display/touch.h"
+#include "host/audio_engine.h"
 #include "host/gfx.h"
 #include "natives/native_stage.h"
+#include "natives/natives.h"
 #include "script/vm.h"
 
 namespace host {
@@ -53,6 +56,7 @@ void Starling::advance_time(double dt) {
   display::broadcast_event(*stage, *enter_frame);
   animation::default_juggler()->advance_time(dt);
   fire_due_timers();
+  AudioEngine::instance().update(dt);
 }
 
 void Starling::mouse_to_touch(const std::string& name, double x, double y) {
@@ -121,12 +125,15 @@ void set_current_starling(std::shared_ptr<Starling> starling) {
   std::shared_ptr<Starling> previous = std::exchange(global_starling(), std::move(starling));
 }
 
-std::shared_ptr<Starling> boot_runtime(as3::Vm&, const BootConfig& config) {
+std::shared_ptr<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
   set_current_starling(std::make_shared<Starling>(config.width, config.height));
+  natives::register_flash_natives(vm, config);
+  display::register_starling(vm);
   return global_starling();
 }
 
 void shutdown_runtime() {
+  AudioEngine::instance().stop_all();
   set_current_starling(nullptr);
 }
 
