@@ -128,6 +128,21 @@ TEST_F(TweenTest, CallbacksGetTheirArgumentsAndTheTweenAsReceiver) {
   EXPECT_DOUBLE_EQ(bad->current_time, 0.5);
 }
 
+TEST_F(TweenTest, ACallbackMayResetItsOwnTween) {
+  // The reset drops the only references to the running callback and its arguments.
+  Value target = object({{"x", 0}});
+  auto tween = std::make_shared<Tween>();
+  tween->reset(target, str("linear"), 1);
+  tween->animate("x", 10);
+  tween->on_update = log.callback("update", [&](auto) { tween->reset(target, str("easeIn"), 2); });
+  tween->on_update_args = array({str("once")});
+  tween->advance_time(0.5);
+  EXPECT_EQ(log.joined(), "update once");
+  EXPECT_TRUE(tween->on_update.is_null());
+  EXPECT_TRUE(tween->properties.empty());
+  EXPECT_EQ(tween->transition, "easeIn");
+}
+
 TEST_F(TweenTest, AnglesTakeTheShortWay) {
   struct Case {
     const char* property;
