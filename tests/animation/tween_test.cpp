@@ -143,6 +143,36 @@ TEST_F(TweenTest, ACallbackMayResetItsOwnTween) {
   EXPECT_EQ(tween->transition, "easeIn");
 }
 
+TEST_F(TweenTest, WritesGoWhereAScriptAssignmentGoes) {
+  // A native target: a member's setter, a dynamic property for a name it lacks, and the read-only
+  // error for a getter without a setter, step after step.
+  auto inner = std::make_shared<Tween>();
+  inner->reset(object(), str("linear"), 1);
+  Value target = Value::object(inner);
+  auto tween = std::make_shared<Tween>();
+  tween->reset(target, str("linear"), 1);
+  tween->animate("repeatDelay", 4);
+  tween->animate("extra", 10);
+  for (double step : {0.25, 0.25}) {
+    tween->advance_time(step);
+    EXPECT_DOUBLE_EQ(inner->repeat_delay, 4 * tween->progress);
+    EXPECT_DOUBLE_EQ(number(target, "extra"), 10 * tween->progress);
+  }
+  tween->animate("progress", 1);
+  EXPECT_EQ(error_of([&] { tween->advance_time(0.25); }),
+            "ReferenceError: property progress of starling.animation.Tween is read only");
+  // A plain object, also while the machine notes dynamic writes.
+  Value plain = object({{"x", 0}});
+  auto second = std::make_shared<Tween>();
+  second->reset(plain, str("linear"), 1);
+  second->animate("x", 8);
+  second->advance_time(0.25);
+  vm().verbose = true;
+  second->advance_time(0.25);
+  vm().verbose = false;
+  EXPECT_DOUBLE_EQ(number(plain, "x"), 4);
+}
+
 TEST_F(TweenTest, AnglesTakeTheShortWay) {
   struct Case {
     const char* property;
