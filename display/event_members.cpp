@@ -10,6 +10,7 @@
 #include "display/native_classes.h"
 #include "display/touch.h"
 #include "host/saturating_cast.h"
+#include "natives/geom.h"
 #include "script/array.h"
 #include "script/bind.h"
 #include "script/packages.h"
@@ -48,6 +49,26 @@ Value new_vector(std::vector<Value> elements) {
   list->is_vector = true;
   list->element_default = Value::null();
   return Value::object(std::move(list));
+}
+
+// A point written into the Point object given as argument i (returned), or a new Point.
+Value point_result(Args args, std::size_t i, double x, double y) {
+  const Value& given = as3::arg(args, i);
+  if (auto* point = given.object_as<natives::PointObject>()) {
+    point->x = x;
+    point->y = y;
+    return given;
+  }
+  auto point = std::make_shared<natives::PointObject>();
+  point->x = x;
+  point->y = y;
+  return Value::object(std::move(point));
+}
+
+// The point (x, y) in the space of argument i when that is a display object, else unchanged.
+std::pair<double, double> in_space(Args args, std::size_t i, double x, double y) {
+  if (auto* space = as3::arg(args, i).object_as<DisplayObject>()) return space->global_to_local(x, y);
+  return {x, y};
 }
 
 // ---- starling.events.EventDispatcher ----
@@ -124,10 +145,28 @@ Value touch_bubble_chain(Touch& touch) {
     members.push_back(Value::object(member));
   return new_vector(std::move(members));
 }
+// getLocation(space, out) / getPreviousLocation(space, out): the position in the space.
+template <double Touch::*X, double Touch::*Y>
+Value touch_location(as3::Vm&, Touch& touch, Args args) {
+  auto [x, y] = in_space(args, 0, touch.*X, touch.*Y);
+  return point_result(args, 1, x, y);
+}
+// getMovement(space, out): current minus previous position, both in the space.
+Value touch_movement(as3::Vm&, Touch& touch, Args args) {
+  auto [x, y] = in_space(args, 0, touch.globalX, touch.globalY);
+  auto [px, py] = in_space(args, 0, touch.previousGlobalX, touch.previousGlobalY);
+  return point_result(args, 1, x - px, y - py);
+}
 // isTouching(object): the object is in the bubble chain.
 bool touch_is_touching(as3::Vm&, Touch& touch, Args args) {
   return touch.is_touching(as3::arg(args, 0).object_ptr());
 }
+// Touch.sHelperPoint: one Point for the whole process, made on the first read.
+Value touch_helper_point(as3::Vm&) {
+  static const Value point = Value::object(std::make_shared<natives::PointObject>());
+  return point;
+}
+
 // ---- TouchEvent ----
 
 std::vector<std::shared_ptr<Touch>> selected_touches(const TouchEvent& event, Args args) {
@@ -242,7 +281,12 @@ void register_events_classes(as3::Vm& vm) {
   getter<Touch>(touch, "timestamp", [](Touch& t) { return t.timestamp; });
   getter<Touch>(touch, "cancelled", [](Touch& t) { return t.cancelled; });
   getter<Touch>(touch, "mBubbleChain", touch_bubble_chain);
+  method<Touch>(touch, "getLocation", 2, touch_location<&Touch::globalX, &Touch::globalY>);
+  method<Touch>(touch, "getPreviousLocation", 2,
+                touch_location<&Touch::previousGlobalX, &Touch::previousGlobalY>);
+  method<Touch>(touch, "getMovement", 2, touch_movement);
   method<Touch>(touch, "isTouching", 1, touch_is_touching);
+  static_getter(touch, "sHelperPoint", touch_helper_point);
 
   NativeClass& touch_event =
       vm.add_class(touch_event_native_class, events, "TouchEvent", &event_native_class, {});

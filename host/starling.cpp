@@ -8,9 +8,8 @@
 #include "animation/juggler.h"
 #include "display/container.h"
 #include "display/event.h"
-#include "display/event_members.h"
 #include "display/native_classes.h"
-#include "display/registration.h"
+#include "display/starling_core.h"
 #include "display/touch.h"
 #include "host/audio_engine.h"
 #include "host/gfx.h"
@@ -129,11 +128,7 @@ void set_current_starling(std::shared_ptr<Starling> starling) {
 std::shared_ptr<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
   set_current_starling(std::make_shared<Starling>(config.width, config.height));
   natives::register_flash_natives(vm, config);
-  // The starling.events, starling.display and starling.core classes.
-  display::register_dispatcher(vm);
-  display::register_display_object(vm);
-  display::register_containers(vm);
-  display::register_events_classes(vm);
+  display::register_starling(vm);
   return global_starling();
 }
 

@@ -48,6 +48,15 @@ class EventsTest : public ::testing::Test {
     return Value::object(as3::make_native_function(std::move(body), arity));
   }
 
+  // A native function of that declared parameter count that only runs the body.
+  static Value function(int arity, std::function<void(Args)> body) {
+    auto call = [body = std::move(body)](as3::Vm&, const Value&, Args args) {
+      body(args);
+      return Value();
+    };
+    return Value::object(as3::make_native_function(std::move(call), arity));
+  }
+
   AbcAssembler assembler;
   script_test::ScriptMachine machine{assembler};
   std::vector<std::string> log;

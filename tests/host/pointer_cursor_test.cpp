@@ -47,7 +47,7 @@ TEST(GamepadPointer, DpadRampsUpAndStopsAtTheEdges) {
   right.right = true;
   ASSERT_TRUE(pointer.move_pointer_by(right, x, y, 0.1, 200, 100));
   EXPECT_NEAR(x, 100 + 0.5 * 100 * 0.1, 1e-9);  // speed 0.4 + the first step
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < 20; ++i)
     pointer.move_pointer_by(right, x, y, 0.1, 200, 100);
   EXPECT_EQ(x, 199);  // pushed past the right edge
   EXPECT_NEAR(pointer.dpad_time, 2.1, 1e-9);
