@@ -15,6 +15,7 @@
 #include "animation/classes.h"
 #include "animation/juggler.h"
 #include "animation/register_animation.h"
+#include "natives/media.h"
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/function.h"
@@ -30,7 +31,8 @@ using script_test::str;
 
 inline as3::Vm& vm() {
   static as3::Vm machine{as3::AbcFile{}};
-  static const bool registered = (animation::register_animation(machine), true);
+  static const bool registered =
+      (natives::register_media(machine), animation::register_animation(machine), true);
   (void)registered;
   return machine;
 }
