@@ -13,6 +13,7 @@
 #include "display/touch.h"
 #include "host/gfx.h"
 #include "natives/native_stage.h"
+#include "natives/natives.h"
 #include "script/vm.h"
 
 namespace host {
@@ -124,6 +125,7 @@ void set_current_starling(std::shared_ptr<Starling> starling) {
 
 std::shared_ptr<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
   set_current_starling(std::make_shared<Starling>(config.width, config.height));
+  natives::register_flash_natives(vm, config);
   display::register_starling(vm);
   return global_starling();
 }

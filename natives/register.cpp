@@ -1,6 +1,7 @@
 // The one entry point that declares the core and Flash classes and the global functions, in their
 // fixed order: a class is always declared after its base.
 #include "host/starling.h"
+#include "natives/geom.h"
 #include "natives/natives.h"
 
 namespace natives {
@@ -14,7 +15,7 @@ void register_flash_natives(as3::Vm& vm, const host::BootConfig& config) {
   register_math(vm);
   register_errors(vm);
   register_functions(vm);
-  // register_geom(vm): flash.geom Point, Rectangle, Matrix
+  register_geom(vm);
   // register_events(vm): flash.events Event, MouseEvent, KeyboardEvent
   // register_media(vm): flash.media SoundTransform, Sound, SoundChannel, SoundMixer
   // register_system(vm): flash.net.SharedObject, then Capabilities, System, NativeApplication, ANESteam
