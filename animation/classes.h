@@ -1,14 +1,15 @@
-// The descriptors of the script classes of starling.animation, filled by register_animation.
+// The descriptors of the script classes of starling.animation (kept with the other Starling
+// descriptors), filled by register_animation.
 #pragma once
 
-#include "script/native_class.h"
+#include "display/native_classes.h"
 
 namespace animation {
 
-extern as3::NativeClass juggler_native_class;
-extern as3::NativeClass tween_native_class;
-extern as3::NativeClass tween_sound_native_class;
-extern as3::NativeClass tween_function_native_class;
-extern as3::NativeClass delayed_call_native_class;
+using display::delayed_call_native_class;
+using display::juggler_native_class;
+using display::tween_function_native_class;
+using display::tween_native_class;
+using display::tween_sound_native_class;
 
 }  // namespace animation

@@ -1,13 +1,11 @@
-// Where the run's default juggler lives.
-#include <memory>
-
+// Where the run's default juggler lives: the runtime globals.
 #include "animation/juggler.h"
+#include "host/runtime_globals.h"
 
 namespace animation {
 
 Juggler* default_juggler() {
-  static const std::shared_ptr<Juggler> juggler = std::make_shared<Juggler>();
-  return juggler.get();
+  return host::runtime_globals().juggler.get();
 }
 
 }  // namespace animation

@@ -16,12 +16,6 @@
 
 namespace animation {
 
-as3::NativeClass juggler_native_class;
-as3::NativeClass tween_native_class;
-as3::NativeClass tween_sound_native_class;
-as3::NativeClass tween_function_native_class;
-as3::NativeClass delayed_call_native_class;
-
 namespace {
 
 using as3::Args;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
+#include "display/event.h"
 #include "script/value.h"
 
 namespace host {
@@ -183,8 +185,6 @@ AudioEngine& AudioEngine::instance() {
 }
 
 AudioEngine::~AudioEngine() {
-  // SDL_Quit destroys the streams that are left; one already gone must not be destroyed again.
-  if (stream_ && SDL_WasInit(SDL_INIT_AUDIO) == 0) stream_ = nullptr;
   close();
 }
 
@@ -199,7 +199,9 @@ bool AudioEngine::open() {
 
 void AudioEngine::close() {
   if (stream_) {
-    SDL_DestroyAudioStream(stream_);  // the callback no longer runs from here on
+    // The callback no longer runs from here on. Quitting SDL's audio destroyed the streams that
+    // were left: one already gone must not be destroyed again.
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_DestroyAudioStream(stream_);
     stream_ = nullptr;
   }
   voices_.clear();
@@ -261,9 +263,9 @@ void AudioEngine::update(double dt) {
   channels_.swap(kept);
   kept.clear();  // the retired channels go here, on the main thread
   ending.clear();
-  if (!dispatch_event_with) return;
+  static const std::string kSoundComplete = "soundComplete";
   for (const std::shared_ptr<SoundChannel>& channel : completed) {
-    dispatch_event_with(*channel, "soundComplete", false, as3::undefined_value());
+    display::dispatch_event_with(*channel, kSoundComplete, false, as3::undefined_value());
   }
 }
 

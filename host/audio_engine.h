@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include <minimp3.h>
@@ -19,11 +18,6 @@
 #include "host/sound.h"
 
 struct SDL_AudioStream;
-
-namespace as3 {
-class EventDispatcher;
-class Value;
-}  // namespace as3
 
 namespace host {
 
@@ -73,10 +67,6 @@ struct Voice {
   std::int64_t source_to_skip_ = 0;  // source samples still to skip, once converted
 };
 
-// Dispatches an event of the type on the target: how "soundComplete" reaches the script.
-using EventDispatchWith = void (*)(as3::EventDispatcher& target, std::string_view type, bool bubbles,
-                                   const as3::Value& data);
-
 class AudioEngine {
  public:
   // The one engine, made on first use and destroyed at process exit.
@@ -91,7 +81,8 @@ class AudioEngine {
   // Opens and starts a float stereo 44100 Hz stream on the default playback device; false (and no
   // stream) on failure, with SDL's error text left for the caller to print.
   bool open();
-  // Destroys the stream, then drops every voice and detaches the voices from their channels.
+  // Destroys the stream (unless SDL's audio was quit, which destroyed it), then drops every voice
+  // and detaches the voices from their channels.
   void close();
   // Gives the channel its voice (when a device is open and the sound has bytes) and appends it.
   void start(const std::shared_ptr<SoundChannel>& channel);
@@ -109,12 +100,11 @@ class AudioEngine {
   void sync_voices();
 
   bool is_open() const { return stream_ != nullptr; }
+  // The open stream (null when none): its lock is the one that guards the voices.
+  SDL_AudioStream* stream() const { return stream_; }
   const std::vector<std::shared_ptr<SoundChannel>>& channels() const { return channels_; }
   // The voices being mixed, counted under the stream's lock.
   std::size_t voice_count();
-
-  // Where "soundComplete" goes; null sends nothing.
-  EventDispatchWith dispatch_event_with = nullptr;
 
  private:
   // Marks the voices finished (under the lock when a stream is open).

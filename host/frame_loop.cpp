@@ -4,7 +4,9 @@
 #include <exception>
 
 #include "display/container.h"
+#include "host/cursor_renderer.h"
 #include "host/game.h"
+#include "host/gamepad_pointer.h"
 #include "host/gfx.h"
 #include "host/starling.h"
 #include "natives/native_stage.h"
@@ -50,11 +52,14 @@ int key_code_for(SDL_Keycode key) {
   }
 }
 
-FrameLoop::FrameLoop(const Options& options, Game& game, Gfx& gfx, SDL_Window* window)
+FrameLoop::FrameLoop(const Options& options, Game& game, Gfx& gfx, SDL_Window* window, CursorRenderer& cursor,
+                     GamepadPointer& gamepad)
     : options_(options),
       game_(game),
       gfx_(gfx),
       window_(window),
+      cursor_(cursor),
+      gamepad_(gamepad),
       scripted_(options.frames >= 1),
       pointer_inside_(!scripted_),
       window_full_screen_(options.fullscreen),
@@ -90,6 +95,10 @@ void FrameLoop::run() {
     const std::uint64_t t0 = SDL_GetTicksNS();
     const double interval = static_cast<double>(t0 - previous_start) / 1e9;
     const double step = scripted_ ? kScriptedStep : (interval < 1.0 ? interval : 1.0);
+    if (gamepad_.move_pointer(pointer_x_, pointer_y_, step, pixel_width_, pixel_height_)) {
+      game_.dispatch_mouse("mouseMove", pointer_x_, pointer_y_);
+      pointer_inside_ = true;
+    }
     try {
       starling->advance_time(step);
     } catch (const std::exception& e) {
@@ -99,6 +108,7 @@ void FrameLoop::run() {
 
     const std::uint64_t t1 = SDL_GetTicksNS();
     starling->render(gfx_);
+    draw_cursor();
     const int draws = gfx_.draw_count();
 
     const std::uint64_t t2 = SDL_GetTicksNS();
@@ -123,8 +133,12 @@ void FrameLoop::handle_event(const SDL_Event& event) {
     case SDL_EVENT_QUIT:
       quit_ = true;
       break;
-    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
+    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED: {
+      // Some drivers report the size the window was created with: only a real change reaches the game.
+      const int old_width = pixel_width_;
+      const int old_height = pixel_height_;
       read_window_size();
+      if (pixel_width_ == old_width && pixel_height_ == old_height) break;
       starling->set_stage_size(pixel_width_, pixel_height_);
       try {
         game_.call_global("onResize");
@@ -132,6 +146,7 @@ void FrameLoop::handle_event(const SDL_Event& event) {
         game_.report_error(e);
       }
       break;
+    }
     case SDL_EVENT_WINDOW_MOUSE_LEAVE:
       pointer_inside_ = false;
       break;
@@ -158,9 +173,51 @@ void FrameLoop::handle_event(const SDL_Event& event) {
       game_.dispatch_mouse(event.type == SDL_EVENT_MOUSE_BUTTON_DOWN ? "mouseDown" : "mouseUp", pointer_x_,
                            pointer_y_);
       break;
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP: {
+      const bool down = event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+      if (gamepad_.button_as_mouse(event.gbutton.button, down)) {
+        game_.dispatch_mouse(down ? "mouseDown" : "mouseUp", pointer_x_, pointer_y_);
+        pointer_inside_ = true;
+      } else if (down && event.gbutton.button == SDL_GAMEPAD_BUTTON_START) {
+        toggle_menu();
+      }
+      break;
+    }
+    case SDL_EVENT_GAMEPAD_ADDED:
+      gamepad_.open(event.gdevice.which);
+      break;
+    case SDL_EVENT_GAMEPAD_REMOVED:
+      gamepad_.on_removed(event.gdevice.which);
+      break;
     default:
       break;
   }
+}
+
+void FrameLoop::toggle_menu() {
+  try {
+    as3::Vm& vm = game_.vm;
+    const as3::Value instance = as3::get_property_by_name(vm, game_.global_class(), "instance");
+    const as3::Value menu = as3::get_property_by_name(vm, instance, "guiMenu");
+    if (menu.is_undefined() || menu.is_null()) return;
+    if (as3::to_boolean(as3::get_property_by_name(vm, menu, "isOpen"))) {
+      as3::call_property_by_name(vm, menu, "close", {});
+    } else {
+      const as3::Value yes = as3::Value::boolean(true);
+      as3::call_property_by_name(vm, menu, "open", std::span(&yes, 1));
+    }
+  } catch (const std::exception& e) {
+    game_.report_error(e);
+  }
+}
+
+void FrameLoop::draw_cursor() {
+  const Starling& starling = *game_.starling;
+  if (!pointer_inside_ || starling.cursor_hidden) return;
+  auto cursor = starling.cursors.find(starling.cursor);
+  if (cursor == starling.cursors.end()) return;
+  cursor_.draw(cursor->second, pointer_x_, pointer_y_, starling.elapsed);
 }
 
 void FrameLoop::replay_inputs() {

@@ -12,7 +12,9 @@
 
 namespace host {
 
+class CursorRenderer;
 class Game;
+class GamepadPointer;
 class Gfx;
 
 // The window-key code the game receives for an SDL key, or 0 for none.
@@ -20,7 +22,8 @@ int key_code_for(SDL_Keycode key);
 
 class FrameLoop {
  public:
-  FrameLoop(const Options& options, Game& game, Gfx& gfx, SDL_Window* window);
+  FrameLoop(const Options& options, Game& game, Gfx& gfx, SDL_Window* window, CursorRenderer& cursor,
+            GamepadPointer& gamepad);
 
   // Runs until a quit request, Ctrl+Q, the script's exit request or the last scripted frame.
   void run();
@@ -34,12 +37,16 @@ class FrameLoop {
   void tap(std::int32_t frame, const std::string& sensor);
   void write_screenshot(const std::string& path);
   void sync_full_screen();
+  void toggle_menu();
+  void draw_cursor();
   void account_statistics(double interval, double update, double render, double swap);
 
   const Options& options_;
   Game& game_;
   Gfx& gfx_;
   SDL_Window* window_;
+  CursorRenderer& cursor_;
+  GamepadPointer& gamepad_;
   const bool scripted_;
   int pixel_width_ = 0;
   int pixel_height_ = 0;

@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 
+#include "host/cursor_renderer.h"
 #include "host/frame_loop.h"
 #include "host/game.h"
+#include "host/gamepad_pointer.h"
 #include "host/gfx.h"
 #include "host/runtime_globals.h"
 
@@ -78,7 +80,10 @@ int run(const Options& options) {
 
   std::optional<Game> game;
   game.emplace(options, gfx, pixel_width, pixel_height);
-  FrameLoop loop(options, *game, gfx, window.window);
+  // Destroyed before the game state, in this order: the gamepad closed, then the cursor textures.
+  CursorRenderer cursor(gfx);
+  GamepadPointer gamepad;
+  FrameLoop loop(options, *game, gfx, window.window, cursor, gamepad);
   if (!scripted) SDL_HideCursor();
   loop.run();
   return loop.screenshot_failed() ? 1 : 0;

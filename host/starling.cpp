@@ -11,6 +11,7 @@
 #include "display/native_classes.h"
 #include "display/starling_core.h"
 #include "display/touch.h"
+#include "host/audio_engine.h"
 #include "host/gfx.h"
 #include "natives/native_stage.h"
 #include "natives/natives.h"
@@ -55,6 +56,7 @@ void Starling::advance_time(double dt) {
   display::broadcast_event(*stage, *enter_frame);
   animation::default_juggler()->advance_time(dt);
   fire_due_timers();
+  AudioEngine::instance().update(dt);
 }
 
 void Starling::mouse_to_touch(const std::string& name, double x, double y) {
@@ -131,6 +133,7 @@ std::shared_ptr<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
 }
 
 void shutdown_runtime() {
+  AudioEngine::instance().stop_all();
   set_current_starling(nullptr);
 }
 

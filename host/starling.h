@@ -55,7 +55,6 @@ struct NativeCursor {
   double frameRate = 0;
 };
 
-
 class Starling : public as3::EventDispatcher {
  public:
   // A stage and a flash stage of that size (pixels).

@@ -13,10 +13,12 @@ namespace natives {
 
 namespace {
 
-void check_subject(std::string_view text) {
-  if (text.size() > kMaxRegExpSubject) {
+void check_subject(std::string_view text, std::size_t pattern_length) {
+  const std::size_t limit = max_regexp_subject(pattern_length);
+  if (text.size() > limit) {
     throw as3::Error("RangeError: text of " + std::to_string(text.size()) +
-                     " bytes is too long for a RegExp (at most " + std::to_string(kMaxRegExpSubject) + ")");
+                     " bytes is too long for a RegExp of " + std::to_string(pattern_length) +
+                     " bytes (at most " + std::to_string(limit) + ")");
   }
 }
 
@@ -46,7 +48,7 @@ void RegExpObject::compile(std::string pattern, std::string flag_text) {
 
 std::ptrdiff_t RegExpObject::search(std::string_view text) const {
   if (!compiled) return -1;
-  check_subject(text);
+  check_subject(text, source.size());
   std::cmatch match;
   if (!std::regex_search(text.data(), text.data() + text.size(), match, expression)) return -1;
   return match.position(0);
@@ -54,7 +56,7 @@ std::ptrdiff_t RegExpObject::search(std::string_view text) const {
 
 std::string RegExpObject::replace(std::string_view text, std::string_view replacement) const {
   if (!compiled) return std::string(text);
-  check_subject(text);
+  check_subject(text, source.size());
   const bool global = flags.find('g') != std::string::npos;
   const char* const begin = text.data();
   const char* const end = begin + text.size();

@@ -10,12 +10,21 @@
 
 namespace natives {
 
-// The matcher recurses once per byte it consumes, so the text it is given is bounded: a longer one
-// raises "RangeError: ..." instead of exhausting the native stack. Measured safe on the 32-bit
-// device's default 8 MiB stack with the script's deepest call nesting above it.
-inline constexpr std::size_t kMaxRegExpSubject = 4096;
-// Compiling recurses once per nesting level of the pattern; its length is bounded the same way.
+// The matcher recurses once per pattern step per byte it consumes: its native stack grows with the
+// subject's length times the pattern's complexity (measured: up to about 52 bytes of stack per
+// subject byte and pattern byte on the 32-bit device, 134 on x86_64, 325 under AddressSanitizer).
+// The subject's length times (the pattern's length + 4) is therefore bounded; beyond it a match
+// raises "RangeError: ..." instead of exhausting the stack. The bound leaves most of an 8 MiB stack
+// to the script calls below the match: a 4-byte pattern such as "^.*$" takes subjects up to 2048
+// bytes, a 12-byte one up to 1024.
+inline constexpr std::size_t kMaxRegExpWork = std::size_t{1} << 14;
+// Compiling recurses once per nesting level of the pattern: its length is bounded too.
 inline constexpr std::size_t kMaxRegExpSource = 4096;
+
+// The longest subject a pattern of that length may be matched against.
+inline constexpr std::size_t max_regexp_subject(std::size_t pattern_length) {
+  return kMaxRegExpWork / (pattern_length + 4);
+}
 
 class RegExpObject : public as3::Object {
  public:

@@ -133,15 +133,24 @@ TEST(RegExp, BadPatternFailsWithTheEngineErrorAndKeepsTheOldExpression) {
 }
 
 TEST(RegExp, LongSubjectsAndPatternsAreClearErrors) {
-  // The matcher's deepest use of the stack: one level per byte of a match as long as the subject.
-  const Value r = regexp({str("^(a|b)*$")});
-  const std::string at_limit(natives::kMaxRegExpSubject, 'a');
-  EXPECT_TRUE(test(r, {str(at_limit)}));
-  EXPECT_EQ(error_of([&] { test(r, {str(at_limit + "c")}); }).rfind("RangeError: ", 0), 0u);
-  EXPECT_EQ(error_of([&] {
-              call(natives::string_class, "search", str(at_limit + "a"), {r});
-            }).rfind("RangeError: ", 0),
-            0u);
+  // The matcher's deepest use of the stack: one nesting level per byte of a match as long as the
+  // subject, with nested groups; at the bound it still runs.
+  for (const char* pattern : {"^.*$", "^((a)|b)*$", "^((((((((((a))))))))))*$"}) {
+    const Value r = regexp({str(pattern)});
+    const std::string at_limit(natives::max_regexp_subject(std::string_view(pattern).size()), 'a');
+    EXPECT_TRUE(test(r, {str(at_limit)})) << pattern;
+    EXPECT_EQ(error_of([&] { test(r, {str(at_limit + "a")}); }).rfind("RangeError: text of ", 0), 0u)
+        << pattern;
+    EXPECT_EQ(error_of([&] {
+                call(natives::string_class, "search", str(at_limit + "a"), {r});
+              }).rfind("RangeError: ", 0),
+              0u);
+    EXPECT_EQ(error_of([&] {
+                call(natives::string_class, "replace", str(at_limit + "a"), {r, str("")});
+              }).rfind("RangeError: ", 0),
+              0u);
+  }
+  EXPECT_EQ(natives::max_regexp_subject(4), 2048u);
   const std::string nested =
       std::string(natives::kMaxRegExpSource / 2, '(') + std::string(natives::kMaxRegExpSource / 2, ')');
   EXPECT_NO_THROW(regexp({str(nested)}));

@@ -245,8 +245,8 @@ TEST(StringLimits, GrowthBeyondTheLimitIsARangeError) {
             }).rfind("RangeError: ", 0),
             0u);
   // A RegExp replacement that multiplies a text at the subject limit.
-  const Value subject = str(std::string(natives::kMaxRegExpSubject, 'x'));
-  const Value big = str(std::string(natives::kMaxTextLength / natives::kMaxRegExpSubject + 1, 'y'));
+  const Value subject = str(std::string(natives::max_regexp_subject(1), 'x'));
+  const Value big = str(std::string(natives::kMaxTextLength / natives::max_regexp_subject(1) + 1, 'y'));
   EXPECT_EQ(error_of([&] {
               call(string_class, "replace", subject, {regexp("x", "g"), big});
             }).rfind("RangeError: ", 0),
