@@ -1,12 +1,14 @@
 // abc-run FILE [CLASS]: builds the virtual machine over a bytecode file with the built-in classes
-// and a global trace that prints each line on standard output, then constructs the global class
-// CLASS (default "Korvanel1") and, like the player, sends the new object onAddedToStage() when its
-// class declares it. Exits 0, or prints the error and exits 1.
+// and a global trace that prints each line on standard output, boots the runtime object (a 400 by
+// 300 stage, every native class registered), then constructs the global class CLASS (default
+// "Korvanel1") and, like the player, adds it on top of the stage when it is a display object and
+// sends it onAddedToStage() when its class declares it; then runs one frame advance of 1/60 s, so
+// touch input the program queued is processed and its enterFrame listeners run once. Exits 0, or
+// prints the error and exits 1.
 //
-// The Haxe test programs' document class extends starling.display.Sprite, and their runtime support
-// class extends flash.display.MovieClip; stand-ins for both (event dispatchers, nothing more) are
-// registered here, for this tool only. Where the display list is built, the real starling.display
-// classes (with the flash.geom classes they hand out) take the Sprite stand-in's place.
+// The Haxe test programs' runtime support class extends flash.display.MovieClip, which the player
+// does not have; a stand-in (an event dispatcher, nothing more) is registered here, for this tool
+// only.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -14,14 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "animation/register_animation.h"
+#include "display/container.h"
+#include "host/starling.h"
 #include "script/event_dispatcher.h"
 #include "script/vm.h"
-
-#ifdef KORVANEL_ABC_RUN_DISPLAY
-#include "display/registration.h"
-#include "natives/geom.h"
-#endif
 
 #ifdef KORVANEL_ABC_RUN_SWF
 #include "convert/swf_reader.h"
@@ -31,7 +29,6 @@ using namespace convert;
 
 namespace {
 
-as3::NativeClass sprite_class;
 as3::NativeClass movie_clip_class;
 
 std::vector<uint8_t> read_file(const char* path) {
@@ -69,23 +66,29 @@ int run(const char* path, const char* class_name) {
     m.trace_sink(line);
     return as3::Value();
   });
+  host::BootConfig config;
+  config.width = 400;
+  config.height = 300;
+  std::shared_ptr<host::Starling> runtime = host::boot_runtime(vm, config);
+  struct Shutdown {
+    ~Shutdown() { host::shutdown_runtime(); }
+  } shutdown;
   auto dispatcher = [](as3::Vm&) -> std::shared_ptr<as3::Object> {
     return std::make_shared<as3::EventDispatcher>();
   };
-#ifdef KORVANEL_ABC_RUN_DISPLAY
-  natives::register_geom(vm);
-  display::register_display_object(vm);
-  display::register_containers(vm);
-#else
-  vm.add_class(sprite_class, "starling.display", "Sprite", &as3::event_dispatcher_native_class, dispatcher);
-#endif
   vm.add_class(movie_clip_class, "flash.display", "MovieClip", &as3::event_dispatcher_native_class,
                dispatcher);
-  animation::register_animation(vm);
 
   as3::Value object = vm.construct(vm.get_definition(class_name), {});
+  if (auto* display_object = object.object_as<display::DisplayObject>()) {
+    runtime->stage->add_child_at(display_object->shared_display(),
+                                 static_cast<std::int64_t>(runtime->stage->num_children()));
+  }
   if (as3::Object* instance = object.object_ptr()) vm.call_method_by_name(*instance, "onAddedToStage", {});
+  runtime->advance_time(1.0 / 60);
   std::fflush(stdout);
+  runtime->stage->dispose_children();
+  runtime.reset();
   return 0;
 }
 
