@@ -44,7 +44,8 @@ class Array : public Object {
   void set_length(std::uint64_t length);
 
   // The elements' texts joined by the separator; undefined and null elements give empty text. An
-  // array met again inside itself (a cycle) contributes empty text.
+  // array met again inside itself (a cycle) contributes empty text. A text longer than
+  // kMaxStringLength raises "RangeError: string length ...".
   std::string join(std::string_view separator) const;
 
   std::vector<Value> elements;
