@@ -57,6 +57,10 @@ std::string Array::join(std::string_view separator) const {
   return text;
 }
 
+void Array::bad_receiver(const Value&) {
+  raise<ErrorKind::NotAnArray>();
+}
+
 void Array::set_length(std::uint64_t length) {
   if (length > kMaxArrayLength) throw_too_long(length);
   elements.resize(static_cast<std::size_t>(length), element_default);

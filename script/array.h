@@ -48,6 +48,9 @@ class Array : public Object {
   // kMaxStringLength raises "RangeError: string length ...".
   std::string join(std::string_view separator) const;
 
+  // The members of Array and Vector refuse any other receiver with "TypeError: not an Array".
+  [[noreturn]] static void bad_receiver(const Value& value);
+
   std::vector<Value> elements;
   bool is_vector = false;
   Value element_default;  // what new elements start as: undefined for an Array

@@ -218,6 +218,30 @@ TEST_F(Bind, MethodSelfGetsTheReceiverValue) {
             "TypeError: receiver is null");
 }
 
+TEST_F(Bind, ValueMethodsTakeAnyReceiver) {
+  as3::bind::value_method(point_class, "text", 0,
+                          [](as3::Vm&, const Value& self, as3::Args) { return as3::to_string(self); });
+  const as3::NativeFunction& text = point_class.find_member("text")->method;
+  EXPECT_EQ(call(text, Value::number(5)).as_string(), "5");
+  EXPECT_EQ(call(text, Value::null()).as_string(), "null");
+  EXPECT_EQ(call(text, point_value()).as_string(), "[object Point]");
+}
+
+// A class with its own wrong-receiver error (Array) gets it from every bound member.
+TEST_F(Bind, AClassMayNameItsOwnReceiverError) {
+  as3::NativeClass list_class;
+  as3::bind::method<as3::Array>(list_class, "size", 0,
+                                [](as3::Vm&, as3::Array& self, as3::Args) { return self.elements.size(); });
+  as3::bind::getter<as3::Array>(list_class, "empty", [](as3::Array& self) { return self.elements.empty(); });
+  const as3::NativeMember* size = list_class.find_member("size");
+  const as3::NativeMember* empty = list_class.find_member("empty");
+  EXPECT_EQ(call(size->method, as3::make_object_value(as3::make_array({Value()}))).as_number(), 1);
+  for (const Value& wrong : {point_value(), Value::null(), Value::number(1)}) {
+    EXPECT_EQ(error_of([&] { call(size->method, wrong); }), "TypeError: not an Array");
+    EXPECT_EQ(error_of([&] { call(empty->getter, wrong); }), "TypeError: not an Array");
+  }
+}
+
 TEST_F(Bind, AccessorsMayTakeTheMachine) {
   as3::Vm* seen = nullptr;
   as3::bind::prop<PointObject>(
