@@ -1,7 +1,9 @@
 // abc-run FILE [CLASS]: builds the virtual machine over a bytecode file with the built-in classes
-// and a global trace that prints each line on standard output, then constructs the global class
-// CLASS (default "Korvanel1") and, like the player, sends the new object onAddedToStage() when its
-// class declares it. Exits 0, or prints the error and exits 1.
+// and the core natives (trace prints each line on standard output), boots a runtime object, then
+// constructs the global class CLASS (default "Korvanel1") and, like the player, sends the new object
+// onAddedToStage() when its class declares it. While timers are pending it then advances game time
+// in frames of 1/60 s (at most one minute of it) and fires them. Exits 0, or prints the error and
+// exits 1.
 //
 // The Haxe test programs' document class extends starling.display.Sprite, and their runtime support
 // class extends flash.display.MovieClip; stand-ins for both (event dispatchers, nothing more) are
@@ -13,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "host/starling.h"
+#include "natives/natives.h"
 #include "script/event_dispatcher.h"
 #include "script/vm.h"
 
@@ -53,15 +57,11 @@ int run(const char* path, const char* class_name) {
   vm.trace_sink = [](std::string_view line) {
     std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
   };
-  vm.add_function("", "trace", 1, [](as3::Vm& m, const as3::Value&, std::span<const as3::Value> args) {
-    std::string line;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      if (i) line += ' ';
-      line += as3::to_string(args[i]);
-    }
-    m.trace_sink(line);
-    return as3::Value();
-  });
+  host::set_current_starling(std::make_shared<host::Starling>());
+  struct Shutdown {
+    ~Shutdown() { host::set_current_starling(nullptr); }
+  } shutdown;
+  natives::register_flash_natives(vm, host::BootConfig{});
   auto dispatcher = [](as3::Vm&) -> std::shared_ptr<as3::Object> {
     return std::make_shared<as3::EventDispatcher>();
   };
@@ -71,6 +71,11 @@ int run(const char* path, const char* class_name) {
 
   as3::Value object = vm.construct(vm.get_definition(class_name), {});
   if (as3::Object* instance = object.object_ptr()) vm.call_method_by_name(*instance, "onAddedToStage", {});
+  host::Starling& starling = *host::current_starling();
+  for (int frame = 0; frame < 3600 && !starling.timers.empty(); ++frame) {
+    starling.elapsed += 1.0 / 60;
+    starling.fire_due_timers();
+  }
   std::fflush(stdout);
   return 0;
 }
