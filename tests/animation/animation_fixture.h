@@ -25,7 +25,6 @@
 namespace animation_test {
 
 using as3::Value;
-using script_test::error_of;
 using script_test::num;
 using script_test::str;
 

@@ -192,7 +192,7 @@ TEST(JpegXrPlane, DecodesWithChildSignalsIgnoredByTheCaller) {
   const std::string message =
       error_of([&] { decode_jpeg_xr_plane(gray.data(), gray.size(), JpegXrFormat::Gray8, 4, 4); });
   std::signal(SIGCHLD, SIG_DFL);
-  EXPECT_EQ(message, "");
+  EXPECT_EQ(message, "no error");
 }
 
 // With no process left to this user, prints the error of decoding a valid plane and exits 0.
