@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "gl_context.h"
+#include "tests/host/gl_context.h"
 
 using namespace host;
 
