@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "script/abc_file.h"
-#include "support/abc_assembler.h"
+#include "tests/support/abc_assembler.h"
 
 namespace {
 

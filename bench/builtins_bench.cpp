@@ -17,7 +17,7 @@
 #include "script/value.h"
 #include "script/vm.h"
 #if KORVANEL_BENCH_SCRIPT
-#include "support/abc_assembler.h"
+#include "tests/support/abc_assembler.h"
 #endif
 
 namespace {

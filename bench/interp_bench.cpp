@@ -10,8 +10,8 @@
 
 #include "script/function.h"
 #include "script/vm.h"
-#include "support/abc_assembler.h"
-#include "support/script_fixture.h"
+#include "tests/support/abc_assembler.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 

@@ -3,5 +3,4 @@ if(TARGET korvanel_script)
   korvanel_bench(vm_bench
     SOURCES ${PROJECT_SOURCE_DIR}/bench/vm_bench.cpp ${PROJECT_SOURCE_DIR}/tests/support/abc_assembler.cpp
     LIBS korvanel_script)
-  target_include_directories(vm_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endif()

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "script/vm.h"
-#include "support/abc_assembler.h"
+#include "tests/support/abc_assembler.h"
 
 namespace {
 

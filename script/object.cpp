@@ -1,6 +1,7 @@
 #include "script/object.h"
 
 #include <new>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,32 @@ void ReleaseScope::drain() noexcept {
   }
 }
 
+#ifdef KORVANEL_TRACK_OBJECTS
+namespace {
+std::unordered_set<Object*>& tracked() {
+  // Never destroyed: objects held by static descriptors die after the thread's own variables.
+  static thread_local auto* objects = new std::unordered_set<Object*>();
+  return *objects;
+}
+}  // namespace
+
+void Object::track(Object* object) {
+  tracked().insert(object);
+}
+
+void Object::untrack(Object* object) noexcept {
+  tracked().erase(object);
+}
+
+std::vector<Object*> Object::live_objects() {
+  return std::vector<Object*>(tracked().begin(), tracked().end());
+}
+#endif
+
 Object::~Object() {
+#ifdef KORVANEL_TRACK_OBJECTS
+  untrack(this);
+#endif
   ReleaseScope scope;
   for (Value& value : slots)
     ReleaseScope::release(value);

@@ -75,7 +75,13 @@ class ReleaseScope {
 // Always made as a shared object (std::make_shared); shared_from_this() hands out more owners.
 class Object : public std::enable_shared_from_this<Object> {
  public:
+#ifdef KORVANEL_TRACK_OBJECTS
+  Object() {
+    track(this);
+  }
+#else
   Object() = default;
+#endif
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object();
@@ -106,6 +112,17 @@ class Object : public std::enable_shared_from_this<Object> {
   std::vector<Value> slots;
   // Made by the first dynamic write and kept for the object's life.
   std::unique_ptr<DynamicProperties> dynamic_properties;
+
+#ifdef KORVANEL_TRACK_OBJECTS
+  // Fuzzing builds only: every live object of this thread, so that a fuzz target can break the
+  // reference cycles that scripts leave behind (a closure kept in its own activation) before the
+  // leak check. Live objects in no particular order.
+  static std::vector<Object*> live_objects();
+
+ private:
+  static void track(Object* object);
+  static void untrack(Object* object) noexcept;
+#endif
 };
 
 }  // namespace as3

@@ -31,9 +31,9 @@ std::string_view kind_text(Value::Kind kind) {
 
 }  // namespace
 
-void Value::throw_bad_alternative(Kind wanted) const {
-  if (wanted == Kind::Object && is_nullish()) raise<ErrorKind::NullObjectReference>();
-  raise<ErrorKind::WrongValueKind>(kind_text(wanted), kind_text(kind_));
+void Value::throw_bad_alternative(Kind wanted, Kind got) {
+  if (wanted == Kind::Object && got <= Kind::Null) raise<ErrorKind::NullObjectReference>();
+  raise<ErrorKind::WrongValueKind>(kind_text(wanted), kind_text(got));
 }
 
 const Value& undefined_value() noexcept {

@@ -112,23 +112,28 @@ class Value {
   // reference" for an object read from undefined or null, "TypeError: expected a Number, got a
   // String" and the like otherwise).
   bool as_boolean() const {
-    if (kind_ != Kind::Boolean) throw_bad_alternative(Kind::Boolean);
+    if (kind_ != Kind::Boolean) [[unlikely]]
+      throw_bad_alternative(Kind::Boolean, kind_);
     return boolean_;
   }
   double as_number() const {
-    if (kind_ != Kind::Number) throw_bad_alternative(Kind::Number);
+    if (kind_ != Kind::Number) [[unlikely]]
+      throw_bad_alternative(Kind::Number, kind_);
     return number_;
   }
   const std::string& as_string() const {
-    if (kind_ != Kind::String) throw_bad_alternative(Kind::String);
+    if (kind_ != Kind::String) [[unlikely]]
+      throw_bad_alternative(Kind::String, kind_);
     return *string_;
   }
   const StringPtr& string_ptr() const {
-    if (kind_ != Kind::String) throw_bad_alternative(Kind::String);
+    if (kind_ != Kind::String) [[unlikely]]
+      throw_bad_alternative(Kind::String, kind_);
     return string_;
   }
   const ObjectPtr& as_object() const {
-    if (kind_ != Kind::Object) throw_bad_alternative(Kind::Object);
+    if (kind_ != Kind::Object) [[unlikely]]
+      throw_bad_alternative(Kind::Object, kind_);
     return object_;
   }
 
@@ -141,7 +146,7 @@ class Value {
   }
 
  private:
-  [[noreturn]] void throw_bad_alternative(Kind wanted) const;
+  [[noreturn, gnu::cold]] static void throw_bad_alternative(Kind wanted, Kind got);
 
   // The three below run on every push, pop and copy of the interpreter: always inlined, with the
   // payload-free kinds handled without a call.

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "script/abc_file.h"
-#include "support/abc_assembler.h"
+#include "tests/support/abc_assembler.h"
 
 using as3::AbcFile;
 

@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "builtins/builtin_vm.h"
-#include "builtins/values.h"
 #include "script/array.h"
 #include "script/class_object.h"
 #include "script/function.h"
 #include "script/native_class.h"
 #include "script/object.h"
 #include "script/string_limit.h"
+#include "tests/builtins/builtin_vm.h"
+#include "tests/builtins/values.h"
 
 namespace {
 

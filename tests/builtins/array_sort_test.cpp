@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "builtins/values.h"
 #include "script/array_sort.h"
+#include "tests/builtins/values.h"
 
 namespace {
 

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "builtins/builtin_vm.h"
-#include "builtins/values.h"
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/class_object.h"
@@ -17,7 +15,9 @@
 #include "script/function.h"
 #include "script/native_class.h"
 #include "script/object.h"
-#include "support/abc_assembler.h"
+#include "tests/builtins/builtin_vm.h"
+#include "tests/builtins/values.h"
+#include "tests/support/abc_assembler.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "builtins/values.h"
 #include "script/array.h"
 #include "script/error.h"
 #include "script/function.h"
 #include "script/value.h"
 #include "script/vm.h"
-#include "support/abc_assembler.h"
-#include "support/script_fixture.h"
+#include "tests/builtins/values.h"
+#include "tests/support/abc_assembler.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 

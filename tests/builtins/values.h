@@ -8,7 +8,7 @@
 
 #include "script/array.h"
 #include "script/value.h"
-#include "support/script_fixture.h"
+#include "tests/support/script_fixture.h"
 
 namespace builtins_test {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/atf_writer.h"
+#include "tests/support/atf_writer.h"
 
 namespace atf_fixture {
 

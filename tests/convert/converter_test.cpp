@@ -12,10 +12,10 @@
 
 #include "convert/texture_decoders.h"
 #include "files/symbol_list.h"
-#include "fixtures.h"
-#include "support/level_writer.h"
-#include "support/swf_writer.h"
-#include "support/temp_dir.h"
+#include "tests/convert/fixtures.h"
+#include "tests/support/level_writer.h"
+#include "tests/support/swf_writer.h"
+#include "tests/support/temp_dir.h"
 
 using namespace files;
 using namespace convert;

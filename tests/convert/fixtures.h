@@ -12,7 +12,7 @@
 
 #include "files/pixmap.h"
 #include "files/texture_cache.h"
-#include "support/error_of.h"
+#include "tests/support/error_of.h"
 
 using namespace files;
 

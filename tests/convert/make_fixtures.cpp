@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "atf_fixture.h"
 #include "files/pixmap.h"
 #include "files/symbol_list.h"
 #include "files/texture_cache.h"
-#include "support/atf_writer.h"
-#include "support/level_writer.h"
-#include "support/lzma_encode.h"
-#include "support/swf_writer.h"
+#include "tests/convert/atf_fixture.h"
+#include "tests/support/atf_writer.h"
+#include "tests/support/level_writer.h"
+#include "tests/support/lzma_encode.h"
+#include "tests/support/swf_writer.h"
 
 using namespace files;
 

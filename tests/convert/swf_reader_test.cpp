@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "fixtures.h"
-#include "support/lzma_encode.h"
-#include "support/swf_writer.h"
+#include "tests/convert/fixtures.h"
+#include "tests/support/lzma_encode.h"
+#include "tests/support/swf_writer.h"
 
 using namespace convert;
 

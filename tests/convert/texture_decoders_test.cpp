@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "atf_fixture.h"
-#include "fixtures.h"
-#include "support/atf_writer.h"
-#include "support/lzma_encode.h"
+#include "tests/convert/atf_fixture.h"
+#include "tests/convert/fixtures.h"
+#include "tests/support/atf_writer.h"
+#include "tests/support/lzma_encode.h"
 
 using namespace convert;
 

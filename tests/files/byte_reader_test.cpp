@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "expect_error.h"
+#include "tests/files/expect_error.h"
 
 using namespace files;
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "expect_error.h"
-#include "support/level_writer.h"
-#include "support/temp_dir.h"
+#include "tests/files/expect_error.h"
+#include "tests/support/level_writer.h"
+#include "tests/support/temp_dir.h"
 
 using namespace files;
 

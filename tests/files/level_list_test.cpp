@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/level_writer.h"
-#include "support/temp_dir.h"
+#include "tests/support/level_writer.h"
+#include "tests/support/temp_dir.h"
 
 using namespace files;
 

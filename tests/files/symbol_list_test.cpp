@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "expect_error.h"
 #include "files/texture_cache.h"
-#include "support/level_writer.h"
-#include "support/temp_dir.h"
+#include "tests/files/expect_error.h"
+#include "tests/support/level_writer.h"
+#include "tests/support/temp_dir.h"
 
 using namespace files;
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "haxe/haxe_programs.h"
 #include "script/abc_file.h"
+#include "tests/haxe/haxe_programs.h"
 
 using as3::AbcFile;
 

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "gl_context.h"
+#include "tests/host/gl_context.h"
 
 using namespace host;
 

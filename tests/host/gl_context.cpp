@@ -1,4 +1,4 @@
-#include "gl_context.h"
+#include "tests/host/gl_context.h"
 
 #include <GLES2/gl2.h>
 #include <SDL3/SDL.h>

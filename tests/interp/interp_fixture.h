@@ -14,8 +14,8 @@
 #include "script/function.h"
 #include "script/value.h"
 #include "script/vm.h"
-#include "support/abc_assembler.h"
-#include "support/script_fixture.h"
+#include "tests/support/abc_assembler.h"
+#include "tests/support/script_fixture.h"
 
 namespace interp_test {
 

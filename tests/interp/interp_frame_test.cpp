@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "interp/interp_fixture.h"
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/interpreter.h"
+#include "tests/interp/interp_fixture.h"
 
 namespace interp_test {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "interp/interp_fixture.h"
 #include "script/array.h"
 #include "script/class_object.h"
 #include "script/script_class.h"
+#include "tests/interp/interp_fixture.h"
 
 namespace interp_test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "interp/interp_fixture.h"
 #include "script/opcodes.h"
+#include "tests/interp/interp_fixture.h"
 
 namespace interp_test {
 namespace {

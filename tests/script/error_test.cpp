@@ -5,7 +5,7 @@
 #include "script/error_messages.h"
 #include "script/native_class.h"
 #include "script/string_limit.h"
-#include "support/error_of.h"
+#include "tests/support/error_of.h"
 
 namespace {
 

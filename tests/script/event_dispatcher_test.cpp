@@ -8,7 +8,7 @@
 #include "script/event_dispatcher.h"
 #include "script/function.h"
 #include "script/native_class.h"
-#include "support/script_fixture.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 

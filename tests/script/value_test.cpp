@@ -10,7 +10,7 @@
 #include "script/array.h"
 #include "script/object.h"
 #include "script/value.h"
-#include "support/error_of.h"
+#include "tests/support/error_of.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/abc_assembler.h"
+#include "tests/support/abc_assembler.h"
 
 #include <algorithm>
 #include <cstring>

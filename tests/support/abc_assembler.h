@@ -120,7 +120,7 @@ class AbcCode {
   AbcCode& name(uint32_t reg) {                 \
     return use_register(reg).op(code).u30(reg); \
   }
-#include "support/abc_opcodes.inc"
+#include "tests/support/abc_opcodes.inc"
 #undef ABC_OP0
 #undef ABC_OPU
 #undef ABC_OPUU

@@ -1,4 +1,4 @@
-#include "support/atf_writer.h"
+#include "tests/support/atf_writer.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "level_writer.h"
+#include "tests/support/level_writer.h"
 
 #include <cstring>
 #include <fstream>

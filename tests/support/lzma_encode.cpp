@@ -1,4 +1,4 @@
-#include "support/lzma_encode.h"
+#include "tests/support/lzma_encode.h"
 
 #include <lzma.h>
 

@@ -1,4 +1,4 @@
-#include "support/script_fixture.h"
+#include "tests/support/script_fixture.h"
 
 #include <utility>
 

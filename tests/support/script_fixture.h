@@ -13,8 +13,8 @@
 #include "script/error.h"
 #include "script/value.h"
 #include "script/vm.h"
-#include "support/abc_assembler.h"
-#include "support/error_of.h"
+#include "tests/support/abc_assembler.h"
+#include "tests/support/error_of.h"
 
 namespace script_test {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "script/vm.h"
-#include "support/abc_assembler.h"
-#include "support/script_fixture.h"
+#include "tests/support/abc_assembler.h"
+#include "tests/support/script_fixture.h"
 
 class VmFixture : public script_test::ScriptMachine {
  public:
