@@ -20,7 +20,7 @@
 #include "script/array.h"
 #include "script/function.h"
 #include "script/vm.h"
-#include "support/script_fixture.h"
+#include "tests/support/script_fixture.h"
 
 namespace animation_test {
 

@@ -24,7 +24,7 @@
 #include "natives/media.h"
 #include "script/function.h"
 #include "script/value.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

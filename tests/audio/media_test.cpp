@@ -17,7 +17,7 @@
 #include "script/error.h"
 #include "script/value.h"
 #include "script/vm.h"
-#include "support/script_fixture.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 

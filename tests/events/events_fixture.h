@@ -15,8 +15,8 @@
 #include "display/event.h"
 #include "display/quad.h"
 #include "script/function.h"
-#include "support/abc_assembler.h"
-#include "support/script_fixture.h"
+#include "tests/support/abc_assembler.h"
+#include "tests/support/script_fixture.h"
 
 namespace events_test {
 

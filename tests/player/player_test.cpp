@@ -12,7 +12,7 @@
 #include "convert/swf_reader.h"
 #include "files/file_io.h"
 #include "host/run.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
