@@ -1,8 +1,20 @@
 #include "host/starling.h"
 
 #include <algorithm>
-#include <utility>
 
+#include <utility>
+#include "host/saturating_cast.h"
+
+#include "animation/juggler.h"
+#include "display/container.h"
+#include "display/event.h"
+#include "display/native_classes.h"
+#include "display/starling_core.h"
+#include "display/touch.h"
+#include "host/audio_engine.h"
+#include "host/gfx.h"
+#include "natives/native_stage.h"
+#include "natives/natives.h"
 #include "script/vm.h"
 
 namespace host {
@@ -14,6 +26,11 @@ std::shared_ptr<Starling>& global_starling() {
 }
 }  // namespace
 
+Starling::Starling(double width, double height)
+    : stage(display::make_stage(width, height)),
+      touch_processor(display::make_touch_processor(stage.get())),
+      native_stage(std::make_shared<natives::NativeStage>(width, height)) {}
+
 Starling::~Starling() {
   as3::ReleaseScope scope;
   for (auto& [id, timer] : timers) {
@@ -22,6 +39,52 @@ Starling::~Starling() {
       as3::ReleaseScope::release(value);
   }
   timers.clear();
+  cursors.clear();
+  native_stage.reset();
+  touch_processor.reset();
+  stage.reset();
+}
+
+const as3::NativeClass* Starling::native_class() const {
+  return &display::starling_native_class;
+}
+
+void Starling::advance_time(double dt) {
+  elapsed += dt;
+  touch_processor->advance_time(dt);
+  auto enter_frame = std::make_shared<display::EnterFrameEvent>("enterFrame", dt);
+  display::broadcast_event(*stage, *enter_frame);
+  animation::default_juggler()->advance_time(dt);
+  fire_due_timers();
+  AudioEngine::instance().update(dt);
+}
+
+void Starling::mouse_to_touch(const std::string& name, double x, double y) {
+  std::string phase = "hover";
+  if (name == "mouseDown") {
+    button_down = true;
+    phase = "began";
+  } else if (name == "mouseUp") {
+    button_down = false;
+    phase = "ended";
+  } else if (name == "mouseMove" && button_down) {
+    phase = "moved";
+  }
+  touch_processor->enqueue(0, phase, x, y);
+  if (name == "mouseUp") touch_processor->enqueue(0, "hover", x, y);
+}
+
+void Starling::set_stage_size(double width, double height) {
+  stage->stage_width = width;
+  stage->stage_height = height;
+  native_stage->width = width;
+  native_stage->height = height;
+}
+
+void Starling::render(Gfx& gfx) {
+  gfx.begin_frame(saturating_cast<int>(stage->stage_width), saturating_cast<int>(stage->stage_height));
+  stage->render(gfx, Matrix{}, 1.0f);
+  gfx.end_frame();
 }
 
 std::uint32_t Starling::add_timer(const as3::Value& closure, std::vector<as3::Value> args, bool repeat,
@@ -60,6 +123,18 @@ Starling* current_starling() {
 
 void set_current_starling(std::shared_ptr<Starling> starling) {
   std::shared_ptr<Starling> previous = std::exchange(global_starling(), std::move(starling));
+}
+
+std::shared_ptr<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
+  set_current_starling(std::make_shared<Starling>(config.width, config.height));
+  natives::register_flash_natives(vm, config);
+  display::register_starling(vm);
+  return global_starling();
+}
+
+void shutdown_runtime() {
+  AudioEngine::instance().stop_all();
+  set_current_starling(nullptr);
 }
 
 }  // namespace host

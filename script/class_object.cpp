@@ -6,7 +6,10 @@
 
 namespace as3 {
 
-ClassObject::~ClassObject() = default;
+ClassObject::~ClassObject() {
+  ReleaseScope scope;
+  ReleaseScope::release(element_default);
+}
 
 const NativeClass* ClassObject::native_class() const {
   return &class_native_class;

@@ -6,7 +6,12 @@
 
 namespace as3 {
 
-EventDispatcher::~EventDispatcher() = default;
+EventDispatcher::~EventDispatcher() {
+  ReleaseScope scope;
+  for (auto& [type, list] : listeners)
+    ReleaseScope::release(list);
+  ReleaseScope::release(cursor);
+}
 
 const NativeClass* EventDispatcher::native_class() const {
   return &event_dispatcher_native_class;

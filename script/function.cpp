@@ -5,6 +5,7 @@ namespace as3 {
 Function::~Function() {
   ReleaseScope scope;
   ReleaseScope::release(receiver);
+  ReleaseScope::release(scope_chain);
 }
 
 const NativeClass* Function::native_class() const {
@@ -12,10 +13,19 @@ const NativeClass* Function::native_class() const {
 }
 
 bool Function::equals(const Object* other) const {
-  if (this == other) return true;
-  const auto* f = dynamic_cast<const Function*>(other);
-  if (!f || !bound || !f->bound || method_index < 0 || method_index != f->method_index) return false;
-  return strict_equals(receiver, f->receiver);
+  // Receivers that are bound closures themselves compare by the same rule: a loop down the two
+  // chains, not one native call per link.
+  const Function* a = this;
+  for (;;) {
+    if (a == other) return true;
+    const auto* b = dynamic_cast<const Function*>(other);
+    if (!b || !a->bound || !b->bound || a->method_index < 0 || a->method_index != b->method_index)
+      return false;
+    const auto* next = dynamic_cast<const Function*>(a->receiver.object_ptr());
+    if (!next || !b->receiver.is_object()) return strict_equals(a->receiver, b->receiver);
+    a = next;
+    other = b->receiver.object_ptr();
+  }
 }
 
 std::shared_ptr<Function> make_native_function(NativeFunction body, int arity) {

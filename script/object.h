@@ -16,11 +16,18 @@ class NativeClass;
 struct ScriptClass;
 
 // Frees the objects that destroyed objects leave behind one after the other, instead of inside one
-// another: each destructor of an object that holds Values opens a scope and hands them to release().
+// another, so a long chain that a script built (a linked list, arrays nested in arrays, closures
+// capturing closures, dispatchers listening to dispatchers) costs no native stack per link.
+//
+// The contract for every class that holds Values (now and in every native class to come: display
+// objects, tweens and sounds are dispatchers): its destructor opens a ReleaseScope and hands every
+// Value it owns to release(), whether held directly, in a list, in a map or in a shared list that it
+// may be the last owner of. A member destroyed directly instead releases what it holds inside the
+// destructor, one native frame per link.
+//
 // Inside the outermost scope an object value is queued rather than released, and that scope's end
-// releases the queue in a loop, so a long chain that a script built (a linked list, arrays nested in
-// arrays) costs no native stack per link. Objects so released may outlive the destructor that let
-// them go: no destructor may reach another script object through a plain pointer.
+// releases the queue in a loop. Objects so released may outlive the destructor that let them go: no
+// destructor may reach another script object through a plain pointer.
 class ReleaseScope {
  public:
   ReleaseScope() noexcept : outermost_(!releasing_) { releasing_ = true; }
@@ -35,6 +42,23 @@ class ReleaseScope {
   // Queues an object value, leaving it undefined; any other value stays where it is.
   static void release(Value& value) noexcept {
     if (value.is_object()) queue(value);
+  }
+  static void release(std::vector<Value>& values) noexcept {
+    for (Value& value : values)
+      release(value);
+  }
+  // Drops the caller's share of a shared list. When it was the last owner, each object value is
+  // first queued as a copy, so destroying the list here only drops references.
+  static void release(std::shared_ptr<const std::vector<Value>>& shared) noexcept {
+    if (shared && shared.use_count() == 1) {
+      for (const Value& value : *shared) {
+        if (value.is_object()) {
+          Value copy = value;
+          queue(copy);
+        }
+      }
+    }
+    shared.reset();
   }
 
  private:

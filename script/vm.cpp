@@ -25,6 +25,17 @@ std::uint8_t type_kind_of(std::string_view name) {
 }  // namespace
 
 Vm::Vm(AbcFile&& file) : abc(std::move(file)) {
+  Vm* const previous = current_vm;
+  try {
+    init();
+  } catch (...) {
+    // The fields are destroyed on the way out: current_vm must not be left pointing here.
+    current_vm = previous;
+    throw;
+  }
+}
+
+void Vm::init() {
   global_object = std::make_shared<Object>();
   current_vm = this;
 
@@ -77,6 +88,23 @@ Vm::~Vm() {
   if (global_object) {
     std::unique_ptr<DynamicProperties> properties = std::move(global_object->dynamic_properties);
   }
+  // Native class objects: their descriptors are static and would keep what scripts stored on them
+  // (Array.cache = obj) until the program's exit, after the renderer is gone. A descriptor still
+  // holding this machine's class object lets go of it.
+  for (std::shared_ptr<ClassObject>& class_object : native_class_objects) {
+    std::unique_ptr<DynamicProperties> properties = std::move(class_object->dynamic_properties);
+    std::vector<Value> slots = std::move(class_object->slots);
+    Value element_default = std::move(class_object->element_default);
+    if (class_object->descriptor && class_object->descriptor->class_object == class_object) {
+      const_cast<NativeClass*>(class_object->descriptor)->class_object.reset();
+    }
+    class_object.reset();
+  }
+  native_class_objects.clear();
+  for (auto& [name, class_object] : vector_classes) {
+    std::unique_ptr<DynamicProperties> properties = std::move(class_object->dynamic_properties);
+    Value element_default = std::move(class_object->element_default);
+  }
 
   vector_classes.clear();
   activation_classes.clear();
@@ -94,8 +122,10 @@ Vm::~Vm() {
 
 NativeClass& Vm::add_class(NativeClass& descriptor, std::string package, std::string name,
                            const NativeClass* base, NativeFactory factory) {
-  return add_native_class(native_classes, descriptor, std::move(package), std::move(name), base,
-                          std::move(factory));
+  NativeClass& added = add_native_class(native_classes, descriptor, std::move(package), std::move(name), base,
+                                        std::move(factory));
+  native_class_objects.push_back(added.class_object);
+  return added;
 }
 
 void Vm::add_function(std::string package, std::string name, int arity, NativeFunction body) {

@@ -163,6 +163,9 @@ class Vm {
   std::unordered_map<int, ScriptClass*> classes_by_index;
   std::unordered_map<int, ScriptClass*> activation_classes;
   StringMap<std::shared_ptr<ClassObject>> vector_classes;
+  // The class objects that add_class made for native descriptors. The descriptors are static and
+  // outlive the machine; what scripts stored on these objects is released with the machine.
+  std::vector<std::shared_ptr<ClassObject>> native_class_objects;
   int call_depth = 0;
   // Name id -> a String Value of the name text, made on first use (name_value); sized once.
   mutable std::vector<Value> name_values;
@@ -180,6 +183,10 @@ class Vm {
     kTypeBoolean,
     kTypeAny
   };
+
+ private:
+  // The constructor's work: tables from the file, then the built-in classes.
+  void init();
 };
 
 // The machine that natives reach outside any script call; null while none exists.

@@ -3,6 +3,7 @@
 
 #include "script/error.h"
 #include "script/native_class.h"
+#include "script/string_limit.h"
 
 namespace {
 
@@ -34,6 +35,20 @@ TEST(Names, QualifiedAndShortNames) {
       {"core.Global", "Global"}, {"Global", "Global"}, {"a.b.C", "C"}, {"pkg.", ""}, {"", ""}};
   for (const Case& c : cases)
     EXPECT_EQ(as3::short_class_name(c.in), c.out) << c.in;
+}
+
+TEST(StringLimit, AppendStopsAtTheLimit) {
+  EXPECT_NO_THROW(as3::check_string_length(as3::kMaxStringLength));
+  EXPECT_THROW(as3::check_string_length(as3::kMaxStringLength + 1), as3::Error);
+  std::string text = "ab";
+  as3::append_checked(text, "cd");
+  EXPECT_EQ(text, "abcd");
+  try {
+    as3::check_string_length(static_cast<std::size_t>(-1));
+    ADD_FAILURE() << "no error";
+  } catch (const as3::Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("RangeError: string length ", 0), 0u) << e.what();
+  }
 }
 
 }  // namespace

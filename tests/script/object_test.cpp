@@ -5,6 +5,7 @@
 
 #include "script/array.h"
 #include "script/class_object.h"
+#include "script/event_dispatcher.h"
 #include "script/function.h"
 #include "script/native_class.h"
 #include "script/object.h"
@@ -99,6 +100,22 @@ TEST(Function, ClosuresOfOneMethodOverOneReceiverAreEqual) {
   EXPECT_FALSE(as3::strict_equals(as3::make_object_value(closure(3, a)), a));
 }
 
+// Closures bound to closures bound to closures...: two such chains compare link by link, however
+// long they are, without one native call per link.
+TEST(Function, LongChainsOfBoundClosuresCompareWithoutRecursion) {
+  constexpr int kLinks = 300000;
+  Value a = as3::make_object_value(std::make_shared<as3::Object>());
+  Value b = as3::make_object_value(std::make_shared<as3::Object>());
+  Value x = a, y = a, z = b;
+  for (int i = 0; i < kLinks; ++i) {
+    x = as3::make_object_value(closure(i % 3, x));
+    y = as3::make_object_value(closure(i % 3, y));
+    z = as3::make_object_value(closure(i % 3, z));
+  }
+  EXPECT_TRUE(as3::strict_equals(x, y));
+  EXPECT_FALSE(as3::strict_equals(x, z));  // only the innermost receivers differ
+}
+
 TEST(Function, NativeFunctionsCarryTheirArity) {
   auto f =
       as3::make_native_function([](as3::Vm&, const Value&, std::span<const Value>) { return Value(); }, 2);
@@ -147,6 +164,31 @@ TEST(Object, DroppingALongChainDoesNotExhaustTheStack) {
          f->bound = true;
          f->receiver = next;
          return as3::make_object_value(std::move(f));
+       }},
+      {"closure scope chain",
+       [](const Value& next) {
+         auto f = std::make_shared<as3::Function>();
+         f->method_index = 0;
+         f->scope_chain = std::make_shared<const std::vector<Value>>(std::vector<Value>{next});
+         return as3::make_object_value(std::move(f));
+       }},
+      {"dispatcher listener",
+       [](const Value& next) {
+         auto d = std::make_shared<as3::EventDispatcher>();
+         d->add_listener("enterFrame", next);
+         return as3::make_object_value(std::move(d));
+       }},
+      {"dispatcher cursor",
+       [](const Value& next) {
+         auto d = std::make_shared<as3::EventDispatcher>();
+         d->cursor = next;
+         return as3::make_object_value(std::move(d));
+       }},
+      {"class object element default",
+       [](const Value& next) {
+         auto c = std::make_shared<as3::ClassObject>();
+         c->element_default = next;
+         return as3::make_object_value(std::move(c));
        }},
   };
   for (const Case& c : cases) {

@@ -129,6 +129,27 @@ TEST(VmObject, DestructionReleasesStaticsHeldInCycles) {
   EXPECT_TRUE(global.expired());
 }
 
+// Values stored on the class objects of native classes (Array.cache = obj) go with the machine,
+// not with the static descriptors at the program's exit.
+TEST(VmObject, DestructionReleasesValuesOnNativeClassObjects) {
+  AbcAssembler a;
+  a.script(AbcCode().returnvoid());
+  std::weak_ptr<as3::Object> stored;
+  std::weak_ptr<as3::Object> array_class;
+  {
+    VmFixture f(a);
+    Value cls = f->get_definition("Array");
+    auto cache = std::make_shared<as3::Object>();
+    cache->set_dynamic(str("class"), cls);  // a cycle through the class object
+    as3::set_property_by_name(f.vm(), cls, "cache", Value::object(cache));
+    stored = cache;
+    array_class = cls.as_object();
+  }
+  EXPECT_TRUE(stored.expired());
+  EXPECT_TRUE(array_class.expired());
+  EXPECT_EQ(as3::array_native_class.class_object, nullptr);
+}
+
 // An instance method reads the static v through its class scope chain. Each machine must see its
 // own class, even when its record lands where the previous machine's record was.
 TEST(VmObject, EachMachineHasItsOwnScopeChains) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/register_animation.h"
 #include "host/starling.h"
 #include "natives/natives.h"
 #include "script/event_dispatcher.h"
@@ -68,6 +69,7 @@ int run(const char* path, const char* class_name) {
   vm.add_class(sprite_class, "starling.display", "Sprite", &as3::event_dispatcher_native_class, dispatcher);
   vm.add_class(movie_clip_class, "flash.display", "MovieClip", &as3::event_dispatcher_native_class,
                dispatcher);
+  animation::register_animation(vm);
 
   as3::Value object = vm.construct(vm.get_definition(class_name), {});
   if (as3::Object* instance = object.object_ptr()) vm.call_method_by_name(*instance, "onAddedToStage", {});
