@@ -1,5 +1,6 @@
 #include "display/event.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -40,6 +41,8 @@ std::shared_ptr<Event> make_event(std::string type) {
 
 namespace {
 
+constexpr std::size_t kInlineListeners = 4;
+
 as3::Vm& running_vm() {
   if (!as3::current_vm) throw std::logic_error("event listeners called without a virtual machine");
   return *as3::current_vm;
@@ -72,32 +75,58 @@ bool is_present(const as3::Value& value) {
   return !value.is_nullish();
 }
 
+bool invoke_listeners(as3::EventDispatcher& dispatcher, const std::vector<as3::Value>& list, Event& event);
+
 }  // namespace
 
 bool invoke_event(as3::EventDispatcher& dispatcher, Event& event) {
   auto found = dispatcher.listeners.find(event.type);
-  if (found == dispatcher.listeners.end() || found->second.empty()) return false;
+  if (found == dispatcher.listeners.end()) return false;
+  return invoke_listeners(dispatcher, found->second, event);
+}
+
+namespace {
+
+// invoke_event with the dispatcher's list for the event's type already looked up.
+bool invoke_listeners(as3::EventDispatcher& dispatcher, const std::vector<as3::Value>& list, Event& event) {
+  if (list.empty()) return false;
   // Listeners may change the list, drop the dispatcher's last other owner or dispatch this event
   // again elsewhere: the calls run over a copy, and the dispatcher and the event stay owned here.
-  const std::vector<as3::Value> listeners = found->second;
+  // Most lists hold a listener or two, copied without a heap allocation.
+  const std::size_t count = list.size();
+  as3::Value inline_copy[kInlineListeners];
+  std::vector<as3::Value> heap_copy;
+  const as3::Value* listeners = inline_copy;
+  if (count <= kInlineListeners) {
+    std::copy(list.begin(), list.end(), inline_copy);
+  } else {
+    heap_copy = list;
+    listeners = heap_copy.data();
+  }
   as3::Vm& vm = running_vm();
   const as3::Value self = value_of(dispatcher);
   const as3::Value event_value = value_of(event);
   event.currentTarget = self;
-  for (const as3::Value& listener : listeners) {
-    call_listener(vm, listener, event_value, event);
+  for (std::size_t i = 0; i < count; ++i) {
+    call_listener(vm, listeners[i], event_value, event);
     if (event.stopsImmediatePropagation) return true;
   }
   return event.stopsPropagation;
 }
 
+}  // namespace
+
 void dispatch_event(as3::EventDispatcher& dispatcher, Event& event) {
-  if (!event.bubbles && dispatcher.listeners.find(event.type) == dispatcher.listeners.end()) return;
+  auto found = dispatcher.listeners.end();
+  if (!event.bubbles) {
+    found = dispatcher.listeners.find(event.type);
+    if (found == dispatcher.listeners.end()) return;
+  }
   const as3::Value event_value = value_of(event);  // the event outlives every listener
   as3::Value previous_target = event.target;
   event.target = value_of(dispatcher);
-  auto* object = dynamic_cast<DisplayObject*>(&dispatcher);
-  if (object && event.bubbles) {
+  auto* object = event.bubbles ? dynamic_cast<DisplayObject*>(&dispatcher) : nullptr;
+  if (object) {
     // Fixed before the first listener runs; its references keep every member alive.
     std::vector<std::shared_ptr<as3::EventDispatcher>> chain;
     for (DisplayObject* link = object; link; link = link->parent()) {
@@ -106,8 +135,9 @@ void dispatch_event(as3::EventDispatcher& dispatcher, Event& event) {
     for (const auto& member : chain) {
       if (invoke_event(*member, event)) break;
     }
+  } else if (!event.bubbles) {
+    invoke_listeners(dispatcher, found->second, event);  // the target Value keeps the dispatcher
   } else {
-    const auto keep = dispatcher.shared_from_this();
     invoke_event(dispatcher, event);
   }
   if (is_present(previous_target)) event.target = std::move(previous_target);
