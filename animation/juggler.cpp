@@ -7,6 +7,7 @@
 #include "animation/classes.h"
 #include "animation/tween.h"
 #include "animation/tween_function.h"
+#include "animation/tween_sound.h"
 #include "script/array.h"
 #include "script/error.h"
 #include "script/vm.h"
@@ -15,9 +16,10 @@ namespace animation {
 
 namespace {
 
-// The target of a Tween or TweenFunction, or null for any other object.
+// The target of a Tween, TweenSound or TweenFunction, or null for any other object.
 const as3::Value* tween_target(as3::Object* object) {
   if (auto* tween = dynamic_cast<Tween*>(object)) return &tween->target;
+  if (auto* tween = dynamic_cast<TweenSound*>(object)) return &tween->target;
   if (auto* tween = dynamic_cast<TweenFunction*>(object)) return &tween->target;
   return nullptr;
 }
@@ -131,6 +133,12 @@ void Juggler::remove_tweens(const as3::Value& target) {
     if (!object) continue;
     const as3::Value* animated = tween_target(object);
     if (!animated || !as3::strict_equals(*animated, target)) continue;
+    if (auto* sound = dynamic_cast<TweenSound*>(object)) {
+      std::shared_ptr<as3::Object> keep = entries[i].owner;
+      sound->clear_references();
+      if (i < entries.size() && entries[i].object == object) clear_entry(entries[i]);
+      continue;
+    }
     clear_entry(entries[i]);
   }
 }
@@ -194,6 +202,8 @@ void Juggler::on_animation_removed(JugglerAnimation& animation) {
         tween->next_tween.is_object()) {
       add(tween->next_tween.as_object());
     }
+  } else if (auto* sound = dynamic_cast<TweenSound*>(&animation)) {
+    sound->clear_references();
   }
 }
 
@@ -212,11 +222,15 @@ bool holds_array(const as3::Value& value) {
 void invoke_callback(const as3::Value& callback, const as3::Value& receiver, const as3::Value& args) {
   if (callback.is_nullish()) return;
   as3::Vm& vm = animation_vm();
+  // Copies: the callback may overwrite the fields these came from (a reset), which would otherwise
+  // free the running function, its receiver or its arguments.
+  const as3::Value function = callback;
+  const as3::Value self = receiver;
   if (auto* array = args.object_as<as3::Array>()) {
-    std::vector<as3::Value> list = array->elements;  // the callback may change the Array
-    as3::call_function(vm, callback, receiver, list);
+    std::vector<as3::Value> list = array->elements;
+    as3::call_function(vm, function, self, list);
   } else {
-    as3::call_function(vm, callback, receiver, {});
+    as3::call_function(vm, function, self, {});
   }
 }
 

@@ -1,4 +1,4 @@
-// The classes of starling.animation, and the members of TweenFunction and DelayedCall.
+// The classes of starling.animation, and the members of TweenSound, TweenFunction and DelayedCall.
 #include "animation/register_animation.h"
 
 #include "animation/callback_members.h"
@@ -8,6 +8,7 @@
 #include "animation/members.h"
 #include "animation/tween.h"
 #include "animation/tween_function.h"
+#include "animation/tween_sound.h"
 #include "host/saturating_cast.h"
 #include "script/array.h"
 #include "script/bind.h"
@@ -26,6 +27,42 @@ using as3::Vm;
 // conversion of the argument, "linear" when it is missing or undefined (checked only when easing).
 std::string transition_name_arg(Args args, std::size_t i) {
   return as3::string_arg(args, i, "linear");
+}
+
+// ---- TweenSound ----
+
+// new TweenSound(target, time, transition)
+void tween_sound_construct(Vm&, TweenSound& tween, Args args) {
+  tween.reset(as3::arg(args, 0), transition_name_arg(args, 2), as3::number_arg(args, 1, 0));
+}
+
+// reset(target, time, transition): returns the tween.
+Value tween_sound_reset(Vm& vm, TweenSound& tween, const Value& self, Args args) {
+  tween_sound_construct(vm, tween, args);
+  return self;
+}
+
+// fadeTo(volume): from the target's current volume.
+void tween_sound_fade_to(Vm&, TweenSound& tween, Args args) {
+  tween.fade_to(as3::number_arg(args, 0, 0));
+}
+
+// fadeFrom(from, to): both volumes as given.
+void tween_sound_fade_from(Vm&, TweenSound& tween, Args args) {
+  tween.start_volume = as3::number_arg(args, 0, 0);
+  tween.end_volume = as3::number_arg(args, 1, 0);
+}
+
+// TweenSound.fromPool(target, time, transition): a new tween, reset as by the constructor.
+Value tween_sound_from_pool(Vm& vm, Args args) {
+  auto tween = std::make_shared<TweenSound>();
+  tween_sound_construct(vm, *tween, args);
+  return Value::object(tween);
+}
+
+// TweenSound.toPool(tween): drops a TweenSound's references; nothing is pooled.
+void tween_sound_to_pool(Vm&, Args args) {
+  if (auto* tween = as3::arg(args, 0).object_as<TweenSound>()) tween->clear_references();
 }
 
 // ---- TweenFunction ----
@@ -126,6 +163,16 @@ void register_animation(Vm& vm) {
   as3::NativeClass& tween = vm.add_class(tween_native_class, package, "Tween",
                                          &as3::event_dispatcher_native_class, bind::creates<Tween>());
   register_tween_members(tween);
+
+  as3::NativeClass& sound = vm.add_class(tween_sound_native_class, package, "TweenSound",
+                                         &as3::event_dispatcher_native_class, bind::creates<TweenSound>());
+  sound.construct_hook = construct_hook<TweenSound>(tween_sound_construct);
+  callbacks<TweenSound>(sound);
+  bind::method_self<TweenSound>(sound, "reset", 3, tween_sound_reset);
+  bind::method<TweenSound>(sound, "fadeTo", 1, tween_sound_fade_to);
+  bind::method<TweenSound>(sound, "fadeFrom", 2, tween_sound_fade_from);
+  bind::static_method(sound, "fromPool", 3, tween_sound_from_pool);
+  bind::static_method(sound, "toPool", 1, tween_sound_to_pool);
 
   as3::NativeClass& function =
       vm.add_class(tween_function_native_class, package, "TweenFunction", &as3::event_dispatcher_native_class,

@@ -5,6 +5,7 @@
 
 #include "animation/classes.h"
 #include "host/saturating_cast.h"
+#include "script/class_object.h"
 #include "script/error.h"
 #include "script/function.h"
 #include "script/vm.h"
@@ -51,6 +52,38 @@ double interpolate_colour(double start, double end, double progress) {
     colour |= (host::saturating_cast<std::uint32_t>(v) & 0xFF) << shift;
   }
   return colour;
+}
+
+// target.name = value, exactly as set_property_by_name writes it. A native object without a script
+// class sends every write of a property to the same place, so where is worked out once for the
+// target's class: its member's setter, or (without such a member) the dynamic property.
+void write_property(as3::Vm& vm, const as3::Value& target, TweenProperty& property, double value) {
+  as3::Object* object = target.object_ptr();
+  if (object && !object->script_class && object != vm.global_object.get()) {
+    const as3::NativeClass* cls = object->native_class();
+    if (cls != property.written_class && cls && cls != &as3::class_native_class) {
+      const as3::NativeMember* member = cls->find_member(property.name);
+      if (!member || member->setter) {
+        property.written_class = cls;
+        property.setter = member ? &member->setter : nullptr;
+        if (!member && !property.key.is_string()) property.key = as3::make_string_value(property.name);
+      }
+    }
+    if (cls == property.written_class) {
+      const as3::Value number = as3::Value::number(value);
+      if (const as3::NativeFunction* setter = property.setter) {
+        (*setter)(vm, target, {&number, 1});
+        return;
+      }
+      if (!vm.verbose) {  // a verbose machine notes dynamic writes: the general path does that
+        const as3::Value key = property.key;
+        object->set_dynamic(key, number);
+        return;
+      }
+    }
+  }
+  std::string name = property.name;  // the setter may add properties, moving the list
+  as3::set_property_by_name(vm, target, name, as3::Value::number(value));
 }
 
 }  // namespace
@@ -125,7 +158,7 @@ void Tween::animate(std::string_view name, double end) {
                              : PropertyHint::plain;
     name = name.substr(0, mark);
   }
-  properties.push_back(TweenProperty{std::string(name), kNaN, end, hint});
+  properties.push_back(TweenProperty{std::string(name), kNaN, end, hint, nullptr, nullptr, as3::Value()});
 }
 
 double Tween::get_end_value(std::string_view name) const {
@@ -146,7 +179,7 @@ double Tween::eased_ratio(double ratio) {
 }
 
 void Tween::update_property(std::size_t index) {
-  const TweenProperty& p = properties[index];
+  TweenProperty& p = properties[index];
   double start = p.start;
   double end = p.end;
   double value;
@@ -158,9 +191,8 @@ void Tween::update_property(std::size_t index) {
     value = progress * (end - start) + start;
     if (round_to_int) value = host::saturating_cast<std::int32_t>(std::round(value));
   }
-  std::string name = p.name;  // the setter may add properties, moving the list
-  as3::Value receiver = target;
-  as3::set_property_by_name(animation_vm(), receiver, name, as3::Value::number(value));
+  const as3::Value receiver = target;  // the setter may reset the tween
+  write_property(animation_vm(), receiver, p, value);
 }
 
 void Tween::advance_time(double seconds) {
@@ -177,8 +209,9 @@ void Tween::advance_time(double seconds) {
 StepPass Tween::advance_pass(double seconds) {
   StepPass pass;
   if (seconds == 0 || (repeat_count == 1 && current_time == total_time)) return pass;
-  std::shared_ptr<as3::Object> keep = shared_from_this();
-  const as3::Value self = as3::Value::object(keep);
+  // Keeps the tween alive through the step, also when a callback drops every other reference; it
+  // is also the receiver of the callbacks.
+  const as3::Value self = as3::Value::object(shared_from_this());
 
   const double previous = current_time;
   if (seconds > total_time - previous) pass.carry = seconds - (total_time - previous);

@@ -11,6 +11,7 @@
 
 #include "animation/juggler.h"
 #include "animation/transitions.h"
+#include "script/native_class.h"
 #include "script/value.h"
 
 namespace animation {
@@ -22,6 +23,12 @@ struct TweenProperty {
   double start;      // NaN until the first step that runs the property reads the target
   double end;
   PropertyHint hint;
+
+  // How a write reaches a target of the native class `written_class` (resolved on the first write
+  // to such a target): through the member's setter, or as a dynamic property under `key`.
+  const as3::NativeClass* written_class = nullptr;
+  const as3::NativeFunction* setter = nullptr;
+  as3::Value key;
 };
 
 // The outcome of one pass of a step.

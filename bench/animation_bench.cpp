@@ -1,7 +1,7 @@
-// One frame of the default juggler's work: 10,000 running tweens, each animating two properties
-// of its own target. The targets are plain script objects (dynamic properties), or sprites, whose
-// x and y are native setters (the game's usual case). The counter ns_per_tween is the time of one
-// frame divided by the number of tweens.
+// One frame of the default juggler's work: 10,000 running tweens (and 1,000, which fit the caches
+// better), each animating two properties of its own target. The targets are plain script objects (dynamic
+// properties), or sprites, whose x and y are native setters (the game's usual case). The counter ns_per_tween
+// is the time of one frame divided by the number of tweens.
 #include <memory>
 #include <vector>
 
@@ -16,8 +16,6 @@
 #include "script/vm.h"
 
 namespace {
-
-constexpr int kTweens = 10000;
 
 as3::Vm& machine() {
   static as3::Vm vm{as3::AbcFile{}};
@@ -50,14 +48,16 @@ void advance(benchmark::State& state, const std::vector<as3::Value>& targets) {
   for (auto _ : state) {
     juggler->advance_time(1.0 / 60);
   }
-  state.counters["ns_per_tween"] = benchmark::Counter(
-      kTweens * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Shown in seconds by the library's formatting: the figure is nanoseconds per tween.
+  state.counters["ns_per_tween"] =
+      benchmark::Counter(static_cast<double>(targets.size()) * 1e-9,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_TweensOfScriptObjects(benchmark::State& state) {
   as3::Vm& vm = machine();
   std::vector<as3::Value> targets;
-  for (int i = 0; i < kTweens; ++i) {
+  for (int i = 0; i < state.range(0); ++i) {
     as3::Value target = as3::Value::object(std::make_shared<as3::Object>());
     as3::set_property_by_name(vm, target, "x", as3::Value::number(i));
     as3::set_property_by_name(vm, target, "y", as3::Value::number(-i));
@@ -65,15 +65,15 @@ void BM_TweensOfScriptObjects(benchmark::State& state) {
   }
   advance(state, targets);
 }
-BENCHMARK(BM_TweensOfScriptObjects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweensOfScriptObjects)->Arg(10000)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_TweensOfSprites(benchmark::State& state) {
   machine();
   std::vector<as3::Value> targets;
-  for (int i = 0; i < kTweens; ++i)
+  for (int i = 0; i < state.range(0); ++i)
     targets.push_back(as3::Value::object(std::make_shared<display::Sprite>()));
   advance(state, targets);
 }
-BENCHMARK(BM_TweensOfSprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweensOfSprites)->Arg(10000)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kChunk = 256;
-constexpr int kMaxFrames = 1 << 17;  // about three seconds of output
+constexpr int kMaxFrames = 1 << 14;  // about 0.4 s of output
 
 }  // namespace
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/native_class.h"
+#include "script/string_limit.h"
 
 namespace as3 {
 
@@ -15,8 +16,7 @@ thread_local std::vector<const Array*> joining;
 constexpr std::size_t kMaxJoinDepth = 512;
 
 [[noreturn]] void throw_too_long(std::uint64_t length) {
-  throw Error("RangeError: array length " + std::to_string(length) + " exceeds the limit of " +
-              std::to_string(kMaxArrayLength));
+  raise<ErrorKind::ArrayTooLong>(length, kMaxArrayLength);
 }
 
 }  // namespace
@@ -46,15 +46,19 @@ std::string Array::join(std::string_view separator) const {
   } pop;
   std::string text;
   for (std::size_t i = 0; i < elements.size(); ++i) {
-    if (i) text += separator;
+    if (i) append_checked(text, separator);
     const Value& e = elements[i];
     if (e.is_string()) {
-      text += e.as_string();
+      append_checked(text, e.as_string());
     } else if (!e.is_nullish()) {
-      text += as3::to_string(e);
+      append_checked(text, as3::to_string(e));
     }
   }
   return text;
+}
+
+void Array::bad_receiver(const Value&) {
+  raise<ErrorKind::NotAnArray>();
 }
 
 void Array::set_length(std::uint64_t length) {

@@ -44,8 +44,12 @@ class Array : public Object {
   void set_length(std::uint64_t length);
 
   // The elements' texts joined by the separator; undefined and null elements give empty text. An
-  // array met again inside itself (a cycle) contributes empty text.
+  // array met again inside itself (a cycle) contributes empty text. A text longer than
+  // kMaxStringLength raises "RangeError: string length ...".
   std::string join(std::string_view separator) const;
+
+  // The members of Array and Vector refuse any other receiver with "TypeError: not an Array".
+  [[noreturn]] static void bad_receiver(const Value& value);
 
   std::vector<Value> elements;
   bool is_vector = false;

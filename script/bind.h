@@ -1,18 +1,23 @@
 // Templates that turn typed members of native classes into NativeFunctions, with the same receiver
-// and argument checks for every class. A native class's registration reads as a table of these:
+// and argument checks for every class. A native class's registration reads as a table of these,
+// one line per member, each naming a body defined beside it:
 //
-//   bind::method<PointObject>(cls, "add", 1, point_add);             // (Vm&, PointObject&, Args)
-//   bind::method_self<Tween>(cls, "reset", 3, tween_reset);          // (Vm&, Tween&, const Value& self,
-//   Args) bind::getter<PointObject>(cls, "length", point_length);          // (PointObject&) or (Vm&,
-//   PointObject&) bind::prop<SoundTransformObject>(cls, "volume", get, set);       // set: (T&, const Value&)
-//   or (Vm&, T&, ...) bind::field<PointObject>(cls, "x", &PointObject::x); bind::static_method(cls,
-//   "interpolate", 3, point_interpolate);  // (Vm&, Args) bind::static_getter(cls, "current",
-//   starling_current);          // (Vm&) bind::static_prop(cls, "volume", get, set);                      //
-//   (Vm&) and (Vm&, const Value&) vm.add_function(std::string(package::flash_utils), "getTimer", 0,
-//   bind::native(get_timer));  // (Vm&, Args)
+// clang-format off
+//   bind::method<PointObject>(cls, "add", 1, point_add);               body(Vm&, PointObject&, Args)
+//   bind::method_self<Tween>(cls, "reset", 3, tween_reset);            body(Vm&, Tween&, const Value& self, Args)
+//   bind::value_method(cls, "toString", 0, object_to_string);          body(Vm&, const Value& self, Args)
+//   bind::getter<PointObject>(cls, "length", point_length);            get(PointObject&) or get(Vm&, PointObject&)
+//   bind::prop<SoundTransformObject>(cls, "volume", get, set);         set(T&, const Value&) or set(Vm&, T&, ...)
+//   bind::field<PointObject>(cls, "x", &PointObject::x);               a Number over a double member
+//   bind::static_method(cls, "interpolate", 3, point_interpolate);     body(Vm&, Args)
+//   bind::static_getter(cls, "current", starling_current);             get(Vm&)
+//   bind::static_prop(cls, "volume", get, set);                        get(Vm&), set(Vm&, const Value&)
+//   vm.add_function(std::string(package::flash_utils), "getTimer", 0, bind::native(get_timer));  body(Vm&, Args)
+// clang-format on
 //
 // Bodies may return nothing (undefined), a bool (Boolean), any arithmetic type (Number), text
-// (String) or an as3::Value (unchanged).
+// (String) or an as3::Value (unchanged). A class may name its own wrong-receiver error for the
+// members bound on it (see detail::self_as).
 #pragma once
 
 #include <concepts>
@@ -59,6 +64,21 @@ T* receiver(const Value& value) {
   }
   throw_bad_receiver(value);
 }
+
+namespace detail {
+// The receiver of a member bound on T. A class may name its own error for a wrong receiver with a
+// static `[[noreturn]] void bad_receiver(const Value&)` (Array: "TypeError: not an Array");
+// otherwise it is bind::receiver's.
+template <class T>
+T& self_as(const Value& self) {
+  if constexpr (requires { T::bad_receiver(self); }) {
+    if (T* t = self.object_as<T>()) return *t;
+    T::bad_receiver(self);
+  } else {
+    return *receiver<T>(self);
+  }
+}
+}  // namespace detail
 
 // Argument index as a T: the receiver TypeError for a wrong type, "ArgumentError: missing argument
 // <index + 1>" when fewer arguments were passed.
@@ -108,8 +128,7 @@ template <class T, class F>
 NativeClass& method(NativeClass& cls, std::string_view name, int arity, F body) {
   return cls.add_method(
       name, arity, [body = std::move(body)](Vm& vm, const Value& self, std::span<const Value> args) -> Value {
-        T* t = receiver<T>(self);
-        return detail::invoke_to_value(body, vm, *t, args);
+        return detail::invoke_to_value(body, vm, detail::self_as<T>(self), args);
       });
 }
 
@@ -119,8 +138,17 @@ template <class T, class F>
 NativeClass& method_self(NativeClass& cls, std::string_view name, int arity, F body) {
   return cls.add_method(
       name, arity, [body = std::move(body)](Vm& vm, const Value& self, std::span<const Value> args) -> Value {
-        T* t = receiver<T>(self);
-        return detail::invoke_to_value(body, vm, *t, self, args);
+        return detail::invoke_to_value(body, vm, detail::self_as<T>(self), self, args);
+      });
+}
+
+// An instance method that takes any receiver, unchecked: (Vm&, const Value& self, Args). For the
+// members of Object, which every value reaches, primitives included.
+template <class F>
+NativeClass& value_method(NativeClass& cls, std::string_view name, int arity, F body) {
+  return cls.add_method(
+      name, arity, [body = std::move(body)](Vm& vm, const Value& self, std::span<const Value> args) -> Value {
+        return detail::invoke_to_value(body, vm, self, args);
       });
 }
 
@@ -141,8 +169,7 @@ Value invoke_accessor(const F& f, Vm& vm, T& t, A&&... a) {
 template <class T, class G>
 NativeFunction getter_function(G get) {
   return [get = std::move(get)](Vm& vm, const Value& self, std::span<const Value>) -> Value {
-    T* t = receiver<T>(self);
-    return invoke_accessor(get, vm, *t);
+    return invoke_accessor(get, vm, self_as<T>(self));
   };
 }
 }  // namespace detail
@@ -159,8 +186,7 @@ template <class T, class G, class S>
 NativeClass& prop(NativeClass& cls, std::string_view name, G get, S set) {
   NativeFunction setter = [set = std::move(set)](Vm& vm, const Value& self,
                                                  std::span<const Value> args) -> Value {
-    T* t = receiver<T>(self);
-    detail::invoke_accessor(set, vm, *t, arg(args, 0));
+    detail::invoke_accessor(set, vm, detail::self_as<T>(self), arg(args, 0));
     return Value();
   };
   return cls.add_property(name, detail::getter_function<T>(std::move(get)), std::move(setter));

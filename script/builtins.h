@@ -13,6 +13,11 @@ class Vm;
 // the virtual machine's constructor.
 void register_builtins(Vm& vm);
 
+// Object's members (hasOwnProperty, toString) and its call hook (Object(v)).
+void register_object_members(NativeClass& object);
+// Function's members (length, call, apply).
+void register_function_members(NativeClass& function);
+
 // The member table shared by Array and Vector (length, push, pop, shift, unshift, indexOf,
 // lastIndexOf, removeAt, insertAt, splice, slice, concat, join, reverse, sort, forEach, toString).
 void register_array_methods(NativeClass& descriptor);

@@ -6,17 +6,15 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <span>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "script/array.h"
 #include "script/array_sort.h"
+#include "script/bind.h"
 #include "script/builtins.h"
 #include "script/class_object.h"
-#include "script/error.h"
 #include "script/function.h"
 #include "script/native_class.h"
 #include "script/value.h"
@@ -26,21 +24,7 @@ namespace as3 {
 
 namespace {
 
-using Args = std::span<const Value>;
 using Difference = std::vector<Value>::difference_type;
-
-Array& array_receiver(const Value& self) {
-  if (Array* array = self.object_as<Array>()) return *array;
-  throw Error("TypeError: not an Array");
-}
-
-// A member whose body gets (Vm&, the receiver as an Array, the receiver Value, the arguments).
-template <class F>
-void add_member(NativeClass& cls, std::string_view name, int arity, F body) {
-  cls.add_method(name, arity, [body = std::move(body)](Vm& vm, const Value& self, Args args) -> Value {
-    return body(vm, array_receiver(self), self, args);
-  });
-}
 
 // A position relative to a length c: NaN gives 0; otherwise truncated, c added when negative and
 // then at least 0, and at most c.
@@ -70,35 +54,85 @@ Value take_element(Array& self, std::size_t i) {
   return taken;
 }
 
-void sort_member(Vm& vm, Array& self, const Value& receiver, Args args) {
-  if (!args.empty() && args[0].object_as<Function>()) {
-    const Value keep_alive = receiver;  // the comparator may drop every other owner
-    const Value comparator = args[0];
-    // The comparator is script code: it may change the array or answer inconsistently. A copy is
-    // sorted (the merge sort never trusts the answers for its bounds) and then put back whole.
-    std::vector<Value> items = self.elements;
-    stable_merge_sort(items, [&](const Value& a, const Value& b) {
-      const Value pair[2] = {a, b};
-      return to_number(call_function(vm, comparator, Value(), pair)) < 0;
-    });
-    self.elements = std::move(items);
-    return;
-  }
-  sort_values(self.elements, args.empty() ? 0 : to_uint32(args[0]));
+// a.length: the element count.
+double array_length(Array& self) {
+  return static_cast<double>(self.elements.size());
 }
 
-void for_each_member(Vm& vm, Array& self, const Value& receiver, Args args) {
-  const Value keep_alive = receiver;
-  const Value callback = arg(args, 0);
-  const Value this_value = arg(args, 1);
-  const std::vector<Value> snapshot = self.elements;
-  for (std::size_t i = 0; i < snapshot.size(); ++i) {
-    const Value call_args[3] = {snapshot[i], Value::number(static_cast<double>(i)), receiver};
-    call_function(vm, callback, this_value, call_args);
-  }
+// a.length = n: resizes to to_uint32(n), growing with the element default.
+void array_set_length(Array& self, const Value& value) {
+  self.set_length(to_uint32(value));
 }
 
-Value splice_member(Array& self, Args args) {
+// a.push(items...): appends them in order; the new length.
+double array_push(Vm&, Array& self, Args args) {
+  self.elements.insert(self.elements.end(), args.begin(), args.end());
+  return static_cast<double>(self.elements.size());
+}
+
+// a.pop(): removes and returns the last element; the element default when empty.
+Value array_pop(Vm&, Array& self, Args) {
+  if (self.elements.empty()) return self.element_default;
+  Value last = std::move(self.elements.back());
+  self.elements.pop_back();
+  return last;
+}
+
+// a.shift(): removes and returns the first element; the element default when empty.
+Value array_shift(Vm&, Array& self, Args) {
+  if (self.elements.empty()) return self.element_default;
+  return take_element(self, 0);
+}
+
+// a.unshift(items...): inserts them at the front in order; the new length.
+double array_unshift(Vm&, Array& self, Args args) {
+  self.elements.insert(self.elements.begin(), args.begin(), args.end());
+  return static_cast<double>(self.elements.size());
+}
+
+// a.indexOf(x, from): the first index at or after from whose element is strictly equal to x; -1.
+double array_index_of(Vm&, Array& self, Args args) {
+  const std::vector<Value>& e = self.elements;
+  const std::size_t start = is_absent(args, 1) ? 0 : relative_position(to_number(args[1]), e.size());
+  const Value& wanted = arg(args, 0);
+  for (std::size_t i = start; i < e.size(); ++i) {
+    if (strict_equals(e[i], wanted)) return static_cast<double>(i);
+  }
+  return -1;
+}
+
+// a.lastIndexOf(x): the last index whose element is strictly equal to x, searching the whole array; -1.
+double array_last_index_of(Vm&, Array& self, Args args) {
+  const std::vector<Value>& e = self.elements;
+  const Value& wanted = arg(args, 0);
+  for (std::size_t i = e.size(); i-- > 0;) {
+    if (strict_equals(e[i], wanted)) return static_cast<double>(i);
+  }
+  return -1;
+}
+
+// a.removeAt(i): removes and returns the element at i (negative counts from the end); undefined
+// when out of range.
+Value array_remove_at(Vm&, Array& self, Args args) {
+  const auto c = static_cast<std::int64_t>(self.elements.size());
+  std::int64_t index = to_int32(arg(args, 0));
+  if (index < 0) index += c;
+  if (index < 0 || index >= c) return Value();
+  return take_element(self, static_cast<std::size_t>(index));
+}
+
+// a.insertAt(i, x): inserts x at i (negative counts from the end, clamped to 0 .. length).
+void array_insert_at(Vm&, Array& self, Args args) {
+  const auto c = static_cast<std::int64_t>(self.elements.size());
+  std::int64_t index = to_int32(arg(args, 0));
+  if (index < 0) index = std::max<std::int64_t>(index + c, 0);
+  index = std::min(index, c);
+  self.elements.insert(self.elements.begin() + static_cast<Difference>(index), arg(args, 1));
+}
+
+// a.splice(start, count, items...): removes count elements at start and inserts the items there;
+// a new array of the removed elements.
+Value array_splice(Vm&, Array& self, Args args) {
   const std::size_t c = self.elements.size();
   const std::size_t start = is_absent(args, 0) ? 0 : relative_position(to_number(args[0]), c);
   std::size_t count = c - start;
@@ -116,7 +150,8 @@ Value splice_member(Array& self, Args args) {
   return new_array(std::move(removed), self.is_vector, Value());
 }
 
-Value slice_member(const Array& self, Args args) {
+// a.slice(start, end): a new array of the elements from start to end - 1.
+Value array_slice(Vm&, Array& self, Args args) {
   const std::size_t c = self.elements.size();
   const std::size_t start = is_absent(args, 0) ? 0 : relative_position(to_number(args[0]), c);
   const std::size_t end = is_absent(args, 1) ? c : relative_position(to_number(args[1]), c);
@@ -125,7 +160,9 @@ Value slice_member(const Array& self, Args args) {
   return new_array(std::move(part), self.is_vector, self.element_default);
 }
 
-Value concat_member(const Array& self, Args args) {
+// a.concat(items...): a new array of the elements, then each item's elements when it is an array,
+// or the item itself.
+Value array_concat(Vm&, Array& self, Args args) {
   std::vector<Value> joined = self.elements;
   for (const Value& a : args) {
     if (const Array* list = a.object_as<Array>()) {
@@ -137,128 +174,117 @@ Value concat_member(const Array& self, Args args) {
   return new_array(std::move(joined), self.is_vector, self.element_default);
 }
 
+// a.join(separator): the elements' texts joined by the separator ("," when absent).
+std::string array_join(Vm&, Array& self, Args args) {
+  return self.join(string_arg(args, 0, ","));
+}
+
+// a.reverse(): reverses in place; the receiver.
+Value array_reverse(Vm&, Array& self, const Value& receiver, Args) {
+  std::reverse(self.elements.begin(), self.elements.end());
+  return receiver;
+}
+
+// a.sort(comparator) or a.sort(options): a stable sort in place; the receiver.
+Value array_sort(Vm& vm, Array& self, const Value& receiver, Args args) {
+  if (!args.empty() && args[0].object_as<Function>()) {
+    const Value keep_alive = receiver;  // the comparator may drop every other owner
+    const Value comparator = args[0];
+    // The comparator is script code: it may change the array or answer inconsistently. A copy is
+    // sorted (the merge sort never trusts the answers for its bounds) and then put back whole.
+    std::vector<Value> items = self.elements;
+    stable_merge_sort(items, [&](const Value& a, const Value& b) {
+      const Value pair[2] = {a, b};
+      return to_number(call_function(vm, comparator, Value(), pair)) < 0;
+    });
+    self.elements = std::move(items);
+    return receiver;
+  }
+  sort_values(self.elements, args.empty() ? 0 : to_uint32(args[0]));
+  return receiver;
+}
+
+// a.forEach(callback, thisArg): callback(element, index, a) for each element of a snapshot.
+void array_for_each(Vm& vm, Array& self, const Value& receiver, Args args) {
+  const Value keep_alive = receiver;
+  const Value callback = arg(args, 0);
+  const Value this_value = arg(args, 1);
+  const std::vector<Value> snapshot = self.elements;
+  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    const Value call_args[3] = {snapshot[i], Value::number(static_cast<double>(i)), receiver};
+    call_function(vm, callback, this_value, call_args);
+  }
+}
+
+// a.toString(): the elements joined with ",".
+std::string array_to_string(Vm&, Array& self, Args) {
+  return self.to_string();
+}
+
+// new Array(n) sets the length n; new Array(items...) holds the items.
+Value array_construct(Vm&, const Value& self, Args args) {
+  Array* created = self.object_as<Array>();
+  if (!created) Array::bad_receiver(self);
+  if (args.size() == 1 && args[0].is_number()) {
+    created->set_length(to_uint32(args[0]));
+  } else {
+    created->elements.assign(args.begin(), args.end());
+  }
+  return Value();
+}
+
+// Array(items...): a new array holding the items, always.
+Value array_call(Vm&, Args args) {
+  return make_object_value(make_array(std::vector<Value>(args.begin(), args.end())));
+}
+
+// v.fixed: always false.
+bool vector_fixed(Array&) {
+  return false;
+}
+
+// v.fixed = b: ignored.
+void vector_set_fixed(Array&, const Value&) {}
+
+// Vector.<T>(list): a new vector of T holding the list's elements unchanged (the receiver is the
+// called class object).
+Value vector_call(Vm&, const Value& self, Args args) {
+  const ClassObject* class_object = self.object_as<ClassObject>();
+  std::vector<Value> elements;
+  if (const Array* source = arg(args, 0).object_as<Array>()) elements = source->elements;
+  return new_array(std::move(elements), true, class_object ? class_object->element_default : Value());
+}
+
 }  // namespace
 
 void register_array_methods(NativeClass& cls) {
-  cls.add_property(
-      "length",
-      [](Vm&, const Value& self, Args) -> Value {
-        return Value::number(static_cast<double>(array_receiver(self).elements.size()));
-      },
-      [](Vm&, const Value& self, Args args) -> Value {
-        array_receiver(self).set_length(to_uint32(arg(args, 0)));
-        return Value();
-      });
-  add_member(cls, "push", 1, [](Vm&, Array& self, const Value&, Args args) {
-    self.elements.insert(self.elements.end(), args.begin(), args.end());
-    return Value::number(static_cast<double>(self.elements.size()));
-  });
-  add_member(cls, "pop", 0, [](Vm&, Array& self, const Value&, Args) {
-    if (self.elements.empty()) return self.element_default;
-    Value last = std::move(self.elements.back());
-    self.elements.pop_back();
-    return last;
-  });
-  add_member(cls, "shift", 0, [](Vm&, Array& self, const Value&, Args) {
-    if (self.elements.empty()) return self.element_default;
-    return take_element(self, 0);
-  });
-  add_member(cls, "unshift", 1, [](Vm&, Array& self, const Value&, Args args) {
-    self.elements.insert(self.elements.begin(), args.begin(), args.end());
-    return Value::number(static_cast<double>(self.elements.size()));
-  });
-  add_member(cls, "indexOf", 1, [](Vm&, Array& self, const Value&, Args args) {
-    const std::vector<Value>& e = self.elements;
-    const std::size_t start = is_absent(args, 1) ? 0 : relative_position(to_number(args[1]), e.size());
-    const Value& wanted = arg(args, 0);
-    for (std::size_t i = start; i < e.size(); ++i) {
-      if (strict_equals(e[i], wanted)) return Value::number(static_cast<double>(i));
-    }
-    return Value::number(-1);
-  });
-  add_member(cls, "lastIndexOf", 1, [](Vm&, Array& self, const Value&, Args args) {
-    const std::vector<Value>& e = self.elements;
-    const Value& wanted = arg(args, 0);
-    for (std::size_t i = e.size(); i-- > 0;) {
-      if (strict_equals(e[i], wanted)) return Value::number(static_cast<double>(i));
-    }
-    return Value::number(-1);
-  });
-  add_member(cls, "removeAt", 1, [](Vm&, Array& self, const Value&, Args args) {
-    const auto c = static_cast<std::int64_t>(self.elements.size());
-    std::int64_t index = to_int32(arg(args, 0));
-    if (index < 0) index += c;
-    if (index < 0 || index >= c) return Value();
-    return take_element(self, static_cast<std::size_t>(index));
-  });
-  add_member(cls, "insertAt", 2, [](Vm&, Array& self, const Value&, Args args) {
-    const auto c = static_cast<std::int64_t>(self.elements.size());
-    std::int64_t index = to_int32(arg(args, 0));
-    if (index < 0) index = std::max<std::int64_t>(index + c, 0);
-    index = std::min(index, c);
-    self.elements.insert(self.elements.begin() + static_cast<Difference>(index), arg(args, 1));
-    return Value();
-  });
-  add_member(cls, "splice", 2,
-             [](Vm&, Array& self, const Value&, Args args) { return splice_member(self, args); });
-  add_member(cls, "slice", 2,
-             [](Vm&, Array& self, const Value&, Args args) { return slice_member(self, args); });
-  add_member(cls, "concat", 1,
-             [](Vm&, Array& self, const Value&, Args args) { return concat_member(self, args); });
-  add_member(cls, "join", 1, [](Vm&, Array& self, const Value&, Args args) {
-    const std::string separator = is_absent(args, 0) ? std::string(",") : to_string(args[0]);
-    return make_string_value_from_string(self.join(separator));
-  });
-  add_member(cls, "reverse", 0, [](Vm&, Array& self, const Value& receiver, Args) {
-    std::reverse(self.elements.begin(), self.elements.end());
-    return receiver;
-  });
-  add_member(cls, "sort", 1, [](Vm& vm, Array& self, const Value& receiver, Args args) {
-    sort_member(vm, self, receiver, args);
-    return receiver;
-  });
-  add_member(cls, "forEach", 1, [](Vm& vm, Array& self, const Value& receiver, Args args) {
-    for_each_member(vm, self, receiver, args);
-    return Value();
-  });
-  add_member(cls, "toString", 0, [](Vm&, Array& self, const Value&, Args) {
-    return make_string_value_from_string(self.to_string());
-  });
+  bind::prop<Array>(cls, "length", array_length, array_set_length);
+  bind::method<Array>(cls, "push", 1, array_push);
+  bind::method<Array>(cls, "pop", 0, array_pop);
+  bind::method<Array>(cls, "shift", 0, array_shift);
+  bind::method<Array>(cls, "unshift", 1, array_unshift);
+  bind::method<Array>(cls, "indexOf", 1, array_index_of);
+  bind::method<Array>(cls, "lastIndexOf", 1, array_last_index_of);
+  bind::method<Array>(cls, "removeAt", 1, array_remove_at);
+  bind::method<Array>(cls, "insertAt", 2, array_insert_at);
+  bind::method<Array>(cls, "splice", 2, array_splice);
+  bind::method<Array>(cls, "slice", 2, array_slice);
+  bind::method<Array>(cls, "concat", 1, array_concat);
+  bind::method<Array>(cls, "join", 1, array_join);
+  bind::method_self<Array>(cls, "reverse", 0, array_reverse);
+  bind::method_self<Array>(cls, "sort", 1, array_sort);
+  bind::method_self<Array>(cls, "forEach", 1, array_for_each);
+  bind::method<Array>(cls, "toString", 0, array_to_string);
 }
 
 void register_array_hooks(NativeClass& array) {
-  array.construct_hook = [](Vm&, const Value& self, Args args) -> Value {
-    Array& created = array_receiver(self);
-    if (args.size() == 1 && args[0].is_number()) {
-      created.set_length(to_uint32(args[0]));
-    } else {
-      created.elements.assign(args.begin(), args.end());
-    }
-    return Value();
-  };
-  array.call_hook = [](Vm&, const Value&, Args args) -> Value {
-    return make_object_value(make_array(std::vector<Value>(args.begin(), args.end())));
-  };
+  array.construct_hook = array_construct;
+  array.call_hook = bind::native(array_call);
 }
 
 void register_vector_members(NativeClass& vector) {
-  vector.add_property(
-      "fixed",
-      [](Vm&, const Value& self, Args) -> Value {
-        array_receiver(self);
-        return Value::boolean(false);
-      },
-      [](Vm&, const Value& self, Args) -> Value {
-        array_receiver(self);
-        return Value();
-      });
-  // Vector.<T>(list): a new vector of T holding the list's elements unchanged.
-  vector.call_hook = [](Vm&, const Value& self, Args args) -> Value {
-    const ClassObject* class_object = self.object_as<ClassObject>();
-    std::vector<Value> elements;
-    if (const Array* source = arg(args, 0).object_as<Array>()) elements = source->elements;
-    return new_array(std::move(elements), true, class_object ? class_object->element_default : Value());
-  };
+  bind::prop<Array>(vector, "fixed", vector_fixed, vector_set_fixed);
+  vector.call_hook = vector_call;
 }
 
 }  // namespace as3

@@ -1,15 +1,11 @@
-// Registration of the built-in classes, and the members of Object and Function.
-#include <memory>
-#include <span>
+// The members of Object and Function, and Object's call hook.
 #include <vector>
 
 #include "script/array.h"
 #include "script/bind.h"
 #include "script/builtins.h"
-#include "script/event_dispatcher.h"
 #include "script/function.h"
 #include "script/native_class.h"
-#include "script/object.h"
 #include "script/value.h"
 #include "script/vm.h"
 
@@ -17,68 +13,60 @@ namespace as3 {
 
 namespace {
 
-void register_object_members(NativeClass& object) {
-  object.add_method("hasOwnProperty", 1, [](Vm& vm, const Value& self, std::span<const Value> args) -> Value {
-    if (args.empty()) return Value::boolean(false);
-    return Value::boolean(has_property_by_name(vm, self, to_string(args[0])));
-  });
-  object.add_method("toString", 0, [](Vm&, const Value& self, std::span<const Value>) -> Value {
-    return make_string_value_from_string(to_string(self));
-  });
-  // Object(v): v itself, never a copy or a conversion.
-  object.call_hook = [](Vm&, const Value&, std::span<const Value> args) -> Value { return arg(args, 0); };
+// o.hasOwnProperty(name): whether the receiver has a public property of that name (dynamic ones
+// included); false without an argument.
+bool object_has_own_property(Vm& vm, const Value& self, Args args) {
+  if (args.empty()) return false;
+  return has_property_by_name(vm, self, to_string(args[0]));
 }
 
-void register_function_members(NativeClass& function) {
-  function.add_property(
-      "length",
-      [](Vm& vm, const Value& self, std::span<const Value>) -> Value {
-        return Value::number(function_length(*bind::receiver<Function>(self), vm));
-      },
-      NativeFunction());
-  function.add_method("call", 1, [](Vm& vm, const Value& self, std::span<const Value> args) -> Value {
-    if (args.empty()) return call_function(vm, self, Value(), args);
-    return call_function(vm, self, args[0], args.subspan(1));
-  });
-  function.add_method("apply", 2, [](Vm& vm, const Value& self, std::span<const Value> args) -> Value {
-    const Value& receiver = arg(args, 0);
-    if (args.size() >= 2) {
-      if (const Array* list = args[1].object_as<Array>()) {
-        // A copy: the callee may change the list while it runs.
-        std::vector<Value> spread = list->elements;
-        return call_function(vm, self, receiver, spread);
-      }
+// o.toString(): the receiver's text.
+std::string object_to_string(Vm&, const Value& self, Args) {
+  return to_string(self);
+}
+
+// Object(v): v itself, never a copy or a conversion; undefined without an argument.
+Value object_call(Vm&, Args args) {
+  return arg(args, 0);
+}
+
+// f.length: the declared parameter count.
+int function_length_of(Vm& vm, Function& self) {
+  return function_length(self, vm);
+}
+
+// f.call(thisArg, args...): f with that receiver (undefined when none) and the remaining arguments.
+// The receiver is not checked here: calling a non-function raises call_function's own error.
+Value function_call(Vm& vm, const Value& self, Args args) {
+  if (args.empty()) return call_function(vm, self, Value(), args);
+  return call_function(vm, self, args[0], args.subspan(1));
+}
+
+// f.apply(thisArg, list): f with that receiver and the elements of an Array or Vector as its
+// arguments; without such a list, no arguments.
+Value function_apply(Vm& vm, const Value& self, Args args) {
+  const Value& receiver = arg(args, 0);
+  if (args.size() >= 2) {
+    if (const Array* list = args[1].object_as<Array>()) {
+      const std::vector<Value> spread = list->elements;  // the callee may change the list while it runs
+      return call_function(vm, self, receiver, spread);
     }
-    return call_function(vm, self, receiver, {});
-  });
+  }
+  return call_function(vm, self, receiver, {});
 }
 
 }  // namespace
 
-void register_builtins(Vm& vm) {
-  NativeClass& object =
-      vm.add_class(object_native_class, "", "Object", nullptr,
-                   [](Vm&) -> std::shared_ptr<Object> { return std::make_shared<Object>(); });
-  register_object_members(object);
+void register_object_members(NativeClass& object) {
+  bind::value_method(object, "hasOwnProperty", 1, object_has_own_property);
+  bind::value_method(object, "toString", 0, object_to_string);
+  object.call_hook = bind::native(object_call);
+}
 
-  vm.add_class(class_native_class, "", "Class", &object, NativeFactory());
-
-  vm.add_class(event_dispatcher_native_class, "starling.events", "EventDispatcher", &object,
-               bind::creates<EventDispatcher>());
-
-  NativeClass& function = vm.add_class(function_native_class, "", "Function", &object, NativeFactory());
-  register_function_members(function);
-
-  NativeClass& array = vm.add_class(array_native_class, "", "Array", &object,
-                                    [](Vm&) -> std::shared_ptr<Object> { return make_array({}); });
-  array.dynamic = true;
-  object.dynamic = true;
-  register_array_methods(array);
-  register_array_hooks(array);
-
-  NativeClass& vector = vm.add_class(vector_native_class, "__AS3__.vec", "Vector", &object, NativeFactory());
-  register_array_methods(vector);
-  register_vector_members(vector);
+void register_function_members(NativeClass& function) {
+  bind::getter<Function>(function, "length", function_length_of);
+  bind::value_method(function, "call", 1, function_call);
+  bind::value_method(function, "apply", 2, function_apply);
 }
 
 }  // namespace as3

@@ -4,6 +4,7 @@
 #include "script/array.h"
 #include "script/class_object.h"
 #include "script/error.h"
+#include "script/error_messages.h"
 #include "script/function.h"
 #include "script/vm.h"
 
@@ -12,7 +13,7 @@ namespace as3 {
 ScriptClass* Vm::new_class(int class_index, const Value& base, ScopeChain captured) {
   const auto index = static_cast<std::size_t>(class_index);
   if (class_index < 0 || index >= abc.instances.size() || index >= abc.classes.size()) {
-    throw Error("VerifyError: bad class index " + std::to_string(class_index));
+    raise<ErrorKind::BadClassIndex>(class_index);
   }
   const AbcInstanceInfo& instance = abc.instances[index];
   const AbcClassInfo& info = abc.classes[index];
@@ -65,7 +66,7 @@ ScriptClass* Vm::new_class(int class_index, const Value& base, ScopeChain captur
 ScriptClass* Vm::activation_class(int body_index) {
   if (auto it = activation_classes.find(body_index); it != activation_classes.end()) return it->second;
   if (body_index < 0 || static_cast<std::size_t>(body_index) >= abc.bodies.size()) {
-    throw Error("VerifyError: bad method body " + std::to_string(body_index));
+    raise<ErrorKind::BadMethodBody>(body_index);
   }
   script_classes.push_back(std::make_unique<ScriptClass>());
   ScriptClass* record = script_classes.back().get();
@@ -123,15 +124,13 @@ void Vm::construct_super(const ScriptClass* owner, const Value& receiver, std::s
 std::shared_ptr<Object> Vm::instantiate(const ClassObject& class_object, std::span<const Value> args) {
   if (ScriptClass* record = class_object.record) {
     const AbcInstanceInfo& instance = abc.instances[static_cast<std::size_t>(record->class_index)];
-    if (instance.flags & kInstanceInterface)
-      throw Error("TypeError: cannot instantiate interface " + record->name);
+    if (instance.flags & kInstanceInterface) raise<ErrorKind::CannotInstantiateInterface>(record->name);
     const NativeClass* native = record->native_base ? record->native_base : &object_native_class;
     std::shared_ptr<Object> object;
     if (native == &object_native_class) {
       object = std::make_shared<Object>();
     } else if (!native->factory) {
-      throw Error("TypeError: " + record->name + " extends " + qualified_name(*native) +
-                  ", which cannot be instantiated");
+      raise<ErrorKind::ExtendsUninstantiable>(record->name, qualified_name(*native));
     } else {
       object = native->factory(*this);
     }
@@ -142,7 +141,7 @@ std::shared_ptr<Object> Vm::instantiate(const ClassObject& class_object, std::sp
     return object;
   }
   const NativeClass* native = class_object.descriptor;
-  if (!native) throw Error("TypeError: " + class_object.to_string() + " cannot be instantiated");
+  if (!native) raise<ErrorKind::CannotBeInstantiated>(class_object.to_string());
   if (native == &vector_native_class) {
     auto vector = make_array({});
     vector->is_vector = true;
@@ -150,7 +149,7 @@ std::shared_ptr<Object> Vm::instantiate(const ClassObject& class_object, std::sp
     if (!args.empty()) vector->set_length(to_uint32(args[0]));
     return vector;
   }
-  if (!native->factory) throw Error("TypeError: " + qualified_name(*native) + " cannot be instantiated");
+  if (!native->factory) raise<ErrorKind::CannotBeInstantiated>(qualified_name(*native));
   std::shared_ptr<Object> object = native->factory(*this);
   if (object && native->construct_hook) native->construct_hook(*this, make_object_value(object), args);
   return object;
@@ -160,14 +159,14 @@ Value Vm::construct(const Value& callee, std::span<const Value> args) {
   if (const auto* class_object = callee.object_as<ClassObject>()) {
     return make_object_value(instantiate(*class_object, args));
   }
-  throw Error("TypeError: " + to_string(callee) + " is not a constructor");
+  raise<ErrorKind::NotAConstructor>(to_string(callee));
 }
 
 Value Vm::apply_type(const Value& base, std::span<const Value> params) {
   const auto* base_class = base.object_as<ClassObject>();
   if (!base_class || base_class->record || base_class->descriptor != &vector_native_class ||
       params.size() != 1) {
-    throw Error("TypeError: applytype on non Vector");
+    raise<ErrorKind::ApplyTypeOnNonVector>();
   }
   std::string element = "*";
   if (const auto* type = params[0].object_as<ClassObject>()) {

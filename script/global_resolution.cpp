@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "script/class_object.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/function.h"
 #include "script/vm.h"
 
@@ -86,7 +86,7 @@ Value Vm::lookup_global(std::string_view name, std::span<const std::uint32_t> na
       return it->second[static_cast<std::size_t>(index)].value;
     }
   }
-  if (strict) throw Error("ReferenceError: " + std::string(name) + " is not defined");
+  if (strict) raise<ErrorKind::NotDefined>(name);
   return Value();
 }
 
@@ -118,7 +118,7 @@ Value Vm::get_definition(std::string_view qualified) {
       }
     }
   }
-  throw Error("ReferenceError: " + std::string(qualified) + " is not defined");
+  raise<ErrorKind::NotDefined>(qualified);
 }
 
 void Vm::ensure_script_initialized(std::uint32_t script_index) {

@@ -2,15 +2,38 @@
 #include "script/value.h"
 
 #include <cmath>
-#include <variant>
 
 #include "script/array.h"
+#include "script/error_messages.h"
 #include "script/object.h"
 
 namespace as3 {
 
-void Value::throw_bad_alternative() {
-  throw std::bad_variant_access();
+namespace {
+
+std::string_view kind_text(Value::Kind kind) {
+  switch (kind) {
+    case Value::Kind::Undefined:
+      return "undefined";
+    case Value::Kind::Null:
+      return "null";
+    case Value::Kind::Boolean:
+      return "a Boolean";
+    case Value::Kind::Number:
+      return "a Number";
+    case Value::Kind::String:
+      return "a String";
+    case Value::Kind::Object:
+      break;
+  }
+  return "an Object";
+}
+
+}  // namespace
+
+void Value::throw_bad_alternative(Kind wanted) const {
+  if (wanted == Kind::Object && is_nullish()) raise<ErrorKind::NullObjectReference>();
+  raise<ErrorKind::WrongValueKind>(kind_text(wanted), kind_text(kind_));
 }
 
 const Value& undefined_value() noexcept {

@@ -108,25 +108,27 @@ class Value {
   bool is_string() const noexcept { return kind_ == Kind::String; }
   bool is_object() const noexcept { return kind_ == Kind::Object; }
 
-  // Checked access: the wrong alternative throws std::bad_variant_access.
+  // Checked access: the wrong alternative raises a script TypeError ("TypeError: null object
+  // reference" for an object read from undefined or null, "TypeError: expected a Number, got a
+  // String" and the like otherwise).
   bool as_boolean() const {
-    if (kind_ != Kind::Boolean) throw_bad_alternative();
+    if (kind_ != Kind::Boolean) throw_bad_alternative(Kind::Boolean);
     return boolean_;
   }
   double as_number() const {
-    if (kind_ != Kind::Number) throw_bad_alternative();
+    if (kind_ != Kind::Number) throw_bad_alternative(Kind::Number);
     return number_;
   }
   const std::string& as_string() const {
-    if (kind_ != Kind::String) throw_bad_alternative();
+    if (kind_ != Kind::String) throw_bad_alternative(Kind::String);
     return *string_;
   }
   const StringPtr& string_ptr() const {
-    if (kind_ != Kind::String) throw_bad_alternative();
+    if (kind_ != Kind::String) throw_bad_alternative(Kind::String);
     return string_;
   }
   const ObjectPtr& as_object() const {
-    if (kind_ != Kind::Object) throw_bad_alternative();
+    if (kind_ != Kind::Object) throw_bad_alternative(Kind::Object);
     return object_;
   }
 
@@ -139,7 +141,7 @@ class Value {
   }
 
  private:
-  [[noreturn]] static void throw_bad_alternative();
+  [[noreturn]] void throw_bad_alternative(Kind wanted) const;
 
   // The three below run on every push, pop and copy of the interpreter: always inlined, with the
   // payload-free kinds handled without a call.

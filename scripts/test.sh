@@ -4,7 +4,7 @@
 #   2. the native build under AddressSanitizer and UndefinedBehaviorSanitizer at -O2, with all
 #      tests (the one native build of the tests, so optimised code is what they check),
 #   3. the release build of the programs and benchmarks (warnings as errors; no tests),
-#   4. the armhf cross build, with its tests under qemu-arm (skipped with KORVANEL_NO_ARMHF=1).
+#   4. the armhf cross build at -O2, with its tests under qemu-arm (skipped with KORVANEL_NO_ARMHF=1).
 # Build folders: build-asan/, build-rel/, build-armhf/. All three compile through ccache, whose
 # cache lies in the set-up cache directory (KORVANEL_SETUP_CACHE, default ~/.cache/korvanel-setup),
 # so a second run recompiles only what changed. Each stage prints its time.
@@ -96,7 +96,10 @@ status=0
 timed "sanitizer tests" run_ctest build-asan || status=1
 timed "release build" configure_and_build build-rel -DCMAKE_BUILD_TYPE=Release -DKORVANEL_BENCH=ON -DKORVANEL_TESTS=OFF
 if [ "${KORVANEL_NO_ARMHF:-0}" != 1 ]; then
-  timed "armhf build" configure_and_build build-armhf -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # Optimised like the device build, without debug information: nothing reads it under
+  # emulation, and it costs a third of the compile time.
+  timed "armhf build" configure_and_build build-armhf -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/armhf-toolchain.cmake" -DKORVANEL_TESTS=ON
   for program in build-armhf/convert/korvanel-convert build-armhf/host/korvanel; do
     [ -f "$program" ] || continue
@@ -108,7 +111,7 @@ if [ "${KORVANEL_NO_ARMHF:-0}" != 1 ]; then
   timed "armhf tests (qemu-arm)" run_ctest build-armhf -LE heavy || status=1
 fi
 if [ "${#launcher[@]}" -gt 0 ]; then
-  ccache --show-stats | grep -E '^(Cacheable calls|  Hits|  Misses|Cache size)' || true
+  ccache --show-stats | grep -E '^(Cacheable calls|  Hits|  Misses|  Cache size)' || true
 fi
 echo "== total: $((SECONDS - total_start)) s"
 

@@ -8,17 +8,18 @@ ours/node and their geometric means.
   bench/peer/compare.py --build build-rel --ours "qemu-arm build-armhf/tests/tools/abc_run/abc-run" \
       --lua "qemu-arm /path/to/armhf/lua5.4" --no-node
 
-Each measurement is the wall time of one process, start-up included; the workloads are sized to run
-for a large fraction of a second in Lua, so start-up stays a few percent at most.
+Each measurement is the processor time (user + system) of one process, start-up included, which a
+busy machine disturbs less than wall time; the workloads are sized to run for a large fraction of a
+second in Lua, so start-up stays a few percent at most.
 """
 import argparse
 import math
 import os
+import resource
 import shlex
 import shutil
 import subprocess
 import sys
-import time
 
 WORKLOADS = [
     # (name, entry class in the movie, what it measures)
@@ -34,9 +35,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def run_once(command):
-    start = time.perf_counter()
+    """Runs the command; returns its processor time (user + system) in seconds and its last line."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    seconds = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    seconds = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     if done.returncode != 0:
         raise RuntimeError("%s failed (%d): %s" % (" ".join(command), done.returncode, done.stderr.strip()))
     lines = done.stdout.strip().splitlines()

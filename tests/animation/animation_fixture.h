@@ -15,6 +15,7 @@
 #include "animation/classes.h"
 #include "animation/juggler.h"
 #include "animation/register_animation.h"
+#include "natives/media.h"
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/function.h"
@@ -24,13 +25,13 @@
 namespace animation_test {
 
 using as3::Value;
-using script_test::error_of;
 using script_test::num;
 using script_test::str;
 
 inline as3::Vm& vm() {
   static as3::Vm machine{as3::AbcFile{}};
-  static const bool registered = (animation::register_animation(machine), true);
+  static const bool registered =
+      (natives::register_media(machine), animation::register_animation(machine), true);
   (void)registered;
   return machine;
 }

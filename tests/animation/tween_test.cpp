@@ -128,6 +128,51 @@ TEST_F(TweenTest, CallbacksGetTheirArgumentsAndTheTweenAsReceiver) {
   EXPECT_DOUBLE_EQ(bad->current_time, 0.5);
 }
 
+TEST_F(TweenTest, ACallbackMayResetItsOwnTween) {
+  // The reset drops the only references to the running callback and its arguments.
+  Value target = object({{"x", 0}});
+  auto tween = std::make_shared<Tween>();
+  tween->reset(target, str("linear"), 1);
+  tween->animate("x", 10);
+  tween->on_update = log.callback("update", [&](auto) { tween->reset(target, str("easeIn"), 2); });
+  tween->on_update_args = array({str("once")});
+  tween->advance_time(0.5);
+  EXPECT_EQ(log.joined(), "update once");
+  EXPECT_TRUE(tween->on_update.is_null());
+  EXPECT_TRUE(tween->properties.empty());
+  EXPECT_EQ(tween->transition, "easeIn");
+}
+
+TEST_F(TweenTest, WritesGoWhereAScriptAssignmentGoes) {
+  // A native target: a member's setter, a dynamic property for a name it lacks, and the read-only
+  // error for a getter without a setter, step after step.
+  auto inner = std::make_shared<Tween>();
+  inner->reset(object(), str("linear"), 1);
+  Value target = Value::object(inner);
+  auto tween = std::make_shared<Tween>();
+  tween->reset(target, str("linear"), 1);
+  tween->animate("repeatDelay", 4);
+  tween->animate("extra", 10);
+  for (double step : {0.25, 0.25}) {
+    tween->advance_time(step);
+    EXPECT_DOUBLE_EQ(inner->repeat_delay, 4 * tween->progress);
+    EXPECT_DOUBLE_EQ(number(target, "extra"), 10 * tween->progress);
+  }
+  tween->animate("progress", 1);
+  EXPECT_EQ(error_of([&] { tween->advance_time(0.25); }),
+            "ReferenceError: property progress of starling.animation.Tween is read only");
+  // A plain object, also while the machine notes dynamic writes.
+  Value plain = object({{"x", 0}});
+  auto second = std::make_shared<Tween>();
+  second->reset(plain, str("linear"), 1);
+  second->animate("x", 8);
+  second->advance_time(0.25);
+  vm().verbose = true;
+  second->advance_time(0.25);
+  vm().verbose = false;
+  EXPECT_DOUBLE_EQ(number(plain, "x"), 4);
+}
+
 TEST_F(TweenTest, AnglesTakeTheShortWay) {
   struct Case {
     const char* property;

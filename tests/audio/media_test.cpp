@@ -22,7 +22,6 @@
 namespace {
 
 using as3::Value;
-using script_test::error_of;
 using script_test::num;
 using script_test::str;
 

@@ -17,6 +17,7 @@
 #include "script/function.h"
 #include "script/native_class.h"
 #include "script/object.h"
+#include "script/string_limit.h"
 
 namespace {
 
@@ -216,6 +217,19 @@ TEST(ArrayMembers, JoinOfASelfContainingArrayLeavesTheCycleEmpty) {
   EXPECT_EQ(show(call(as3::array_native_class, "join", self, {str("-")})), "\"1--,2\"");
   EXPECT_EQ(show(call(as3::array_native_class, "toString", self)), "\"1,,,2\"");
   a->elements.clear();
+}
+
+// Arrays holding the next array twice double the text at each level: the join stops at the
+// maximum string length with a RangeError instead of asking for ever more memory.
+TEST(ArrayMembers, JoinStopsAtTheMaximumStringLength) {
+  Value level = str(std::string(as3::kMaxStringLength / 4, 'x'));
+  for (int i = 0; i < 40; ++i)
+    level = array_of({level, level});
+  EXPECT_EQ(error_of([&] {
+              call(as3::array_native_class, "join", level, {str("")});
+            }).rfind("RangeError: string length ", 0),
+            0u);
+  EXPECT_EQ(error_of([&] { call(as3::array_native_class, "toString", level); }).rfind("RangeError: ", 0), 0u);
 }
 
 TEST(ArrayMembers, ReverseReturnsTheReceiver) {

@@ -20,8 +20,7 @@
 namespace builtins_test {
 
 inline as3::Vm& vm() {
-  static as3::Vm machine{as3::AbcFile{}};
-  return machine;
+  return script_test::empty_vm();
 }
 
 inline const as3::NativeMember& member(const as3::NativeClass& cls, const std::string& name) {
@@ -49,7 +48,5 @@ inline as3::Value set(const as3::NativeClass& cls, const std::string& name, cons
   if (!m.setter) throw std::logic_error(name + " has no setter");
   return m.setter(vm(), receiver, std::span<const as3::Value>(&value, 1));
 }
-
-using script_test::error_of;
 
 }  // namespace builtins_test

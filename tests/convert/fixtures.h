@@ -12,6 +12,7 @@
 
 #include "files/pixmap.h"
 #include "files/texture_cache.h"
+#include "support/error_of.h"
 
 using namespace files;
 
@@ -23,17 +24,6 @@ inline std::vector<uint8_t> fixture_bytes(const std::string& relative) {
   std::ifstream in(fixture(relative), std::ios::binary);
   EXPECT_TRUE(in.good()) << "missing fixture " << relative;
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The message of the std::exception that f throws, or "" when it throws none.
-template <typename F>
-std::string error_of(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
 }
 
 inline void expect_same_image(const Pixmap& actual, const Pixmap& expected) {

@@ -181,7 +181,7 @@ TEST(JpegXrPlane, CrashOfTheLibraryBecomesAnError) {
   ASSERT_FALSE(file.empty());
   // Where the stray read happens to land in mapped memory the stream may also decode to garbage.
   const std::string message = error_of([&] { decode_atf(file); });
-  EXPECT_TRUE(message.empty() || message == "JPEG XR: decode") << message;
+  EXPECT_TRUE(message == "no error" || message == "JPEG XR: decode") << message;
   // The process goes on decoding normally afterwards.
   expect_atf_fixture_pixels(decode_atf(fixture_bytes("atf/atf16x8.atf")));
 }
@@ -192,7 +192,7 @@ TEST(JpegXrPlane, DecodesWithChildSignalsIgnoredByTheCaller) {
   const std::string message =
       error_of([&] { decode_jpeg_xr_plane(gray.data(), gray.size(), JpegXrFormat::Gray8, 4, 4); });
   std::signal(SIGCHLD, SIG_DFL);
-  EXPECT_EQ(message, "");
+  EXPECT_EQ(message, "no error");
 }
 
 // With no process left to this user, prints the error of decoding a valid plane and exits 0.

@@ -26,7 +26,6 @@ using as3::Value;
 using natives::MatrixObject;
 using natives::PointObject;
 using natives::RectangleObject;
-using script_test::error_of;
 using script_test::num;
 using script_test::str;
 

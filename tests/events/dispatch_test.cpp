@@ -64,7 +64,7 @@ TEST_F(Dispatch, NonFunctionListenerFailsWhenTheEventReachesIt) {
   c->add_listener("ping", listener("before"));
   c->add_listener("ping", Value::number(5));
   c->add_listener("ping", listener("after"));
-  std::string error = script_test::error_of([&] { dispatch_event_with(*c, "ping", false, Value()); });
+  std::string error = error_of([&] { dispatch_event_with(*c, "ping", false, Value()); });
   EXPECT_EQ(error, "TypeError: 5 is not a function");
   EXPECT_EQ(log, (Strings{"before:1"}));
 }
@@ -199,7 +199,7 @@ TEST_F(Dispatch, NestedDispatchOfTheSameEventRestoresTheOuterTarget) {
 TEST_F(Dispatch, ListenerErrorLeavesTheDispatchAtOnce) {
   c->add_listener("ping", listener("c", 0, [](as3::Args) { throw as3::Error("Error: boom"); }));
   b->add_listener("ping", listener("b", 0));
-  EXPECT_EQ(script_test::error_of([&] { dispatch_event_with(*c, "ping", true, Value()); }), "Error: boom");
+  EXPECT_EQ(error_of([&] { dispatch_event_with(*c, "ping", true, Value()); }), "Error: boom");
   EXPECT_EQ(log, (Strings{"c"}));
 }
 

@@ -15,7 +15,6 @@
 namespace {
 
 using events_test::Value;
-using script_test::error_of;
 using script_test::str;
 
 as3::NativeClass empty_global_class;  // a core.Global without hooks

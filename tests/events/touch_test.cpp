@@ -281,8 +281,7 @@ class TouchesWithoutGlobal : public Touches {
 TEST_F(TouchesWithoutGlobal, MissingCoreGlobalFailsAndKeepsLaterInputs) {
   processor->enqueue(0, "hover", 5, 5);
   processor->enqueue(0, "began", 5, 5);
-  EXPECT_EQ(script_test::error_of([&] { processor->advance_time(0.1); }),
-            "ReferenceError: core.Global is not defined");
+  EXPECT_EQ(error_of([&] { processor->advance_time(0.1); }), "ReferenceError: core.Global is not defined");
   EXPECT_EQ(processor->queue.size(), 1u);
 }
 

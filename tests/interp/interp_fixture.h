@@ -43,8 +43,6 @@ inline std::string describe(const as3::Value& v) {
   return "?";
 }
 
-using script_test::error_of;
-
 // A program under construction (the assembler `a`), then the machine built from it.
 class Program {
  public:

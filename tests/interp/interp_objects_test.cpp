@@ -139,7 +139,7 @@ TEST(InterpProperties, BadSlotsAndNonObjects) {
   const uint32_t m_null = p.method(on_null);
   EXPECT_EQ(error_of([&] { p.call(m_zero); }), "VerifyError: bad slot 0");
   EXPECT_EQ(error_of([&] { p.call(m_missing); }), "VerifyError: bad slot 2");
-  EXPECT_THROW(p.call(m_null), std::bad_variant_access);
+  EXPECT_EQ(error_of([&] { p.call(m_null); }), "TypeError: null object reference");
   EXPECT_EQ(p.vm().call_depth, 0);
 }
 

@@ -22,7 +22,6 @@
 namespace natives_test {
 
 using as3::Value;
-using script_test::error_of;
 using script_test::num;
 using script_test::str;
 

@@ -9,8 +9,9 @@
 #include "script/bind.h"
 #include "script/error.h"
 #include "script/native_class.h"
+#include "script/vm.h"
 
-#include "fake_vm.h"
+#include "support/script_fixture.h"
 
 namespace {
 
@@ -35,15 +36,10 @@ struct RectangleObject : as3::Object {
 class Bind : public ::testing::Test {
  protected:
   void SetUp() override {
-    as3::NativeClassRegistry registry;
-    as3::add_native_class(registry, as3::object_native_class, "", "Object", nullptr, {});
-    as3::add_native_class(registry, as3::array_native_class, "", "Array", &as3::object_native_class, {});
-    as3::add_native_class(registry, as3::vector_native_class, "__AS3__.vec", "Vector",
-                          &as3::object_native_class, {});
-    as3::add_native_class(registry, point_class, "flash.geom", "Point", &as3::object_native_class,
-                          as3::bind::creates<PointObject>());
-    as3::add_native_class(registry, rectangle_class, "flash.geom", "Rectangle", &as3::object_native_class,
-                          {});
+    as3::Vm& vm = script_test::empty_vm();  // Object, Array and Vector are registered with it
+    vm.add_class(point_class, "flash.geom", "Point", &as3::object_native_class,
+                 as3::bind::creates<PointObject>());
+    vm.add_class(rectangle_class, "flash.geom", "Rectangle", &as3::object_native_class, {});
   }
 
   static Value point_value(double x = 0, double y = 0) {
@@ -54,19 +50,7 @@ class Bind : public ::testing::Test {
   }
 
   static Value call(const as3::NativeFunction& f, const Value& self, std::initializer_list<Value> args = {}) {
-    return f(unused_vm(), self, std::span<const Value>(args.begin(), args.size()));
-  }
-
-  // The message of the as3::Error that f raises, or "" when it raises none.
-  template <class F>
-  static std::string error_of(F f) {
-    try {
-      f();
-    } catch (const as3::Error& e) {
-      EXPECT_TRUE(e.value.is_undefined());
-      return e.what();
-    }
-    return "";
+    return f(script_test::empty_vm(), self, std::span<const Value>(args.begin(), args.size()));
   }
 };
 
@@ -121,7 +105,7 @@ TEST_F(Bind, MethodChecksTheReceiverAndPassesMachineObjectAndArguments) {
   EXPECT_EQ(m->arity, 2);
   Value p = point_value(1, 1);
   EXPECT_TRUE(call(m->method, p, {Value::number(2), Value::number(3)}).is_undefined());
-  EXPECT_EQ(seen_vm, &unused_vm());
+  EXPECT_EQ(seen_vm, &script_test::empty_vm());
   EXPECT_EQ(static_cast<PointObject*>(p.object_ptr())->y, 4);
   // Members bound on a base class work on derived objects; others are refused.
   Value named = as3::make_object_value(std::make_shared<NamedPoint>());
@@ -201,7 +185,7 @@ TEST_F(Bind, FieldStoresNumbers) {
       {{Value()}, NAN},
   };
   for (const Case& c : cases) {
-    m->setter(unused_vm(), p, c.args);
+    m->setter(script_test::empty_vm(), p, c.args);
     if (std::isnan(c.stored)) {
       EXPECT_TRUE(std::isnan(point->x));
     } else {
@@ -215,7 +199,7 @@ TEST_F(Bind, FieldStoresNumbers) {
 }
 
 TEST_F(Bind, CreatesMakesTheClassObject) {
-  std::shared_ptr<as3::Object> made = point_class.factory(unused_vm());
+  std::shared_ptr<as3::Object> made = point_class.factory(script_test::empty_vm());
   ASSERT_NE(made, nullptr);
   EXPECT_NE(dynamic_cast<PointObject*>(made.get()), nullptr);
   EXPECT_EQ(made->native_class(), &point_class);
@@ -234,6 +218,30 @@ TEST_F(Bind, MethodSelfGetsTheReceiverValue) {
             "TypeError: receiver is null");
 }
 
+TEST_F(Bind, ValueMethodsTakeAnyReceiver) {
+  as3::bind::value_method(point_class, "text", 0,
+                          [](as3::Vm&, const Value& self, as3::Args) { return as3::to_string(self); });
+  const as3::NativeFunction& text = point_class.find_member("text")->method;
+  EXPECT_EQ(call(text, Value::number(5)).as_string(), "5");
+  EXPECT_EQ(call(text, Value::null()).as_string(), "null");
+  EXPECT_EQ(call(text, point_value()).as_string(), "[object Point]");
+}
+
+// A class with its own wrong-receiver error (Array) gets it from every bound member.
+TEST_F(Bind, AClassMayNameItsOwnReceiverError) {
+  as3::NativeClass list_class;
+  as3::bind::method<as3::Array>(list_class, "size", 0,
+                                [](as3::Vm&, as3::Array& self, as3::Args) { return self.elements.size(); });
+  as3::bind::getter<as3::Array>(list_class, "empty", [](as3::Array& self) { return self.elements.empty(); });
+  const as3::NativeMember* size = list_class.find_member("size");
+  const as3::NativeMember* empty = list_class.find_member("empty");
+  EXPECT_EQ(call(size->method, as3::make_object_value(as3::make_array({Value()}))).as_number(), 1);
+  for (const Value& wrong : {point_value(), Value::null(), Value::number(1)}) {
+    EXPECT_EQ(error_of([&] { call(size->method, wrong); }), "TypeError: not an Array");
+    EXPECT_EQ(error_of([&] { call(empty->getter, wrong); }), "TypeError: not an Array");
+  }
+}
+
 TEST_F(Bind, AccessorsMayTakeTheMachine) {
   as3::Vm* seen = nullptr;
   as3::bind::prop<PointObject>(
@@ -249,10 +257,10 @@ TEST_F(Bind, AccessorsMayTakeTheMachine) {
   const as3::NativeMember* m = point_class.find_member("both");
   Value p = point_value();
   call(m->setter, p, {Value::number(4)});
-  EXPECT_EQ(seen, &unused_vm());
+  EXPECT_EQ(seen, &script_test::empty_vm());
   seen = nullptr;
   EXPECT_EQ(call(m->getter, p).as_number(), 8);
-  EXPECT_EQ(seen, &unused_vm());
+  EXPECT_EQ(seen, &script_test::empty_vm());
 }
 
 TEST_F(Bind, StaticMembersDoNotCheckTheReceiver) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "script/error.h"
+#include "script/error_messages.h"
 #include "script/native_class.h"
 #include "script/string_limit.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -37,18 +39,50 @@ TEST(Names, QualifiedAndShortNames) {
     EXPECT_EQ(as3::short_class_name(c.in), c.out) << c.in;
 }
 
+// Every kind's class is one of the six script error classes, and its text fills the format's "{}"
+// in order; the texts that callers and scripts see are pinned here.
+TEST(ErrorMessages, TableGivesTheExactTexts) {
+  using as3::ErrorKind;
+  for (const as3::ErrorFormat& f : as3::kErrorFormats) {
+    const std::string_view c = f.error_class;
+    EXPECT_TRUE(c == "TypeError" || c == "ReferenceError" || c == "ArgumentError" || c == "RangeError" ||
+                c == "VerifyError" || c == "Error")
+        << c << ": " << f.format;
+  }
+  struct Case {
+    ErrorKind kind;
+    std::initializer_list<std::string_view> args;
+    const char* text;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {ErrorKind::ReceiverIs,           {"flash.geom.Rectangle"}, "TypeError: receiver is flash.geom.Rectangle"},
+      {ErrorKind::MissingArgument,      {"1"},                    "ArgumentError: missing argument 1"},
+      {ErrorKind::NotAnArray,           {},                       "TypeError: not an Array"},
+      {ErrorKind::NullObjectReference,  {},                       "TypeError: null object reference"},
+      {ErrorKind::NotDefined,           {"x"},                    "ReferenceError: x is not defined"},
+      {ErrorKind::StackOverflow,        {},                       "Error: stack overflow"},
+      {ErrorKind::CannotAccessProperty, {"x", "null"},            "TypeError: cannot access property x of null"},
+      {ErrorKind::ExtendsUninstantiable, {"A", "B"},              "TypeError: A extends B, which cannot be instantiated"},
+      {ErrorKind::Thrown,               {"{}"},                   "Error: {}"},
+  };
+  // clang-format on
+  for (const Case& c : cases)
+    EXPECT_EQ(as3::error_message(c.kind, c.args), c.text);
+  EXPECT_EQ(error_of([] { as3::raise<ErrorKind::BadSlot>(7); }), "VerifyError: bad slot 7");
+  EXPECT_EQ(error_of([] { as3::raise<ErrorKind::SuperNotFound>(std::string("zz")); }),
+            "ReferenceError: super.zz not found");
+}
+
 TEST(StringLimit, AppendStopsAtTheLimit) {
-  EXPECT_NO_THROW(as3::check_string_length(as3::kMaxStringLength));
-  EXPECT_THROW(as3::check_string_length(as3::kMaxStringLength + 1), as3::Error);
+  EXPECT_EQ(error_of([] { as3::check_string_length(as3::kMaxStringLength); }), "no error");
+  EXPECT_EQ(error_of([] { as3::check_string_length(as3::kMaxStringLength + 1); }),
+            "RangeError: string length 268435457 exceeds the limit of 268435456");
   std::string text = "ab";
   as3::append_checked(text, "cd");
   EXPECT_EQ(text, "abcd");
-  try {
-    as3::check_string_length(static_cast<std::size_t>(-1));
-    ADD_FAILURE() << "no error";
-  } catch (const as3::Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("RangeError: string length ", 0), 0u) << e.what();
-  }
+  EXPECT_EQ(error_of([] { as3::check_string_length(static_cast<std::size_t>(-1)); }).rfind("RangeError: ", 0),
+            0u);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_vm.h"
 #include "script/event_dispatcher.h"
 #include "script/function.h"
 #include "script/native_class.h"
+#include "support/script_fixture.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(EventDispatcher, ListenersMayChangeTheListDuringADispatch) {
     std::vector<Value> snapshot = it->second;
     for (const Value& listener : snapshot) {
       auto* f = static_cast<as3::Function*>(listener.object_ptr());
-      f->native_body(unused_vm(), Value(), {});
+      f->native_body(script_test::empty_vm(), Value(), {});
     }
   };
   dispatch();

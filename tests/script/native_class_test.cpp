@@ -8,7 +8,7 @@
 #include "script/function.h"
 #include "script/native_class.h"
 
-#include "fake_vm.h"
+#include "support/script_fixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ as3::NativeFunction says(const char* text) {
   return [text](as3::Vm&, const Value&, std::span<const Value>) { return as3::make_string_value(text); };
 }
 std::string call(const as3::NativeFunction& f) {
-  return as3::to_string(f(unused_vm(), Value(), {}));
+  return as3::to_string(f(script_test::empty_vm(), Value(), {}));
 }
 
 TEST(NativeClass, MethodsAndPropertiesMergeUnderOneName) {

@@ -3,7 +3,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "script/array.h"
 #include "script/object.h"
 #include "script/value.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -83,10 +83,27 @@ TEST(Value, AssignmentFromInsideTheReleasedObjectIsSafe) {
   EXPECT_EQ(w.as_string(), "moved");
 }
 
-TEST(Value, WrongAlternativeAccessThrows) {
-  EXPECT_THROW(num(1).as_object(), std::bad_variant_access);
-  EXPECT_THROW(Value().as_number(), std::bad_variant_access);
-  EXPECT_THROW(str("a").as_boolean(), std::bad_variant_access);
+// Reading the wrong alternative is a script TypeError, never a C++ exception of another type.
+TEST(Value, WrongAlternativeAccessRaisesATypeError) {
+  struct Case {
+    const char* name;
+    void (*read)();
+    const char* message;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"object of undefined", [] { Value().as_object(); },        "TypeError: null object reference"},
+      {"object of null",      [] { Value::null().as_object(); },  "TypeError: null object reference"},
+      {"object of a number",  [] { num(1).as_object(); },         "TypeError: expected an Object, got a Number"},
+      {"number of undefined", [] { Value().as_number(); },        "TypeError: expected a Number, got undefined"},
+      {"boolean of a string", [] { str("a").as_boolean(); },      "TypeError: expected a Boolean, got a String"},
+      {"string of null",      [] { Value::null().as_string(); },  "TypeError: expected a String, got null"},
+      {"shared string of an object",
+       [] { arr({}).string_ptr(); },                              "TypeError: expected a String, got an Object"},
+  };
+  // clang-format on
+  for (const Case& c : cases)
+    EXPECT_EQ(error_of(c.read), c.message) << c.name;
   EXPECT_EQ(num(1).object_ptr(), nullptr);
 }
 

@@ -30,6 +30,11 @@ as3::Value ScriptMachine::call(uint32_t m, std::span<const as3::Value> args, con
   return vm_->interpret(f, receiver, args);
 }
 
+as3::Vm& empty_vm() {
+  static as3::Vm machine{as3::AbcFile{}};
+  return machine;
+}
+
 std::string trace_line(std::span<const as3::Value> args) {
   std::string line;
   for (std::size_t i = 0; i < args.size(); ++i) {

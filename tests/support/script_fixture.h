@@ -14,6 +14,7 @@
 #include "script/value.h"
 #include "script/vm.h"
 #include "support/abc_assembler.h"
+#include "support/error_of.h"
 
 namespace script_test {
 
@@ -44,16 +45,9 @@ class ScriptMachine {
 // The arguments of one trace call as its line: their texts joined by single spaces.
 std::string trace_line(std::span<const as3::Value> args);
 
-// The message of the as3::Error that f raises, or "no error".
-template <class F>
-std::string error_of(F&& f) {
-  try {
-    f();
-  } catch (const as3::Error& e) {
-    return e.what();
-  }
-  return "no error";
-}
+// A machine over an empty file, made on first use and kept for the test program's life: the
+// built-ins are registered and no bytecode exists. For native bodies that take a machine.
+as3::Vm& empty_vm();
 
 inline as3::Value str(std::string_view text) {
   return as3::make_string_value(text);

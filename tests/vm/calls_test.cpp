@@ -204,7 +204,8 @@ TEST(Calls, SuperAccess) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(error_of(c.run), c.message);
-  EXPECT_THROW(as3::get_super(e.vm(), num(1), sub_record, s), std::bad_variant_access);
+  EXPECT_EQ(error_of([&] { as3::get_super(e.vm(), num(1), sub_record, s); }),
+            "TypeError: expected an Object, got a Number");
 }
 
 TEST(Calls, CallMethodByName) {

@@ -22,7 +22,6 @@ class VmFixture : public script_test::ScriptMachine {
   uint32_t ns_id(uint32_t ns_index) { return static_cast<uint32_t>(vm().abc.namespaces.at(ns_index).id); }
 };
 
-using script_test::error_of;
 using script_test::num;
 using script_test::str;
 

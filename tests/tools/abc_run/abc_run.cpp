@@ -1,10 +1,10 @@
 // abc-run FILE [CLASS]: builds the virtual machine over a bytecode file with the built-in classes
-// and a global trace that prints each line on standard output, boots the runtime object (a 400 by
-// 300 stage, every native class registered), then constructs the global class CLASS (default
+// and boots the runtime object (a 400 by 300 stage, every native class registered; the global trace
+// prints each line on standard output), then constructs the global class CLASS (default
 // "Korvanel1") and, like the player, adds it on top of the stage when it is a display object and
-// sends it onAddedToStage() when its class declares it; then runs one frame advance of 1/60 s, so
-// touch input the program queued is processed and its enterFrame listeners run once. Exits 0, or
-// prints the error and exits 1.
+// sends it onAddedToStage() when its class declares it; then runs frame advances of 1/60 s: one,
+// so touch input the program queued is processed and its enterFrame listeners run, and more while
+// timers are pending (at most one minute of game time). Exits 0, or prints the error and exits 1.
 //
 // The Haxe test programs' runtime support class extends flash.display.MovieClip, which the player
 // does not have; a stand-in (an event dispatcher, nothing more) is registered here, for this tool
@@ -57,15 +57,6 @@ int run(const char* path, const char* class_name) {
   vm.trace_sink = [](std::string_view line) {
     std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
   };
-  vm.add_function("", "trace", 1, [](as3::Vm& m, const as3::Value&, std::span<const as3::Value> args) {
-    std::string line;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      if (i) line += ' ';
-      line += as3::to_string(args[i]);
-    }
-    m.trace_sink(line);
-    return as3::Value();
-  });
   host::BootConfig config;
   config.width = 400;
   config.height = 300;
@@ -86,6 +77,8 @@ int run(const char* path, const char* class_name) {
   }
   if (as3::Object* instance = object.object_ptr()) vm.call_method_by_name(*instance, "onAddedToStage", {});
   runtime->advance_time(1.0 / 60);
+  for (int frame = 1; frame < 3600 && !runtime->timers.empty(); ++frame)
+    runtime->advance_time(1.0 / 60);
   std::fflush(stdout);
   runtime->stage->dispose_children();
   runtime.reset();

@@ -1,7 +1,7 @@
 import starling.display.Quad;
 import starling.display.Sprite;
 
-// A small game for the player's end-to-end tests: a blue backdrop with a red box that turns green
+// The demo game, also the player's end-to-end test game: a blue backdrop with a red box that turns green
 // when it is pressed, a frame counter on enterFrame, and a sensor for taps.
 @:keep @:native("Korvanel1") class Game extends Sprite {
   var box:Quad;
