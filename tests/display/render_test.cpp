@@ -16,7 +16,7 @@
 #include "display/container.h"
 #include "display/quad.h"
 #include "host/gfx.h"
-#include "host/gl_context.h"
+#include "tests/host/gl_context.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gl_context.h"
 #include "host/cursor_renderer.h"
 #include "host/gamepad_pointer.h"
+#include "tests/host/gl_context.h"
 
 using namespace host;
 
