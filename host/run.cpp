@@ -14,12 +14,8 @@
 #include "host/runtime_globals.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// Sanitizer builds: Mesa's EGL and GL drivers keep a few KB per display they opened after SDL_Quit
-// unloads them (a bare SDL program shows the same); LeakSanitizer reports them from SDL's calls.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libEGL_mesa.so\nleak:libgallium\nleak:swrast_dri.so\nleak:libglapi.so\nleak:libLLVM\n"
-         "leak:libSDL3.so\n";
-}
+#include <dlfcn.h>
+#include <link.h>
 #endif
 
 namespace host {
@@ -29,6 +25,21 @@ namespace {
 // Each acquired resource is released by its guard, so every path out of run — errors included —
 // tears down in the order of the normal shutdown: the game state, the audio output, the runtime
 // globals, the renderer, the GL context, the window, SDL.
+// Sanitizer builds: Mesa's EGL and GL drivers keep a few KB of state that SDL_Quit's unloading of
+// them leaves unreachable (a bare SDL program shows the same), which LeakSanitizer would report
+// from unknown modules. Every library loaded so far is kept mapped, so that state stays reachable.
+void keep_libraries_loaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) -> int {
+        if (info->dlpi_name && info->dlpi_name[0])
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
+
 struct SdlGuard {
   ~SdlGuard() { SDL_Quit(); }
 };
@@ -85,6 +96,7 @@ int run(const Options& options) {
 
   RendererGuard renderer;
   Gfx& gfx = renderer.gfx.emplace();
+  keep_libraries_loaded();
   GlobalsGuard globals;
 
   std::optional<Game> game;
