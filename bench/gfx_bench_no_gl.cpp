@@ -50,6 +50,9 @@ GL_APICALL void GL_APIENTRY glGenTextures(GLsizei n, GLuint* names) {
     names[i] = g_next_name++;
 }
 GL_APICALL void GL_APIENTRY glGenerateMipmap(GLenum) {}
+GL_APICALL void GL_APIENTRY glGetIntegerv(GLenum, GLint* value) {
+  *value = 4096;  // GL_MAX_TEXTURE_SIZE of a typical handheld GPU, the one value queried
+}
 GL_APICALL void GL_APIENTRY glGetProgramInfoLog(GLuint, GLsizei, GLsizei* length, GLchar* log) {
   if (length) *length = 0;
   if (log) *log = 0;

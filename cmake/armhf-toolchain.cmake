@@ -17,3 +17,9 @@ set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/arm-linux-gnueabihf/pkgconfig:/usr/share/pk
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm)
+
+# GCC notes on every std::pair or struct of doubles passed by value that its parameter passing
+# changed in GCC 7.1 (-Wpsabi). That matters only when linking objects built by an older GCC,
+# which never happens here; silenced so that real warnings stand out.
+set(CMAKE_C_FLAGS_INIT "-Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")

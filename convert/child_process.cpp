@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
+#include <stdexcept>
+#include <string>
 
 namespace convert {
 
@@ -51,19 +54,48 @@ namespace {
   _exit(0);
 }
 
+// Sets SIGCHLD back to its default disposition for as long as it lives, where it was ignored or
+// had SA_NOCLDWAIT (either makes the kernel reap children itself, so waitpid cannot wait for one).
+class ChildSignalDefault {
+ public:
+  ChildSignalDefault() {
+    if (sigaction(SIGCHLD, nullptr, &saved_) != 0) return;
+    if (saved_.sa_handler != SIG_IGN && (saved_.sa_flags & SA_NOCLDWAIT) == 0) return;
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    changed_ = sigaction(SIGCHLD, &plain, nullptr) == 0;
+  }
+  ~ChildSignalDefault() {
+    if (changed_) sigaction(SIGCHLD, &saved_, nullptr);
+  }
+  ChildSignalDefault(const ChildSignalDefault&) = delete;
+  ChildSignalDefault& operator=(const ChildSignalDefault&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+  bool changed_ = false;
+};
+
+std::runtime_error system_failure(const char* call, int error) {
+  return std::runtime_error(std::string(call) + ": " + std::strerror(error));
+}
+
 }  // namespace
 
 bool run_in_child(void (*work)(void*), void* context, unsigned cpu_seconds) {
+  const ChildSignalDefault child_signal;
   std::fflush(nullptr);  // nothing buffered may be written twice
   const pid_t child = fork();
   if (child == 0) child_main(work, context, cpu_seconds);
-  if (child < 0) return false;
+  if (child < 0) throw system_failure("fork", errno);
   int status = 0;
   pid_t waited;
   do {
     waited = waitpid(child, &status, 0);
   } while (waited < 0 && errno == EINTR);
-  return waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (waited != child) throw system_failure("wait", errno);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace convert

@@ -31,7 +31,7 @@ void convert_data(const fs::path& data_dir, const fs::path& cache_dir, std::FILE
 
   SwfContents movie;
   {
-    const std::vector<uint8_t> swf = read_whole_file(data_dir / "Main.swf");
+    const std::vector<uint8_t> swf = read_whole_file(data_dir / "Main.swf", kMaxMovieFileSize);
     movie = read_swf_file(swf.data(), swf.size());
   }
 
@@ -50,8 +50,14 @@ void convert_data(const fs::path& data_dir, const fs::path& cache_dir, std::FILE
   std::fflush(out);
   movie = SwfContents{};
 
+  // A level's textures go into a directory of its name: one named like the movie's own entries
+  // would overwrite them. Refused before any level is converted.
+  const std::vector<std::string> levels = list_level_names(data_dir);
+  for (const std::string& level : levels)
+    check_texture_cache_level_name(level);
+
   uint32_t total_bytes = 0;
-  for (const std::string& level : list_level_names(data_dir)) {
+  for (const std::string& level : levels) {
     const DesktopLevelData desktop = parse_desktop_level_file(data_dir / "desktop" / (level + ".lvl"));
     for (const DesktopTexture& texture : desktop.textures) {
       const Clock::time_point t1 = Clock::now();

@@ -4,9 +4,11 @@
 // The library does not survive hostile streams (it reads outside its tables on corrupt entropy
 // data), so each plane is decoded in a forked copy of this process that writes the pixels into
 // shared memory: a crash there, or a decoder that never finishes, becomes the error
-// "JPEG XR: decode" instead of taking the converter down. No other program is started.
+// "JPEG XR: decode" instead of taking the converter down. No other program is started. When the
+// child cannot be run at all the error is "JPEG XR: cannot run the decoder: REASON".
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -30,6 +32,8 @@ namespace {
 // Processor time a decoding child may use: far above what the largest plane takes, even on a slow
 // handheld, so only a decoder stuck in a loop on a hostile stream reaches it.
 constexpr unsigned kDecodeCpuSeconds = 300;
+
+constexpr const char* kCannotRun = "JPEG XR: cannot run the decoder: ";
 
 enum Outcome : int32_t { kDecoded = 0, kStepFailed = 1, kWrongSize = 2 };
 
@@ -156,11 +160,20 @@ JpegXrPlane decode_jpeg_xr_plane(const uint8_t* data, std::size_t length, JpegXr
   if (plane_bytes > (uint64_t{1} << 30)) throw std::runtime_error("JPEG XR: decode");
   const std::size_t map_size = sizeof(Report) + static_cast<std::size_t>(plane_bytes);
 
+  // Failures to set up or run the child say nothing about the data: they get their own message.
   void* shared = mmap(nullptr, map_size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared == MAP_FAILED) throw std::runtime_error("JPEG XR: decode");
+  if (shared == MAP_FAILED) {
+    throw std::runtime_error(std::string(kCannotRun) + "shared memory: " + std::strerror(errno));
+  }
   *static_cast<Report*>(shared) = Report{};
   ChildJob job{data, length, &wanted, bytes_per_pixel, expected_width, expected_height, shared};
-  const bool exited = run_in_child(decoding_child, &job, kDecodeCpuSeconds);
+  bool exited = false;
+  try {
+    exited = run_in_child(decoding_child, &job, kDecodeCpuSeconds);
+  } catch (const std::runtime_error& e) {
+    munmap(shared, map_size);
+    throw std::runtime_error(kCannotRun + std::string(e.what()));
+  }
   const Report report = *static_cast<const Report*>(shared);
 
   JpegXrPlane plane;

@@ -57,6 +57,10 @@ SwfContents read_swf_file(const uint8_t* data, std::size_t size) {
   if (size < 8) throw std::runtime_error("SWF: truncated");
   std::vector<uint8_t> body;
   if (std::memcmp(data, "FWS", 3) == 0) {
+    if (size - 8 > kMaxSwfBodySize) {
+      throw std::runtime_error("SWF: body of " + std::to_string(size - 8) + " bytes too large (limit " +
+                               std::to_string(kMaxSwfBodySize) + ")");
+    }
     body.assign(data + 8, data + size);
   } else if (std::memcmp(data, "ZWS", 3) == 0 && size >= 17) {
     body = inflate_zws(data, size);

@@ -19,13 +19,16 @@ struct SwfContents {
   std::vector<SwfImage> images;  // ascending by character id
 };
 
-// The largest body a "ZWS" movie may announce: far above any real movie, and small enough for a
-// 32-bit address space. The announced size is also held to a multiple of the compressed size.
+// The largest movie body, uncompressed ("FWS") or as a "ZWS" movie announces it: far above any
+// real movie, and small enough for a 32-bit address space. The size a "ZWS" movie announces is
+// also held to a multiple of the compressed size.
 inline constexpr uint64_t kMaxSwfBodySize = uint64_t{256} << 20;
 inline constexpr uint64_t kMaxSwfCompressionRatio = 1024;
 
 // Parses an uncompressed ("FWS") or LZMA-compressed ("ZWS") movie held in memory.
-// Errors are std::runtime_error "SWF: ..." or "read past end at <offset>".
+// Errors are std::runtime_error "SWF: ..." (for a body above kMaxSwfBodySize,
+// "SWF: body of <n> bytes too large (limit <limit>)" or "SWF: announced length ...") or
+// "read past end at <offset>".
 SwfContents read_swf_file(const uint8_t* data, std::size_t size);
 
 }  // namespace convert

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/pixmap.h"
+#include "files/texture_cache.h"
 
 namespace convert {
 
@@ -15,7 +16,7 @@ using files::Pixmap;
 // The largest side of an ATF texture we decode (2^13), and the most pixels we accept from a PNG;
 // both keep a decoded image at or below 256 MiB.
 inline constexpr uint32_t kMaxAtfSideLog2 = 13;
-inline constexpr uint64_t kMaxImagePixels = uint64_t{8192} * 8192;
+inline constexpr uint64_t kMaxImagePixels = files::kMaxTextureCachePixels;
 
 // Decodes a PNG file to 8-bit RGBA. Errors: "PNG: <libpng's message>", "PNG: image too large".
 Pixmap decode_png_image(const uint8_t* data, std::size_t size);
@@ -39,7 +40,9 @@ struct JpegXrPlane {
 
 // Decodes a JPEG XR image that must have the given pixel format and exactly the expected size;
 // the size is checked before any pixel buffer is made. Errors: "JPEG XR: <step>" for the steps
-// "stream", "decoder init", "unexpected pixel format" and "decode", and
+// "stream", "decoder init", "unexpected pixel format" and "decode" (a crash or a hang of the
+// library counts as "decode"), "JPEG XR: cannot run the decoder: <reason>" when the decoding
+// child process cannot be made or waited for, and
 // "ATF: endpoint plane <w>x<h>" for an image of another size.
 JpegXrPlane decode_jpeg_xr_plane(const uint8_t* data, std::size_t length, JpegXrFormat format,
                                  int32_t expected_width, int32_t expected_height);

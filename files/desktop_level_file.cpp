@@ -9,6 +9,7 @@
 namespace files {
 
 namespace fs = std::filesystem;
+using level_detail::check_table_size;
 using level_detail::read_text;
 
 namespace {
@@ -23,7 +24,7 @@ ByteSpan read_array(ByteReader& r, uint32_t count, uint32_t element_size) {
   return r.bytes(static_cast<uint32_t>(length));
 }
 
-void read_meshes(ByteReader& r, DesktopLevelData& level) {
+void read_meshes(ByteReader& r, DesktopLevelData& level, const fs::path& path) {
   while (r.u8() != 0) {
     MeshBlock mesh;
     const uint32_t vertex_count = r.u32();
@@ -31,13 +32,14 @@ void read_meshes(ByteReader& r, DesktopLevelData& level) {
     const uint32_t index_count = r.u32();
     mesh.indices = read_array(r, index_count, 2);
     level.meshes.push_back(mesh);
+    check_table_size(level.meshes.size(), "mesh blocks", path);
   }
 }
 
 }  // namespace
 
 DesktopLevelData parse_desktop_level_file(const fs::path& path) {
-  return parse_desktop_level_bytes(read_whole_file(path), path);
+  return parse_desktop_level_bytes(read_whole_file(path, kMaxLevelFileSize), path);
 }
 
 DesktopLevelData parse_desktop_level_bytes(std::vector<uint8_t> bytes, const fs::path& path) {
@@ -61,10 +63,11 @@ DesktopLevelData parse_desktop_level_bytes(std::vector<uint8_t> bytes, const fs:
         const uint32_t length = r.u32();
         texture.data = r.bytes(length);
         level.textures.push_back(std::move(texture));
+        check_table_size(level.textures.size(), "textures", path);
         break;
       }
       case 41:
-        read_meshes(r, level);
+        read_meshes(r, level, path);
         break;
       default:
         level_detail::unknown_command(path, command, offset);

@@ -34,7 +34,8 @@ struct DesktopLevelData {
   DesktopLevelData& operator=(const DesktopLevelData&) = delete;
 };
 
-// Reads and parses a desktop level file; errors are std::runtime_error.
+// Reads and parses a desktop level file (at most kMaxLevelFileSize bytes); errors are
+// std::runtime_error, "<path>: more than 65536 textures" or "... mesh blocks" among them.
 DesktopLevelData parse_desktop_level_file(const std::filesystem::path& path);
 
 // Parses a desktop level file already in memory; path only names the file in messages.

@@ -1,6 +1,11 @@
 #include "files/file_io.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <stdexcept>
 
@@ -12,22 +17,40 @@ std::string path_to_string(const fs::path& path) {
   return path.string();
 }
 
-std::vector<uint8_t> read_whole_file(const fs::path& path) {
+namespace {
+
+// Opens the file and reads min(its size, max_bytes) bytes. With refuse_larger, a file above
+// max_bytes is refused before anything is allocated.
+std::vector<uint8_t> read_file(const fs::path& path, std::uintmax_t max_bytes, bool refuse_larger) {
   std::ifstream in(path, std::ios::binary);
   if (in.fail() || in.bad()) {
     throw std::runtime_error("cannot open " + path_to_string(path));
   }
   const std::uintmax_t size = fs::file_size(path);
-  if (size > kMaxWholeFileSize) {
+  if (refuse_larger && size > max_bytes) {
     throw std::runtime_error(path_to_string(path) + ": file too large (" + std::to_string(size) +
-                             " bytes, limit " + std::to_string(kMaxWholeFileSize) + ")");
+                             " bytes, limit " + std::to_string(max_bytes) + ")");
   }
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  const std::uintmax_t count = std::min(size, max_bytes);
+  if (count > static_cast<std::uintmax_t>(PTRDIFF_MAX)) {
+    throw std::runtime_error(path_to_string(path) + ": file too large (" + std::to_string(size) + " bytes)");
+  }
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(count));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
   if (in.fail() || in.bad()) {
     throw std::runtime_error("cannot read " + path_to_string(path));
   }
   return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> read_whole_file(const fs::path& path, std::uintmax_t max_size) {
+  return read_file(path, max_size, true);
+}
+
+std::vector<uint8_t> read_file_start(const fs::path& path, std::uintmax_t max_bytes) {
+  return read_file(path, max_bytes, false);
 }
 
 void write_file_atomically(const fs::path& path, const void* data, std::size_t length) {
@@ -35,26 +58,27 @@ void write_file_atomically(const fs::path& path, const void* data, std::size_t l
   temp += ".part";
   const std::string failure = "cannot write " + path_to_string(temp);
 
-  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-  // Written in pieces so that no single length overflows std::streamsize on 32-bit targets.
-  constexpr std::size_t kChunk = std::size_t{1} << 30;
+  // Whatever lies at the temporary path (a leftover of a crash, or a link someone planted to make
+  // us overwrite a file elsewhere) is removed, then the file is created anew: O_EXCL refuses
+  // anything that appeared in between, links included, so no write ever goes through a link.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) throw std::runtime_error(failure);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) throw std::runtime_error(failure);
   const char* p = static_cast<const char*>(data);
   std::size_t left = length;
-  while (out && left > 0) {
-    const std::size_t n = std::min(left, kChunk);
-    out.write(p, static_cast<std::streamsize>(n));
+  while (left > 0) {
+    // Pieces of at most 1 GiB: no single count comes near SSIZE_MAX on 32-bit targets.
+    const ssize_t n = ::write(fd, p, std::min(left, std::size_t{1} << 30));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      throw std::runtime_error(failure);
+    }
     p += n;
-    left -= n;
+    left -= static_cast<std::size_t>(n);
   }
-  out.flush();
-  if (out.fail() || out.bad()) {
-    throw std::runtime_error(failure);
-  }
-  out.close();
-  // Closing flushes the last buffered bytes; a failure there must not pass for success.
-  if (out.fail()) {
-    throw std::runtime_error(failure);
-  }
+  // A failed close can be the only sign of a failed write-back (for instance on NFS).
+  if (::close(fd) != 0) throw std::runtime_error(failure);
   fs::rename(temp, path);
 }
 

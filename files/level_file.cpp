@@ -10,6 +10,7 @@
 namespace files {
 
 namespace fs = std::filesystem;
+using level_detail::check_table_size;
 using level_detail::read_text;
 
 namespace {
@@ -29,8 +30,16 @@ SoundEntry read_sound(ByteReader& r, bool flagged) {
   return sound;
 }
 
+// Entries of the atlas tables over all atlases of the file, for the table cap.
+struct AtlasTotals {
+  std::size_t regions = 0;
+  std::size_t groups = 0;
+  std::size_t items = 0;
+  std::size_t labels = 0;
+};
+
 // Command 40: subrecords up to and including subcommand 0.
-void read_timeline_section(ByteReader& r, LevelData& level) {
+void read_timeline_section(ByteReader& r, LevelData& level, const fs::path& path) {
   r.u32();  // not used
   for (;;) {
     const uint8_t sub = r.u8();
@@ -47,6 +56,7 @@ void read_timeline_section(ByteReader& r, LevelData& level) {
         shape.first_index = r.u32();
         shape.triangle_count = r.u32();
         level.shape_refs.push_back(shape);
+        check_table_size(level.shape_refs.size(), "shape references", path);
         break;
       }
       case 0: {
@@ -61,6 +71,7 @@ void read_timeline_section(ByteReader& r, LevelData& level) {
         for (uint32_t i = 0; i < values; ++i) {
           const uint8_t value = r.u8();
           level.name_values[read_text(r)] = value;
+          check_table_size(level.name_values.size(), "name values", path);
         }
         return;
       }
@@ -71,7 +82,7 @@ void read_timeline_section(ByteReader& r, LevelData& level) {
 }
 
 // Command 102's body, parsed on its own: offsets in errors count from the body's first byte.
-Atlas read_atlas_body(std::string name, ByteSpan body) {
+Atlas read_atlas_body(std::string name, ByteSpan body, AtlasTotals& totals, const fs::path& path) {
   Atlas atlas;
   atlas.name = std::move(name);
   ByteReader r(body.data(), static_cast<uint32_t>(body.size()));
@@ -89,6 +100,7 @@ Atlas read_atlas_body(std::string name, ByteSpan body) {
         region.width = r.u16();
         region.height = r.u16();
         atlas.regions.push_back(region);
+        check_table_size(++totals.regions, "atlas regions", path);
         break;
       }
       case 4:
@@ -102,8 +114,10 @@ Atlas read_atlas_body(std::string name, ByteSpan body) {
           label.value = r.u16();
           label.text = read_text(r);
           pending.labels.push_back(std::move(label));
+          check_table_size(++totals.labels, "atlas labels", path);
         }
         atlas.groups.push_back(std::move(pending));
+        check_table_size(++totals.groups, "atlas groups", path);
         pending = AtlasGroup{};
         break;
       }
@@ -113,6 +127,7 @@ Atlas read_atlas_body(std::string name, ByteSpan body) {
           v = r.u16();
         item.kind = 0;
         pending.items.push_back(item);
+        check_table_size(++totals.items, "atlas items", path);
         break;
       }
       case 7: {
@@ -125,6 +140,7 @@ Atlas read_atlas_body(std::string name, ByteSpan body) {
         item.extra[2] = r.u16();
         item.extra[3] = r.u16();
         pending.items.push_back(item);
+        check_table_size(++totals.items, "atlas items", path);
         break;
       }
       default:
@@ -143,7 +159,7 @@ void check_level_magic(ByteReader& reader, const fs::path& path) {
 }
 
 LevelData parse_level_file(const fs::path& path) {
-  return parse_level_bytes(read_whole_file(path), path);
+  return parse_level_bytes(read_whole_file(path, kMaxLevelFileSize), path);
 }
 
 LevelData parse_level_bytes(std::vector<uint8_t> bytes, const fs::path& path) {
@@ -151,6 +167,7 @@ LevelData parse_level_bytes(std::vector<uint8_t> bytes, const fs::path& path) {
   level.bytes = std::move(bytes);
   ByteReader r = level_detail::reader_over(level.bytes, path);
   check_level_magic(r, path);
+  AtlasTotals atlas_totals;
   while (r.pos < r.size) {
     const uint32_t offset = r.pos;
     const uint8_t command = r.u8();
@@ -163,10 +180,12 @@ LevelData parse_level_bytes(std::vector<uint8_t> bytes, const fs::path& path) {
       case 15:
       case 17:
         level.sounds.push_back(read_sound(r, command == 17));
+        check_table_size(level.sounds.size(), "sounds", path);
         break;
       case 18: {
         std::string name = read_text(r);
         level.named_blobs[std::move(name)] = read_block(r);
+        check_table_size(level.named_blobs.size(), "named blocks", path);
         break;
       }
       case 30: {
@@ -174,6 +193,7 @@ LevelData parse_level_bytes(std::vector<uint8_t> bytes, const fs::path& path) {
         for (uint32_t i = 0; i < count; ++i) {
           std::string name = read_text(r);
           level.image_ids[std::move(name)] = r.u16();
+          check_table_size(level.image_ids.size(), "image ids", path);
         }
         break;
       }
@@ -186,11 +206,12 @@ LevelData parse_level_bytes(std::vector<uint8_t> bytes, const fs::path& path) {
         break;
       }
       case 40:
-        read_timeline_section(r, level);
+        read_timeline_section(r, level, path);
         break;
       case 102: {
         std::string name = read_text(r);
-        level.atlases.push_back(read_atlas_body(std::move(name), read_block(r)));
+        level.atlases.push_back(read_atlas_body(std::move(name), read_block(r), atlas_totals, path));
+        check_table_size(level.atlases.size(), "atlases", path);
         break;
       }
       default:

@@ -87,8 +87,10 @@ struct LevelData {
   LevelData& operator=(const LevelData&) = delete;
 };
 
-// Reads and parses a full level file. Errors are std::runtime_error (see the file format);
-// read errors of read_whole_file propagate.
+// Reads and parses a full level file (at most kMaxLevelFileSize bytes). Errors are
+// std::runtime_error (see the file format, and "<path>: more than 65536 <table>" for a table
+// past the cap on entries: sounds, named blocks, image ids, atlases, the regions, groups, items and
+// labels of all atlases, shape references, name values); read errors of read_whole_file propagate.
 LevelData parse_level_file(const std::filesystem::path& path);
 
 // Parses a full level file already in memory; path only names the file in messages.

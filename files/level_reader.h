@@ -1,6 +1,7 @@
 // Helpers shared by the level-file parsers (internal to the file module).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -29,6 +30,19 @@ inline std::string read_text(ByteReader& r) {
   const uint16_t length = r.u16();
   const uint8_t* p = r.read(length);
   return std::string(reinterpret_cast<const char*>(p), length);
+}
+
+// The most entries a table of a level file may hold (its sounds, its atlases, the regions of all its
+// atlases, ...). Real files hold a few thousand; without a cap a hostile file of small records makes
+// the parser build records many times the file's own size.
+inline constexpr std::size_t kMaxTableEntries = 65536;
+
+// Throws "<path>: more than 65536 <table>" when count is past the cap.
+inline void check_table_size(std::size_t count, const char* table, const std::filesystem::path& path) {
+  if (count > kMaxTableEntries) {
+    throw std::runtime_error(path_to_string(path) + ": more than " + std::to_string(kMaxTableEntries) + " " +
+                             table);
+  }
 }
 
 [[noreturn]] inline void unknown_command(const std::filesystem::path& path, uint8_t command,

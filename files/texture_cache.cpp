@@ -38,27 +38,37 @@ std::string quoted(std::string_view name) {
   return text + "\"";
 }
 
-// Group names come from level names (the player's script) and image names from level files:
-// each must stay one plain element under the cache directory.
-void check_cache_name(std::string_view kind, std::string_view name) {
-  const bool bad = name.empty() || name == "." || name == ".." ||
-                   name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
-  if (bad) {
-    throw std::runtime_error("bad texture cache " + std::string(kind) + " name " + quoted(name) +
-                             ": not a plain file name");
-  }
+bool is_plain_file_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 }  // namespace
 
+// Group names come from level names (the player's script, the data directory's file names) and
+// image names from level files: each must stay one plain element under the cache directory, and a
+// group must not be one of the movie's own entries there.
+void check_texture_cache_level_name(std::string_view group) {
+  if (!is_plain_file_name(group)) {
+    throw std::runtime_error("bad texture cache level name " + quoted(group) + ": not a plain file name");
+  }
+  if (group == "Main" || group == "Main.abc" || group == "Main.abc.part") {
+    throw std::runtime_error("bad texture cache level name " + quoted(group) +
+                             ": the movie's own entry in the cache directory");
+  }
+}
+
 fs::path texture_cache_path(const fs::path& cache_dir, std::string_view group, std::string_view image) {
-  check_cache_name("group", group);
-  check_cache_name("image", image);
+  check_texture_cache_level_name(group);
+  if (!is_plain_file_name(image)) {
+    throw std::runtime_error("bad texture cache image name " + quoted(image) + " of level " + quoted(group) +
+                             ": not a plain file name");
+  }
   return cache_dir / fs::path(group) / fs::path(std::string(image) + ".tex");
 }
 
 fs::path swf_image_cache_path(const fs::path& cache_dir, uint16_t id) {
-  return texture_cache_path(cache_dir, "Main", std::to_string(id));
+  return cache_dir / "Main" / (std::to_string(id) + ".tex");
 }
 
 void write_texture_cache_file(const fs::path& path, const Pixmap& pixmap) {
@@ -69,12 +79,37 @@ void write_texture_cache_file(const fs::path& path, const Pixmap& pixmap) {
   put_u32(buffer, pixmap.width);
   put_u32(buffer, pixmap.height);
   buffer.insert(buffer.end(), pixmap.pixels.begin(), pixmap.pixels.end());
-  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  if (path.has_parent_path()) {
+    // The group directory (a level's, or "Main") is made by the converter: one that is a link was
+    // planted by someone else and would send the files elsewhere.
+    const fs::path directory = path.parent_path();
+    if (fs::is_symlink(fs::symlink_status(directory))) {
+      throw std::runtime_error(path_to_string(directory) + ": a symbolic link, not a cache directory");
+    }
+    fs::create_directories(directory);
+  }
   write_file_atomically(path, buffer.data(), buffer.size());
 }
 
 Pixmap read_texture_cache_file(const fs::path& path) {
-  return parse_texture_cache_bytes(read_whole_file(path), path);
+  // The header says how much of the file is needed; bytes past the pixels are never read, and an
+  // image larger than any texture is refused before its pixels are.
+  const std::vector<uint8_t> header = read_file_start(path, 16);
+  ByteReader r(header.data(), static_cast<uint32_t>(header.size()));
+  if (r.u32() != kMagic || r.u32() != kVersion) {
+    throw std::runtime_error(path_to_string(path) + ": not a texture cache file of this version");
+  }
+  const uint32_t width = r.u32();
+  const uint32_t height = r.u32();
+  const uint64_t pixel_count = uint64_t{width} * height;
+  if (pixel_count > (fs::file_size(path) - 16) / 4) {
+    throw std::runtime_error("read past end at 16");  // as the parser below reports short pixels
+  }
+  if (pixel_count > kMaxTextureCachePixels) {
+    throw std::runtime_error(path_to_string(path) + ": image too large (" + std::to_string(width) + "x" +
+                             std::to_string(height) + ")");
+  }
+  return parse_texture_cache_bytes(read_file_start(path, 16 + pixel_count * 4), path);
 }
 
 Pixmap parse_texture_cache_bytes(std::span<const uint8_t> bytes, const fs::path& path) {

@@ -223,6 +223,10 @@ GfxProgram Gfx::link_program(const char* vertex_source, const char* fragment_sou
 Gfx::Gfx() {
   color_stack_.reserve(16);
   color_stack_.emplace_back();
+  // Many GL ES 2.0 handheld GPUs stop at 4096 and sample a larger texture as black, silently.
+  GLint max_side = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
+  max_texture_size_ = max_side;
   try {
     quad_program_ = link_program(kQuadVertexShader, kQuadFragmentShader);
     shape_program_ = link_program(kShapeVertexShader, kShapeFragmentShader);
@@ -436,6 +440,14 @@ Texture Gfx::create_texture(const Pixmap& pixmap) {
     throw std::runtime_error("texture: " + std::to_string(pixmap.pixels.size()) + " pixel bytes for a " +
                              std::to_string(pixmap.width) + "x" + std::to_string(pixmap.height) + " image");
   }
+  if (pixmap.width > static_cast<std::uint32_t>(max_texture_size_) ||
+      pixmap.height > static_cast<std::uint32_t>(max_texture_size_)) {
+    throw std::runtime_error("texture: " + std::to_string(pixmap.width) + "x" +
+                             std::to_string(pixmap.height) + " is larger than this GPU's largest texture, " +
+                             std::to_string(max_texture_size_) + " pixels a side (GL_MAX_TEXTURE_SIZE)");
+  }
+  // Binding the new texture changes what pending quads would be drawn with.
+  flush();
   Texture t;
   glGenTextures(1, &t.id);
   t.width = static_cast<int>(pixmap.width);

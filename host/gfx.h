@@ -105,8 +105,9 @@ class Gfx {
                   const Matrix& matrix);
   void draw_stars(const StarMesh& mesh, const Texture& texture, const Matrix& matrix, float time);
 
-  // Throws std::runtime_error when the pixmap holds fewer than width * height * 4 bytes or is larger
-  // than GL can address.
+  // Draws the pending quads first. Throws std::runtime_error when the pixmap holds fewer than
+  // width * height * 4 bytes, or when a side is larger than max_texture_size() ("texture: <w>x<h> is
+  // larger than this GPU's largest texture, <n> pixels a side (GL_MAX_TEXTURE_SIZE)").
   Texture create_texture(const Pixmap& pixmap);
   void delete_texture(Texture& texture);
 
@@ -126,6 +127,8 @@ class Gfx {
   const Texture& white_texture() const { return white_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // GL_MAX_TEXTURE_SIZE, queried once at construction.
+  int max_texture_size() const { return max_texture_size_; }
   // Draw calls since the last begin_frame.
   int draw_count() const { return draw_count_; }
 
@@ -148,6 +151,7 @@ class Gfx {
   int width_ = 0;
   int height_ = 0;
   int draw_count_ = 0;
+  int max_texture_size_ = 0;
 };
 
 }  // namespace host

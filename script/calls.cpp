@@ -33,37 +33,28 @@ namespace detail {
 Value call_named(Vm& vm, const Value& receiver, const Access& access, std::span<const Value> args,
                  bool receiver_undefined) {
   if (Object* object = receiver.object_ptr()) {
-    if (ScriptClass* record = object->script_class) {
-      const TraitEntry* entry = lookup(record->instance_traits, access);
-      if (entry) {
-        if (entry->kind == TraitEntry::Method) {
-          return run_declared(vm, entry->method_index, entry->method_class, receiver, args);
+    const Place place = locate(vm, *object, access, true);
+    switch (place.kind) {
+      case Place::Trait:
+        if (place.trait->kind == TraitEntry::Method) {
+          return run_declared(vm, place.trait->method_index, place.trait->method_class, receiver, args);
         }
-      } else if (const NativeClass* native = object->native_class()) {
-        if (const NativeMember* member = native->find_member(access.name); member && member->method) {
-          return member->method(vm, receiver, args);
-        }
+        break;
+      case Place::Global: {
+        Value f = vm.lookup_global(access.multiname_name, access.namespaces, true);
+        if (const auto* class_object = f.object_as<ClassObject>())
+          return call_class(vm, *class_object, f, args);
+        return call_function(vm, f, Value(), args);
       }
-    } else if (object == vm.global_object.get()) {
-      Value f = vm.lookup_global(access.multiname_name, access.namespaces, true);
-      if (const auto* class_object = f.object_as<ClassObject>())
-        return call_class(vm, *class_object, f, args);
-      return call_function(vm, f, Value(), args);
-    } else if (auto* class_object = as_class_object(object)) {
-      if (ScriptClass* record = class_object->record) {
-        const TraitEntry* entry = lookup(record->static_traits, access);
-        if (entry && entry->kind == TraitEntry::Method) {
-          return run_declared(vm, entry->method_index, entry->method_class, receiver, args);
+      case Place::Static:
+      case Place::Member:
+        if (place.member->method) {
+          const NativeCallDepth depth(vm);
+          return place.member->method(vm, receiver, args);
         }
-      } else if (const NativeClass* native = class_object->descriptor) {
-        if (const NativeMember* member = native->find_static_member(access.name); member && member->method) {
-          return member->method(vm, receiver, args);
-        }
-      }
-    } else if (const NativeClass* native = object->native_class()) {
-      if (const NativeMember* member = native->find_member(access.name); member && member->method) {
-        return member->method(vm, receiver, args);
-      }
+        break;
+      case Place::Dynamic:
+        break;
     }
   }
   if (receiver.is_nullish()) {
@@ -82,7 +73,8 @@ Value Vm::call_property(const Value& receiver, const AbcMultiname& multiname, co
     return call_value_of(*this, receiver, f, multiname_display_name(multiname, runtime_name), args,
                          receiver_undefined);
   }
-  return detail::call_named(*this, receiver, detail::access_of(*this, multiname, runtime_name), args,
+  std::string text;
+  return detail::call_named(*this, receiver, detail::access_of(*this, multiname, runtime_name, text), args,
                             receiver_undefined);
 }
 
@@ -90,7 +82,11 @@ Value call_function(Vm& vm, const Value& callee, const Value& receiver, std::spa
   if (Object* object = callee.object_ptr()) {
     if (const auto* f = dynamic_cast<const Function*>(object)) {
       const Value& self = f->bound ? f->receiver : receiver;
-      if (f->is_native()) return f->native_body ? f->native_body(vm, self, args) : Value();
+      if (f->is_native()) {
+        if (!f->native_body) return Value();
+        const detail::NativeCallDepth depth(vm);
+        return f->native_body(vm, self, args);
+      }
       if (self.is_nullish()) {
         Value global = vm.global_object ? make_object_value(vm.global_object) : Value::null();
         return vm.interpret(*f, global, args);
@@ -110,10 +106,9 @@ namespace {
   throw Error("VerifyError: super outside of a class");
 }
 
-const TraitEntry* base_entry(const Vm& vm, const ScriptClass* owner, const AbcMultiname& mn) {
+const TraitEntry* base_entry(Vm& vm, const ScriptClass* owner, const AbcMultiname& mn) {
   if (!owner->base) return nullptr;
-  (void)vm;
-  return find_trait(owner->base->instance_traits, mn.name_id, mn.namespaces);
+  return vm.lookup_cache.find_trait(owner->base->instance_traits, mn.name_id, mn.namespaces);
 }
 
 const NativeMember* native_base_member(const ScriptClass* owner, std::string_view name) {
@@ -182,6 +177,7 @@ Value call_super(Vm& vm, const Value& receiver, const ScriptClass* owner, const 
     return detail::run_declared(vm, entry->method_index, entry->method_class, receiver, args);
   }
   if (const NativeMember* member = native_base_member(owner, multiname.name); member && member->method) {
+    const detail::NativeCallDepth depth(vm);
     return member->method(vm, receiver, args);
   }
   throw Error("ReferenceError: super." + multiname.name + "() not found");

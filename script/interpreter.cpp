@@ -1,8 +1,13 @@
 // The bytecode interpreter: one call of a script method, from its frame to its result.
 //
 // The program counter walks the method body's bytes where the ABC record keeps them; every
-// instruction decodes its operands each time it runs, and one switch on the opcode byte dispatches.
-// Nothing is cached between executions.
+// instruction decodes its operands each time it runs, and dispatch is one lookup of the opcode
+// byte in a table of handler addresses (each handler ends by dispatching the next instruction, so
+// the processor predicts each handler's successor on its own).
+//
+// The hot state of a call (program counter, operand stack bounds, registers) lives in locals of
+// the dispatch loop. Numbers take fast paths through arithmetic, comparisons, branches and
+// conversions before any generic conversion runs.
 //
 // Malformed code never reaches outside its storage: operand bytes are read against the code length,
 // pops against the stack depth, register and scope indexes against their arrays, and pool indexes
@@ -25,6 +30,7 @@
 #include "script/function.h"
 #include "script/interpreter_arith.h"
 #include "script/opcodes.h"
+#include "script/property_access.h"
 #include "script/vm.h"
 
 namespace as3 {
@@ -45,8 +51,6 @@ constexpr std::uint32_t kInlineValues = 32;
 // A body declares how deep its stacks go; at most this much is reserved up front, and deeper code
 // grows the stack, so a hostile declaration of 65535 costs nothing until it is used.
 constexpr std::uint32_t kMaxReserve = 1024;
-// No stack grows beyond this many values (a runaway push loop ends in an error, not in exhaustion).
-constexpr std::uint32_t kMaxStackValues = std::uint32_t{1} << 20;
 
 HOT void spend_budget() {
   if (interpreter_budget != 0 && --interpreter_budget == 0) {
@@ -74,10 +78,126 @@ HOT void put_boolean(Value& slot, bool b) {
   ::new (static_cast<void*>(&slot)) Value(Value::boolean(b));
 }
 
-// coerce for a value the caller gives up: an untyped target takes it as it is, without a copy.
+// Whether coercion to the type would leave the value as it is, decided without a call for the
+// common cases: untyped, a Number to Number, an int-valued Number to int, a String to String, and
+// anything but undefined to a class type.
+HOT bool coerce_keeps(const Vm& vm, const Value& value, std::uint32_t type) {
+  if (type == 0 || type >= vm.type_kinds.size()) return true;
+  switch (vm.type_kinds[type]) {
+    case Vm::kTypeNumber:
+      return value.is_number();
+    case Vm::kTypeInt:
+      return value.is_number() && static_cast<double>(int32_of(value)) == value.as_number() &&
+             !(value.as_number() == 0 && std::signbit(value.as_number()));
+    case Vm::kTypeUint:
+      return value.is_number() && static_cast<double>(uint32_of(value)) == value.as_number() &&
+             !(value.as_number() == 0 && std::signbit(value.as_number()));
+    case Vm::kTypeString:
+      return value.is_string();
+    case Vm::kTypeBoolean:
+      return value.is_boolean();
+    case Vm::kTypeAny:
+      return true;
+    case Vm::kTypeOther:
+      return !value.is_undefined();
+    default:
+      return false;
+  }
+}
+// coerce for a value the caller gives up: a value the type keeps is moved, not copied.
 HOT Value coerce_owned(const Vm& vm, Value&& value, std::uint32_t type) {
-  if (type == 0) return std::move(value);
+  if (coerce_keeps(vm, value, type)) return std::move(value);
   return vm.coerce(value, static_cast<int>(type));
+}
+
+// The relational branches and comparisons: which operands less_than compares and which of its
+// outcomes count as true; two Numbers compare directly (every test with a NaN is false, so the
+// negated forms are true).
+template <std::uint8_t Op>
+HOT bool relation(const Value& a, const Value& b) {
+  if (a.is_number() && b.is_number()) {
+    const double x = a.as_number(), y = b.as_number();
+    // clang-format off
+    switch (Op) {
+      case op::kIfLt: case op::kLessThan: return x < y;
+      case op::kIfLe: case op::kLessEquals: return x <= y;
+      case op::kIfGt: case op::kGreaterThan: return x > y;
+      case op::kIfGe: case op::kGreaterEquals: return x >= y;
+      case op::kIfNlt: return !(x < y);
+      case op::kIfNle: return !(x <= y);
+      case op::kIfNgt: return !(x > y);
+      default: return !(x >= y);  // ifnge
+    }
+  }
+  switch (Op) {
+    case op::kIfLt: case op::kLessThan: return less_than_values(a, b) == Compare::True;
+    case op::kIfLe: case op::kLessEquals: return less_than_values(b, a) == Compare::False;
+    case op::kIfGt: case op::kGreaterThan: return less_than_values(b, a) == Compare::True;
+    case op::kIfGe: case op::kGreaterEquals: return less_than_values(a, b) == Compare::False;
+    case op::kIfNlt: return less_than_values(a, b) != Compare::True;
+    case op::kIfNle: return less_than_values(b, a) != Compare::False;
+    case op::kIfNgt: return less_than_values(b, a) != Compare::True;
+    default: return less_than_values(a, b) != Compare::False;  // ifnge
+  }
+  // clang-format on
+}
+
+// The equality branches and comparisons.
+template <std::uint8_t Op>
+HOT bool equality(const Value& a, const Value& b) {
+  if (a.is_number() && b.is_number()) {
+    const bool equal = a.as_number() == b.as_number();
+    return Op == op::kIfNe || Op == op::kIfStrictNe ? !equal : equal;
+  }
+  // clang-format off
+  switch (Op) {
+    case op::kIfEq: case op::kEquals: return loose_equals(a, b);
+    case op::kIfNe: return !loose_equals(a, b);
+    case op::kIfStrictEq: case op::kStrictEquals: return strict_equals(a, b);
+    default: return !strict_equals(a, b);  // ifstrictne
+  }
+  // clang-format on
+}
+
+// The two-operand Number instructions, on the operands' Numbers and 32-bit integers.
+template <std::uint8_t Op>
+HOT double binary(const Value& a, const Value& b) {
+  // clang-format off
+  switch (Op) {
+    case op::kSubtract: return number_of(a) - number_of(b);
+    case op::kMultiply: return number_of(a) * number_of(b);
+    case op::kDivide: return number_of(a) / number_of(b);
+    case op::kModulo: return std::fmod(number_of(a), number_of(b));
+    case op::kLShift: return shift_left(int32_of(a), uint32_of(b));
+    case op::kRShift: return shift_right(int32_of(a), uint32_of(b));
+    case op::kURShift: return shift_right_unsigned(uint32_of(a), uint32_of(b));
+    case op::kBitAnd: return int32_of(a) & int32_of(b);
+    case op::kBitOr: return int32_of(a) | int32_of(b);
+    case op::kBitXor: return int32_of(a) ^ int32_of(b);
+    case op::kAddI: return wrap_add(int32_of(a), int32_of(b));
+    case op::kSubtractI: return wrap_sub(int32_of(a), int32_of(b));
+    default: return wrap_mul(int32_of(a), int32_of(b));  // multiply_i
+  }
+  // clang-format on
+}
+
+// The one-operand instructions of one shape: the top value (or a register) becomes a Number.
+template <std::uint8_t Op>
+HOT double unary(const Value& a) {
+  // clang-format off
+  switch (Op) {
+    case op::kNegate: return -number_of(a);
+    case op::kIncrement: case op::kIncLocal: return number_of(a) + 1;
+    case op::kDecrement: case op::kDecLocal: return number_of(a) - 1;
+    case op::kBitNot: return ~int32_of(a);
+    case op::kNegateI: return wrap_sub(0, int32_of(a));
+    case op::kIncrementI: case op::kIncLocalI: return wrap_add(int32_of(a), 1);
+    case op::kDecrementI: case op::kDecLocalI: return wrap_sub(int32_of(a), 1);
+    case op::kConvertI: return int32_of(a);
+    case op::kConvertU: return uint32_of(a);
+    default: return number_of(a);  // convert_d
+  }
+  // clang-format on
 }
 
 // Lowers the call depth however the call ends.
@@ -90,6 +210,28 @@ class DepthGuard {
 
  private:
   int& depth_;
+};
+
+// A share of the machine's budget of frame values, given back however the call ends.
+class FrameShare {
+ public:
+  FrameShare(Vm& vm, std::size_t count) : vm_(vm) { take(count); }
+  ~FrameShare() { vm_.frame_values -= taken_; }
+  FrameShare(const FrameShare&) = delete;
+  FrameShare& operator=(const FrameShare&) = delete;
+
+  void take(std::size_t count) {
+    if (count > kMaxFrameValues - vm_.frame_values) {
+      throw Error("Error: stack overflow: the running calls need more than " +
+                  std::to_string(kMaxFrameValues) + " values");
+    }
+    vm_.frame_values += count;
+    taken_ += count;
+  }
+
+ private:
+  Vm& vm_;
+  std::size_t taken_ = 0;
 };
 
 // The storage of one frame in one block: the registers (constructed here), then the operand
@@ -117,67 +259,69 @@ class FrameBlock {
   alignas(Value) unsigned char inline_[kInlineValues * sizeof(Value)];
 };
 
-// An operand or scope stack over raw storage: the slots below the top hold values, the others
-// hold none. It starts in its part of the frame block and moves to the heap when code pushes
-// beyond it. Indexed access is unchecked: the interpreter checks the depth before it touches a
-// slot.
-class ValueStack {
+struct FreeValues {
+  void operator()(Value* p) const { ::operator delete(p); }
+};
+using HeapValues = std::unique_ptr<Value, FreeValues>;
+
+// Moves `size` values to a new heap block of `capacity` raw slots.
+Value* move_to_heap(Value* from, std::uint32_t size, std::uint32_t capacity, HeapValues& heap) {
+  HeapValues moved(static_cast<Value*>(::operator new(sizeof(Value) * capacity)));
+  for (std::uint32_t i = 0; i < size; ++i)
+    ::new (static_cast<void*>(moved.get() + i)) Value(std::move(from[i]));
+  heap = std::move(moved);
+  return heap.get();
+}
+
+// The scope stack over raw storage: the slots below the top hold values, the others hold none. It
+// starts in its part of the frame block and moves to the heap when code pushes beyond it.
+class ScopeStack {
  public:
-  ValueStack(Value* slots, std::uint32_t capacity) : data_(slots), capacity_(capacity) {}
-  ~ValueStack() { truncate(0); }
-  ValueStack(const ValueStack&) = delete;
-  ValueStack& operator=(const ValueStack&) = delete;
+  ScopeStack(Value* slots, std::uint32_t capacity, FrameShare& share)
+      : data_(slots), capacity_(capacity), share_(share) {}
+  ~ScopeStack() {
+    while (size_ > 0)
+      release(data_[--size_]);
+  }
+  ScopeStack(const ScopeStack&) = delete;
+  ScopeStack& operator=(const ScopeStack&) = delete;
 
   std::uint32_t size() const { return size_; }
-  Value* data() { return data_; }
   std::span<const Value> view() const { return {data_, size_}; }
-  Value& operator[](std::uint32_t i) { return data_[i]; }
+  const Value& operator[](std::uint32_t i) const { return data_[i]; }
 
   HOT void push(Value&& v) {
     if (size_ == capacity_) grow();
     ::new (static_cast<void*>(data_ + size_++)) Value(std::move(v));
   }
-  HOT void push(const Value& v) {
-    if (size_ == capacity_) grow();
-    ::new (static_cast<void*>(data_ + size_++)) Value(v);
-  }
-  // The moved-from slot is undefined, which holds nothing: its storage is simply reused.
-  HOT Value pop() { return std::move(data_[--size_]); }
-  // Releases the values from the new top up.
-  HOT void truncate(std::uint32_t new_size) {
-    while (size_ > new_size)
-      release(data_[--size_]);
-  }
+  HOT void pop() { release(data_[--size_]); }
 
  private:
   void grow() {
-    if (capacity_ >= kMaxStackValues)
-      throw Error("VerifyError: stack deeper than " + std::to_string(kMaxStackValues) + " values");
-    const std::uint32_t capacity = std::max<std::uint32_t>(16, std::min(capacity_ * 2, kMaxStackValues));
-    Storage moved(static_cast<Value*>(::operator new(sizeof(Value) * capacity)));
-    for (std::uint32_t i = 0; i < size_; ++i)
-      ::new (static_cast<void*>(moved.get() + i)) Value(std::move(data_[i]));
-    heap_ = std::move(moved);
-    data_ = heap_.get();
+    const std::uint32_t capacity = std::max<std::uint32_t>(16, capacity_ * 2);
+    share_.take(capacity - capacity_);
+    data_ = move_to_heap(data_, size_, capacity, heap_);
     capacity_ = capacity;
   }
-
-  struct Free {
-    void operator()(Value* p) const { ::operator delete(p); }
-  };
-  using Storage = std::unique_ptr<Value, Free>;
 
   Value* data_;
   std::uint32_t size_ = 0;
   std::uint32_t capacity_;
-  Storage heap_;
+  FrameShare& share_;
+  HeapValues heap_;
+};
+
+// The operand stack's storage as the dispatch loop sees it: base and end of its slots.
+struct StackSlots {
+  Value* base;
+  Value* end;
 };
 
 class Frame {
  public:
   Frame(Vm& vm, ScriptClass* owner, const ScopeChain& scope_chain, const AbcMethodInfo& method,
-        const AbcMethodBody& body, Value* registers, std::uint32_t register_count, ValueStack& stack,
-        ValueStack& scope)
+        const AbcMethodBody& body, Value* registers, std::uint32_t register_count, StackSlots stack,
+        ScopeStack& scope, FrameShare& share)
       : vm_(vm),
         owner_(owner),
         scope_chain_(scope_chain),
@@ -187,50 +331,45 @@ class Frame {
         regs_(registers),
         reg_count_(register_count),
         stack_(stack),
-        scope_(scope) {}
+        scope_(scope),
+        share_(share) {}
 
   Value run();
 
  private:
   // Raises the VerifyError of malformed code: what went wrong, with a number when one is given.
   [[noreturn, gnu::cold, gnu::noinline]] void malformed(const char* what, std::int64_t number = -1) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void unsupported(std::uint8_t opcode) const;
 
-  // ---- Operands ----
-  HOT std::uint8_t read_u8() {
-    if (pc_ >= code_length_) malformed("code ends inside an instruction");
-    return code_[pc_++];
+  // ---- Operands, read at pc ----
+  HOT std::uint8_t read_u8(std::uint32_t& pc) const {
+    if (pc >= code_length_) malformed("code ends inside an instruction");
+    return code_[pc++];
   }
-  HOT std::uint32_t read_u30() {
-    if (pc_ < code_length_ && code_[pc_] < 0x80) return code_[pc_++];
-    return read_long_u30();
+  // The common one-byte u30 is read inline; longer ones by read_long_u30.
+  HOT std::uint32_t read_u30(std::uint32_t& pc) const {
+    if (pc < code_length_ && code_[pc] < 0x80) [[likely]]
+      return code_[pc++];
+    const std::uint64_t read = read_long_u30(pc);
+    pc = static_cast<std::uint32_t>(read >> 32);
+    return static_cast<std::uint32_t>(read);
   }
-  std::uint32_t read_long_u30() {
+  // The u30 at pc, and in the high half the pc after it (pc stays in a register of the loop).
+  [[gnu::noinline]] std::uint64_t read_long_u30(std::uint32_t pc) const {
     std::uint32_t result = 0;
     for (int shift = 0; shift < 28; shift += 7) {
-      const std::uint8_t byte = read_u8();
+      const std::uint8_t byte = read_u8(pc);
       result |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
-      if (!(byte & 0x80)) return result;
+      if (!(byte & 0x80)) return result | std::uint64_t{pc} << 32;
     }
-    return result | static_cast<std::uint32_t>(read_u8()) << 28;  // the fifth byte: bits past 32 drop
+    result |= static_cast<std::uint32_t>(read_u8(pc)) << 28;  // the fifth byte: bits past 32 drop
+    return result | std::uint64_t{pc} << 32;
   }
   HOT std::int32_t read_s24_at(std::uint32_t at) const {
     if (at > code_length_ || code_length_ - at < 3) malformed("code ends inside an instruction");
     const std::uint32_t raw =
         code_[at] | code_[at + 1] << 8 | static_cast<std::uint32_t>(code_[at + 2]) << 16;
     return static_cast<std::int32_t>(raw << 8) >> 8;
-  }
-  HOT std::int32_t read_s24() {
-    const std::int32_t v = read_s24_at(pc_);
-    pc_ += 3;
-    return v;
-  }
-  // pc becomes base + offset; a target outside the code ends the call at the loop's test.
-  HOT void jump_from(std::uint32_t base, std::int32_t offset) {
-    if (offset < 0) spend_budget();
-    pc_ = base + static_cast<std::uint32_t>(offset);
-  }
-  HOT void branch_if(std::int32_t offset, bool taken) {
-    if (taken) jump_from(pc_, offset);
   }
 
   // ---- Pools, by indexes taken from the code ----
@@ -244,43 +383,75 @@ class Frame {
     return pool[index];
   }
 
+  // The loop's operand readers over its own copies of the code, its length and the registers, so
+  // that those stay in registers of the loop; only the cold paths reach the frame.
+  HOT std::uint32_t u30_at(const std::uint8_t* code, std::uint32_t length, std::uint32_t& pc) const {
+    if (pc < length && code[pc] < 0x80) [[likely]]
+      return code[pc++];
+    const std::uint64_t read = read_long_u30(pc);
+    pc = static_cast<std::uint32_t>(read >> 32);
+    return static_cast<std::uint32_t>(read);
+  }
+  HOT std::uint8_t u8_at(const std::uint8_t* code, std::uint32_t length, std::uint32_t& pc) const {
+    if (pc >= length) [[unlikely]]
+      malformed("code ends inside an instruction");
+    return code[pc++];
+  }
+  HOT Value& reg_in(Value* regs, std::uint32_t count, std::uint32_t index) const {
+    if (index >= count) [[unlikely]]
+      malformed("bad register", index);
+    return regs[index];
+  }
+
   // ---- Frame state ----
-  HOT Value& reg(std::uint32_t index) {
+  HOT Value& reg(std::uint32_t index) const {
     if (index >= reg_count_) malformed("bad register", index);
     return regs_[index];
-  }
-  // The stack position of the deepest of the top `count` values, after checking that they exist.
-  HOT std::uint32_t base_of(std::uint64_t count) const {
-    if (count > stack_.size()) malformed("operand stack underflow");
-    return stack_.size() - static_cast<std::uint32_t>(count);
-  }
-  HOT Value& top() { return stack_[base_of(1)]; }
-  HOT Value pop() {
-    base_of(1);
-    return stack_.pop();
   }
   // The number of runtime name parts the multiname takes from the stack.
   HOT static std::uint32_t runtime_parts(const AbcMultiname& mn) {
     return static_cast<std::uint32_t>(mn.runtime_name) + static_cast<std::uint32_t>(mn.runtime_namespace);
   }
-  // The runtime name of a multiname whose parts begin at `parts_at` (the name lies on top of them).
-  HOT const Value& runtime_name_at(const AbcMultiname& mn, std::uint32_t parts_at) {
-    return mn.runtime_name ? stack_[parts_at + runtime_parts(mn) - 1] : kNoRuntimeName;
+  // The runtime name of a multiname whose parts begin at `parts` (the name lies on top of them).
+  HOT static const Value& runtime_name_at(const AbcMultiname& mn, const Value* parts) {
+    return mn.runtime_name ? parts[runtime_parts(mn) - 1] : kNoRuntimeName;
+  }
+  // Moves the operand stack to a heap block twice as large; the values keep their order.
+  [[gnu::noinline]] StackSlots grow_stack(Value* base, Value* top);
+
+  // ---- Declared members, found directly (the general operations find the same) ----
+  // The trait that a multiname without runtime parts names on a script instance or on the class
+  // object of a script class; null for every other receiver and name.
+  HOT const TraitEntry* declared_trait(const Value& receiver, const AbcMultiname& mn) const {
+    Object* object = receiver.object_ptr();
+    if (!object || mn.runtime_name || mn.name_id == kNoNameId) return nullptr;
+    if (const ScriptClass* record = object->script_class) {
+      return vm_.lookup_cache.find_trait(record->instance_traits, mn.name_id, mn.namespaces);
+    }
+    if (const ClassObject* class_object = detail::as_class_object(object);
+        class_object && class_object->record) {
+      return vm_.lookup_cache.find_trait(class_object->record->static_traits, mn.name_id, mn.namespaces);
+    }
+    return nullptr;
+  }
+  // The declared slot that getproperty would read, or null.
+  HOT Value* declared_slot(const Value& receiver, const AbcMultiname& mn) const {
+    const TraitEntry* entry = declared_trait(receiver, mn);
+    if (!entry || entry->kind != TraitEntry::Slot) return nullptr;
+    std::vector<Value>& slots = receiver.object_ptr()->slots;
+    if (entry->slot_index < 0 || static_cast<std::size_t>(entry->slot_index) >= slots.size()) return nullptr;
+    return &slots[static_cast<std::size_t>(entry->slot_index)];
   }
 
-  // ---- Instruction bodies too long for the switch ----
+  // ---- Instruction bodies too long for the loop; each takes and returns the stack top ----
   Value& slot_of(const Value& object_value, std::uint32_t slot_id);
-  void call_instruction(std::uint8_t opcode);
-  void hasnext2();
-  void lookupswitch(std::uint32_t at);
-  void newobject(std::uint32_t count);
-  void newfunction(std::uint32_t method_index);
-  void newactivation();
-  [[noreturn]] void unsupported(std::uint8_t opcode) const {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%02X", opcode);
-    throw Error(std::string("VerifyError: unsupported opcode 0x") + hex + " in " + method_.name);
-  }
+  Value* call_instruction(std::uint8_t opcode, const AbcMultiname* mn, std::uint32_t argc, Value* base,
+                          Value* top);
+  bool hasnext2(std::uint32_t object_reg, std::uint32_t cursor_reg);
+  std::uint32_t lookupswitch(std::uint32_t at, std::uint32_t pc, const Value& index);
+  Value* newobject(std::uint32_t count, Value* top);
+  Value newfunction(std::uint32_t method_index);
+  Value newactivation();
 
   Vm& vm_;
   ScriptClass* owner_;             // the class the method belongs to (super access)
@@ -288,17 +459,34 @@ class Frame {
   const AbcMethodInfo& method_;
   const std::uint8_t* code_;
   std::uint32_t code_length_;
-  std::uint32_t pc_ = 0;
   Value* regs_;
   std::uint32_t reg_count_;
-  ValueStack& stack_;
-  ValueStack& scope_;
+  StackSlots stack_;
+  HeapValues stack_heap_;
+  ScopeStack& scope_;
+  FrameShare& share_;
 };
 
 void Frame::malformed(const char* what, std::int64_t number) const {
   std::string message = std::string("VerifyError: ") + what;
   if (number >= 0) message += " " + std::to_string(number);
   throw Error(message + " in " + method_.name);
+}
+
+void Frame::unsupported(std::uint8_t opcode) const {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02X", opcode);
+  throw Error(std::string("VerifyError: unsupported opcode 0x") + hex + " in " + method_.name);
+}
+
+StackSlots Frame::grow_stack(Value* base, Value* top) {
+  const auto size = static_cast<std::uint32_t>(top - base);
+  const auto old_capacity = static_cast<std::uint32_t>(stack_.end - stack_.base);
+  const std::uint32_t capacity = std::max<std::uint32_t>(16, old_capacity * 2);
+  share_.take(capacity - old_capacity);
+  Value* moved = move_to_heap(base, size, capacity, stack_heap_);
+  stack_ = {moved, moved + capacity};
+  return stack_;
 }
 
 Value& Frame::slot_of(const Value& object_value, std::uint32_t slot_id) {
@@ -314,40 +502,44 @@ Value& Frame::slot_of(const Value& object_value, std::uint32_t slot_id) {
 }
 
 // call, construct, constructsuper and the instructions that call or construct a property: the
-// arguments stay where they lie on the stack and are passed in place, then released.
-void Frame::call_instruction(std::uint8_t opcode) {
-  const bool named = opcode != op::kCall && opcode != op::kConstruct && opcode != op::kConstructSuper;
-  const AbcMultiname* mn = named ? &multiname(read_u30()) : nullptr;
-  const std::uint32_t argc = read_u30();
+// arguments stay where they lie on the stack and are passed in place, then released. The result,
+// if any, takes the place of the deepest value the instruction consumed.
+Value* Frame::call_instruction(std::uint8_t opcode, const AbcMultiname* mn, std::uint32_t argc, Value* base,
+                               Value* top) {
   const std::uint32_t parts = mn ? runtime_parts(*mn) : 0;
   const std::uint32_t below = opcode == op::kCall ? 2 : 1;  // call has the function under the receiver
-  const std::uint32_t base = base_of(std::uint64_t{argc} + parts + below);
-  const std::span<const Value> args(stack_.data() + base + below + parts, argc);
-  const Value& target = stack_[base + below - 1];  // receiver, constructor or object
+  const std::uint64_t count = std::uint64_t{argc} + parts + below;
+  if (count > static_cast<std::uint64_t>(top - base)) malformed("operand stack underflow");
+  Value* const first = top - count;
+  const std::span<const Value> args(first + below + parts, argc);
+  const Value& target = first[below - 1];  // receiver, constructor or object
   Value result;
   switch (opcode) {
     case op::kCall:
-      put(result, call_function(vm_, stack_[base], target, args));
+      put(result, call_function(vm_, first[0], target, args));
       break;
     case op::kConstruct:
       put(result, vm_.construct(target, args));
       break;
     case op::kConstructSuper:
       vm_.construct_super(owner_, target, args);
-      stack_.truncate(base);
-      return;
+      break;
     case op::kCallProperty:
     case op::kCallPropLex:
     case op::kCallPropVoid:
+      if (const TraitEntry* entry = declared_trait(target, *mn); entry && entry->kind == TraitEntry::Method) {
+        put(result, detail::run_declared(vm_, entry->method_index, entry->method_class, target, args));
+        break;
+      }
       put(result,
-          vm_.call_property(target, *mn, runtime_name_at(*mn, base + 1), args, opcode == op::kCallPropLex));
+          vm_.call_property(target, *mn, runtime_name_at(*mn, first + 1), args, opcode == op::kCallPropLex));
       break;
     case op::kCallSuper:
     case op::kCallSuperVoid:
       put(result, call_super(vm_, target, owner_, *mn, args));
       break;
-    case op::kConstructProp: {
-      const Value& name = runtime_name_at(*mn, base + 1);
+    default: {  // constructprop
+      const Value& name = runtime_name_at(*mn, first + 1);
       const Value constructor = vm_.get_property(target, *mn, name);
       if (constructor.is_undefined()) {
         throw Error("ReferenceError: " + multiname_display_name(*mn, name) + " is not defined");
@@ -355,723 +547,772 @@ void Frame::call_instruction(std::uint8_t opcode) {
       put(result, vm_.construct(constructor, args));
       break;
     }
-    default:
-      break;
   }
-  stack_.truncate(base);
-  if (opcode != op::kCallPropVoid && opcode != op::kCallSuperVoid) stack_.push(std::move(result));
+  while (top > first)
+    release(*--top);
+  if (opcode == op::kCallPropVoid || opcode == op::kCallSuperVoid || opcode == op::kConstructSuper)
+    return top;
+  ::new (static_cast<void*>(top)) Value(std::move(result));
+  return top + 1;
 }
 
 // for-in step over two registers: the object register and the cursor register.
-void Frame::hasnext2() {
-  const std::uint32_t object_reg = read_u30();
-  const std::uint32_t cursor_reg = read_u30();
+bool Frame::hasnext2(std::uint32_t object_reg, std::uint32_t cursor_reg) {
   Value& object = reg(object_reg);
   Value& cursor = reg(cursor_reg);
   std::uint32_t next = 0;
   if (const Object* o = object.object_ptr()) next = o->next_name_index(uint32_of(cursor));
   if (next != 0) {
     cursor = Value::number(next);
-    stack_.push(Value::boolean(true));
   } else {
     object = Value::null();
     cursor = Value::number(0);
-    stack_.push(Value::boolean(false));
   }
+  return next != 0;
 }
 
-// The offsets count from the lookupswitch opcode at `at`; only the chosen case is read.
-void Frame::lookupswitch(std::uint32_t at) {
-  const std::int32_t default_offset = read_s24();
-  const std::uint32_t count = read_u30();
-  const std::uint64_t cases_at = pc_;
+// The offsets count from the lookupswitch opcode at `at`; only the chosen case is read. Returns
+// the new pc.
+std::uint32_t Frame::lookupswitch(std::uint32_t at, std::uint32_t pc, const Value& index_value) {
+  const std::int32_t default_offset = read_s24_at(pc);
+  pc += 3;
+  const std::uint32_t count = read_u30(pc);
+  const std::uint64_t cases_at = pc;
   if (cases_at + (std::uint64_t{count} + 1) * 3 > code_length_) malformed("code ends inside an instruction");
-  const std::int32_t index = int32_of(pop());
+  const std::int32_t index = int32_of(index_value);
   const bool in_range = index >= 0 && static_cast<std::uint32_t>(index) <= count;
   const std::int32_t offset =
       in_range ? read_s24_at(static_cast<std::uint32_t>(cases_at + std::uint64_t(index) * 3))
                : default_offset;
   spend_budget();  // a switch may jump backwards
-  pc_ = at + static_cast<std::uint32_t>(offset);
+  return at + static_cast<std::uint32_t>(offset);
 }
 
-void Frame::newobject(std::uint32_t count) {
-  const std::uint32_t base = base_of(std::uint64_t{count} * 2);
+Value* Frame::newobject(std::uint32_t count, Value* top) {
   auto object = std::make_shared<Object>();
-  for (std::uint32_t i = base; i < stack_.size(); i += 2) {
-    object->set_dynamic(stack_[i], std::move(stack_[i + 1]));
+  Value* const first = top - std::uint64_t{count} * 2;
+  for (Value* pair = first; pair < top; pair += 2) {
+    object->set_dynamic(pair[0], std::move(pair[1]));
   }
-  stack_.truncate(base);
-  stack_.push(make_object_value(std::move(object)));
+  while (top > first)
+    release(*--top);
+  ::new (static_cast<void*>(top)) Value(make_object_value(std::move(object)));
+  return top + 1;
 }
 
-void Frame::newfunction(std::uint32_t method_index) {
+Value Frame::newfunction(std::uint32_t method_index) {
   pool_entry(vm_.abc.methods, method_index, "bad method index");
   auto function = std::make_shared<Function>();
   function->method_index = static_cast<int>(method_index);
   function->scope_chain = capture_scope_chain(scope_chain_, scope_.view());
   function->owner = owner_;
-  stack_.push(make_object_value(std::move(function)));
+  return make_object_value(std::move(function));
 }
 
-void Frame::newactivation() {
+Value Frame::newactivation() {
   ScriptClass* record = vm_.activation_class(method_.body);
   auto object = std::make_shared<Object>();
   object->script_class = record;
   vm_.init_slots(*object, record->instance_slots);
-  stack_.push(make_object_value(std::move(object)));
+  return make_object_value(std::move(object));
 }
 
-Value Frame::run() {
-  for (;;) {
-    if (pc_ >= code_length_) return Value();
-    const std::uint32_t at = pc_;
-    const std::uint8_t opcode = code_[pc_++];
-    switch (opcode) {
-      // ---- Returns and throw ----
-      case op::kReturnVoid:
-        return Value();
-      case op::kReturnValue:
-        return coerce_owned(vm_, pop(), method_.return_type);
-      case op::kThrow: {
-        const Value& thrown = top();
-        throw Error("Error: " + to_string(thrown), thrown);
-      }
-
-      // ---- Nothing but operands ----
-      case op::kNop:
-      case op::kLabel:
-      case op::kCoerceA:
-        break;
-      case op::kDxns:
-      case op::kDebugLine:
-      case op::kDebugFile:
-        read_u30();
-        break;
-      case op::kDebug:
-        read_u8();
-        read_u30();
-        read_u8();
-        read_u30();
-        break;
-
-      // ---- Constants ----
-      case op::kPushNull:
-        stack_.push(Value::null());
-        break;
-      case op::kPushUndefined:
-        stack_.push(Value());
-        break;
-      case op::kPushTrue:
-        stack_.push(Value::boolean(true));
-        break;
-      case op::kPushFalse:
-        stack_.push(Value::boolean(false));
-        break;
-      case op::kPushNaN:
-        stack_.push(Value::number(std::numeric_limits<double>::quiet_NaN()));
-        break;
-      case op::kPushByte:
-        stack_.push(Value::number(static_cast<std::int8_t>(read_u8())));
-        break;
-      case op::kPushShort:
-        stack_.push(Value::number(static_cast<std::int16_t>(read_u30() & 0xFFFF)));
-        break;
-      case op::kPushInt:
-        stack_.push(Value::number(pool_entry(vm_.abc.ints, read_u30(), "bad int index")));
-        break;
-      case op::kPushUint:
-        stack_.push(Value::number(pool_entry(vm_.abc.uints, read_u30(), "bad uint index")));
-        break;
-      case op::kPushDouble:
-        stack_.push(Value::number(pool_entry(vm_.abc.doubles, read_u30(), "bad double index")));
-        break;
-      case op::kPushString:
-        stack_.push(
-            make_string_value(std::string_view(pool_entry(vm_.abc.strings, read_u30(), "bad string index"))));
-        break;
-      case op::kPushNamespace:
-        read_u30();
-        stack_.push(Value());
-        break;
-
-      // ---- Operand stack ----
-      case op::kPop:
-      case op::kDxnsLate:
-        pop();
-        break;
-      case op::kDup:
-        stack_.push(Value(top()));
-        break;
-      case op::kSwap: {
-        const std::uint32_t base = base_of(2);
-        std::swap(stack_[base], stack_[base + 1]);
-        break;
-      }
-
-      // ---- Registers ----
-      case op::kGetLocal:
-        stack_.push(reg(read_u30()));
-        break;
-      case op::kGetLocal0:
-      case op::kGetLocal1:
-      case op::kGetLocal2:
-      case op::kGetLocal3:
-        stack_.push(reg(opcode - op::kGetLocal0));
-        break;
-      case op::kSetLocal: {
-        Value& r = reg(read_u30());
-        put(r, pop());
-        break;
-      }
-      case op::kSetLocal0:
-      case op::kSetLocal1:
-      case op::kSetLocal2:
-      case op::kSetLocal3: {
-        Value& r = reg(opcode - op::kSetLocal0);
-        put(r, pop());
-        break;
-      }
-      case op::kKill:
-        reg(read_u30()) = Value();
-        break;
-
-      // ---- Scope stack ----
-      case op::kPushScope:
-      case op::kPushWith:
-        scope_.push(pop());
-        break;
-      case op::kPopScope:
-        if (scope_.size() == 0) malformed("scope stack underflow");
-        scope_.pop();
-        break;
-      case op::kGetScopeObject: {
-        const std::uint8_t index = read_u8();
-        if (index >= scope_.size()) malformed("bad scope index", index);
-        stack_.push(scope_[index]);
-        break;
-      }
-      case op::kGetGlobalScope:
-        stack_.push(make_object_value(vm_.global_object));
-        break;
-      case op::kFindDef:
-        read_u30();
-        stack_.push(make_object_value(vm_.global_object));
-        break;
-
-      // ---- Branches ----
-      case op::kJump: {
-        const std::int32_t offset = read_s24();
-        jump_from(pc_, offset);
-        break;
-      }
-      case op::kIfTrue:
-      case op::kIfFalse: {
-        const std::int32_t offset = read_s24();
-        const bool value = to_boolean(top());
-        stack_.truncate(stack_.size() - 1);
-        branch_if(offset, value == (opcode == op::kIfTrue));
-        break;
-      }
-      case op::kIfEq:
-      case op::kIfNe:
-      case op::kIfStrictEq:
-      case op::kIfStrictNe:
-      case op::kIfLt:
-      case op::kIfLe:
-      case op::kIfGt:
-      case op::kIfGe:
-      case op::kIfNlt:
-      case op::kIfNle:
-      case op::kIfNgt:
-      case op::kIfNge: {
-        const std::int32_t offset = read_s24();
-        const std::uint32_t base = base_of(2);
-        const Value& a = stack_[base];
-        const Value& b = stack_[base + 1];
-        bool taken = false;
-        switch (opcode) {
-          case op::kIfEq:
-            taken = loose_equals(a, b);
-            break;
-          case op::kIfNe:
-            taken = !loose_equals(a, b);
-            break;
-          case op::kIfStrictEq:
-            taken = strict_equals(a, b);
-            break;
-          case op::kIfStrictNe:
-            taken = !strict_equals(a, b);
-            break;
-          case op::kIfLt:
-            taken = less_than(a, b) == Compare::True;
-            break;
-          case op::kIfLe:
-            taken = less_than(b, a) == Compare::False;
-            break;
-          case op::kIfGt:
-            taken = less_than(b, a) == Compare::True;
-            break;
-          case op::kIfGe:
-            taken = less_than(a, b) == Compare::False;
-            break;
-          case op::kIfNlt:
-            taken = less_than(a, b) != Compare::True;
-            break;
-          case op::kIfNle:
-            taken = less_than(b, a) != Compare::False;
-            break;
-          case op::kIfNgt:
-            taken = less_than(b, a) != Compare::True;
-            break;
-          default:  // ifnge
-            taken = less_than(a, b) != Compare::False;
-            break;
-        }
-        stack_.truncate(base);
-        branch_if(offset, taken);
-        break;
-      }
-      case op::kLookupSwitch:
-        lookupswitch(at);
-        break;
-
-      // ---- Arithmetic ----
-      case op::kAdd: {
-        const std::uint32_t base = base_of(2);
-        Value& a = stack_[base];
-        Value& b = stack_[base + 1];
-        if (a.is_number() && b.is_number()) {
-          put_number(a, a.as_number() + b.as_number());
-        } else {
-          put(a, add_values(std::move(a), std::move(b)));
-        }
-        stack_.truncate(base + 1);
-        break;
-      }
-      case op::kSubtract:
-      case op::kMultiply:
-      case op::kDivide:
-      case op::kModulo: {
-        const std::uint32_t base = base_of(2);
-        const double x = number_of(stack_[base]);
-        const double y = number_of(stack_[base + 1]);
-        double r;
-        switch (opcode) {
-          case op::kSubtract:
-            r = x - y;
-            break;
-          case op::kMultiply:
-            r = x * y;
-            break;
-          case op::kDivide:
-            r = x / y;
-            break;
-          default:
-            r = std::fmod(x, y);
-            break;
-        }
-        stack_.truncate(base + 1);
-        put_number(stack_[base], r);
-        break;
-      }
-      case op::kLShift:
-      case op::kRShift:
-      case op::kURShift:
-      case op::kBitAnd:
-      case op::kBitOr:
-      case op::kBitXor:
-      case op::kAddI:
-      case op::kSubtractI:
-      case op::kMultiplyI: {
-        const std::uint32_t base = base_of(2);
-        const Value& a = stack_[base];
-        const Value& b = stack_[base + 1];
-        double r;
-        switch (opcode) {
-          case op::kLShift:
-            r = shift_left(int32_of(a), uint32_of(b));
-            break;
-          case op::kRShift:
-            r = shift_right(int32_of(a), uint32_of(b));
-            break;
-          case op::kURShift:
-            r = shift_right_unsigned(uint32_of(a), uint32_of(b));
-            break;
-          case op::kBitAnd:
-            r = int32_of(a) & int32_of(b);
-            break;
-          case op::kBitOr:
-            r = int32_of(a) | int32_of(b);
-            break;
-          case op::kBitXor:
-            r = int32_of(a) ^ int32_of(b);
-            break;
-          case op::kAddI:
-            r = wrap_add(int32_of(a), int32_of(b));
-            break;
-          case op::kSubtractI:
-            r = wrap_sub(int32_of(a), int32_of(b));
-            break;
-          default:
-            r = wrap_mul(int32_of(a), int32_of(b));
-            break;
-        }
-        stack_.truncate(base + 1);
-        put_number(stack_[base], r);
-        break;
-      }
-      case op::kEquals:
-      case op::kStrictEquals:
-      case op::kLessThan:
-      case op::kLessEquals:
-      case op::kGreaterThan:
-      case op::kGreaterEquals: {
-        const std::uint32_t base = base_of(2);
-        const Value& a = stack_[base];
-        const Value& b = stack_[base + 1];
-        bool r;
-        switch (opcode) {
-          case op::kEquals:
-            r = loose_equals(a, b);
-            break;
-          case op::kStrictEquals:
-            r = strict_equals(a, b);
-            break;
-          case op::kLessThan:
-            r = less_than(a, b) == Compare::True;
-            break;
-          case op::kLessEquals:
-            r = less_than(b, a) == Compare::False;
-            break;
-          case op::kGreaterThan:
-            r = less_than(b, a) == Compare::True;
-            break;
-          default:
-            r = less_than(a, b) == Compare::False;
-            break;
-        }
-        stack_.truncate(base + 1);
-        put_boolean(stack_[base], r);
-        break;
-      }
-      case op::kNegate: {
-        Value& a = top();
-        put_number(a, -number_of(a));
-        break;
-      }
-      case op::kIncrement: {
-        Value& a = top();
-        put_number(a, number_of(a) + 1);
-        break;
-      }
-      case op::kDecrement: {
-        Value& a = top();
-        put_number(a, number_of(a) - 1);
-        break;
-      }
-      case op::kBitNot: {
-        Value& a = top();
-        put_number(a, ~int32_of(a));
-        break;
-      }
-      case op::kNegateI: {
-        Value& a = top();
-        put_number(a, wrap_sub(0, int32_of(a)));
-        break;
-      }
-      case op::kIncrementI: {
-        Value& a = top();
-        put_number(a, wrap_add(int32_of(a), 1));
-        break;
-      }
-      case op::kDecrementI: {
-        Value& a = top();
-        put_number(a, wrap_sub(int32_of(a), 1));
-        break;
-      }
-      case op::kIncLocal: {
-        Value& r = reg(read_u30());
-        put_number(r, number_of(r) + 1);
-        break;
-      }
-      case op::kDecLocal: {
-        Value& r = reg(read_u30());
-        put_number(r, number_of(r) - 1);
-        break;
-      }
-      case op::kIncLocalI: {
-        Value& r = reg(read_u30());
-        put_number(r, wrap_add(int32_of(r), 1));
-        break;
-      }
-      case op::kDecLocalI: {
-        Value& r = reg(read_u30());
-        put_number(r, wrap_sub(int32_of(r), 1));
-        break;
-      }
-
-      // ---- Conversions ----
-      case op::kConvertS: {
-        Value& a = top();
-        if (!a.is_string()) a = make_string_value_from_string(to_string(a));
-        break;
-      }
-      case op::kCoerceS: {
-        Value& a = top();
-        if (a.is_nullish()) {
-          a = Value::null();
-        } else if (!a.is_string()) {
-          a = make_string_value_from_string(to_string(a));
-        }
-        break;
-      }
-      case op::kConvertI: {
-        Value& a = top();
-        put_number(a, int32_of(a));
-        break;
-      }
-      case op::kConvertU: {
-        Value& a = top();
-        put_number(a, uint32_of(a));
-        break;
-      }
-      case op::kConvertD: {
-        Value& a = top();
-        put_number(a, number_of(a));
-        break;
-      }
-      case op::kConvertB: {
-        Value& a = top();
-        put_boolean(a, to_boolean(a));
-        break;
-      }
-      case op::kNot: {
-        Value& a = top();
-        put_boolean(a, !to_boolean(a));
-        break;
-      }
-      case op::kConvertO:
-        if (top().is_nullish()) throw Error("TypeError: null object reference");
-        break;
-      case op::kCoerce: {
-        const std::uint32_t type = read_u30();
-        multiname(type);
-        Value& a = top();
-        a = vm_.coerce(a, static_cast<int>(type));
-        break;
-      }
-      case op::kTypeOf: {
-        Value& a = top();
-        const char* name = "object";
-        switch (a.kind()) {
-          case Value::Kind::Undefined:
-            name = "undefined";
-            break;
-          case Value::Kind::Boolean:
-            name = "boolean";
-            break;
-          case Value::Kind::Number:
-            name = "number";
-            break;
-          case Value::Kind::String:
-            name = "string";
-            break;
-          case Value::Kind::Object:
-            if (a.object_as<Function>()) name = "function";
-            break;
-          default:
-            break;
-        }
-        a = make_string_value(name);
-        break;
-      }
-
-      // ---- Properties and scope lookup ----
-      case op::kGetProperty: {
-        const AbcMultiname& mn = multiname(read_u30());
-        const std::uint32_t base = base_of(runtime_parts(mn) + 1);
-        Value result = vm_.get_property(stack_[base], mn, runtime_name_at(mn, base + 1));
-        stack_.truncate(base + 1);
-        put(stack_[base], std::move(result));
-        break;
-      }
-      case op::kSetProperty:
-      case op::kInitProperty: {
-        const AbcMultiname& mn = multiname(read_u30());
-        const std::uint32_t parts = runtime_parts(mn);
-        const std::uint32_t base = base_of(parts + 2);
-        vm_.set_property(stack_[base], mn, runtime_name_at(mn, base + 1), stack_[base + 1 + parts]);
-        stack_.truncate(base);
-        break;
-      }
-      case op::kDeleteProperty: {
-        const AbcMultiname& mn = multiname(read_u30());
-        const std::uint32_t base = base_of(runtime_parts(mn) + 1);
-        const bool deleted = vm_.delete_property(stack_[base], mn, runtime_name_at(mn, base + 1));
-        stack_.truncate(base + 1);
-        put_boolean(stack_[base], deleted);
-        break;
-      }
-      case op::kFindPropStrict:
-      case op::kFindProperty: {
-        const AbcMultiname& mn = multiname(read_u30());
-        const std::uint32_t base = base_of(runtime_parts(mn));
-        Value found = find_property(vm_, scope_.view(), scope_chain_, mn, runtime_name_at(mn, base),
-                                    opcode == op::kFindPropStrict);
-        stack_.truncate(base);
-        stack_.push(std::move(found));
-        break;
-      }
-      case op::kGetLex: {
-        const AbcMultiname& mn = multiname(read_u30());
-        const Value holder = find_property(vm_, scope_.view(), scope_chain_, mn, kNoRuntimeName, true);
-        stack_.push(vm_.get_property(holder, mn, kNoRuntimeName));
-        break;
-      }
-      case op::kGetSlot: {
-        const std::uint32_t slot_id = read_u30();
-        Value& object = top();
-        put(object, Value(slot_of(object, slot_id)));
-        break;
-      }
-      case op::kSetSlot: {
-        const std::uint32_t slot_id = read_u30();
-        const std::uint32_t base = base_of(2);
-        slot_of(stack_[base], slot_id) = std::move(stack_[base + 1]);
-        stack_.truncate(base);
-        break;
-      }
-      case op::kGetSuper: {
-        const AbcMultiname& mn = multiname(read_u30());
-        const std::uint32_t base = base_of(runtime_parts(mn) + 1);
-        Value result = get_super(vm_, stack_[base], owner_, mn);
-        stack_.truncate(base + 1);
-        put(stack_[base], std::move(result));
-        break;
-      }
-      case op::kSetSuper: {
-        const AbcMultiname& mn = multiname(read_u30());
-        const std::uint32_t parts = runtime_parts(mn);
-        const std::uint32_t base = base_of(parts + 2);
-        set_super(vm_, stack_[base], owner_, mn, stack_[base + 1 + parts]);
-        stack_.truncate(base);
-        break;
-      }
-
-      // ---- Calls and construction ----
-      case op::kCall:
-      case op::kConstruct:
-      case op::kCallSuper:
-      case op::kCallProperty:
-      case op::kConstructSuper:
-      case op::kConstructProp:
-      case op::kCallPropLex:
-      case op::kCallSuperVoid:
-      case op::kCallPropVoid:
-        call_instruction(opcode);
-        break;
-
-      // ---- Object creation ----
-      case op::kNewFunction:
-        newfunction(read_u30());
-        break;
-      case op::kNewClass: {
-        const std::uint32_t index = read_u30();
-        pool_entry(vm_.abc.classes, index, "bad class index");
-        const Value base_class = pop();
-        ScriptClass* record = vm_.new_class(static_cast<int>(index), base_class,
-                                            capture_scope_chain(scope_chain_, scope_.view()));
-        stack_.push(record->class_object ? make_object_value(record->class_object) : Value::null());
-        break;
-      }
-      case op::kNewObject:
-        newobject(read_u30());
-        break;
-      case op::kNewArray: {
-        const std::uint32_t count = read_u30();
-        const std::uint32_t base = base_of(count);
-        std::vector<Value> elements(std::make_move_iterator(stack_.data() + base),
-                                    std::make_move_iterator(stack_.data() + stack_.size()));
-        stack_.truncate(base);
-        stack_.push(make_object_value(make_array(std::move(elements))));
-        break;
-      }
-      case op::kNewActivation:
-        newactivation();
-        break;
-      case op::kApplyType: {
-        const std::uint32_t count = read_u30();
-        const std::uint32_t base = base_of(std::uint64_t{count} + 1);
-        Value type = vm_.apply_type(stack_[base], std::span<const Value>(stack_.data() + base + 1, count));
-        stack_.truncate(base + 1);
-        stack_[base] = std::move(type);
-        break;
-      }
-
-      // ---- Iteration ----
-      case op::kHasNext:
-      case op::kNextName:
-      case op::kNextValue: {
-        const std::uint32_t base = base_of(2);
-        const Object* object = stack_[base].object_ptr();
-        const std::uint32_t cursor = uint32_of(stack_[base + 1]);
-        Value result;
-        if (opcode == op::kHasNext) {
-          result = Value::number(object ? object->next_name_index(cursor) : 0);
-        } else if (object) {
-          result = opcode == op::kNextName ? object->next_name(cursor) : object->next_value(cursor);
-        }
-        stack_.truncate(base + 1);
-        stack_[base] = std::move(result);
-        break;
-      }
-      case op::kHasNext2:
-        hasnext2();
-        break;
-
-      // ---- Type tests ----
-      case op::kIn: {
-        const std::uint32_t base = base_of(2);
-        AbcMultiname any_public;
-        any_public.namespaces.push_back(vm_.public_namespace);
-        any_public.runtime_name = true;
-        const bool found = vm_.has_property(stack_[base + 1], any_public, stack_[base], false);
-        stack_.truncate(base + 1);
-        put_boolean(stack_[base], found);
-        break;
-      }
-      case op::kInstanceOf:
-      case op::kIsTypeLate:
-      case op::kAsTypeLate: {
-        const std::uint32_t base = base_of(2);
-        const bool is = vm_.is_type(stack_[base], stack_[base + 1]);
-        stack_.truncate(base + 1);
-        if (opcode == op::kAsTypeLate) {
-          if (!is) stack_[base] = Value::null();
-        } else {
-          put_boolean(stack_[base], is);
-        }
-        break;
-      }
-      case op::kIsType:
-      case op::kAsType: {
-        const AbcMultiname& mn = multiname(read_u30());
-        const Value type = vm_.lookup_global(mn, true);
-        Value& value = top();
-        const bool is = vm_.is_type(value, type);
-        if (opcode == op::kIsType) {
-          value = Value::boolean(is);
-        } else if (!is) {
-          value = Value::null();
-        }
-        break;
-      }
-
-      default:
-        unsupported(opcode);
-    }
+// One table entry per handled opcode: its handler's address.
+struct DispatchTable {
+  struct Entry {
+    std::uint8_t opcode;
+    void* handler;
+  };
+  DispatchTable(std::initializer_list<Entry> entries, void* unsupported) {
+    std::fill(std::begin(at), std::end(at), unsupported);
+    for (const Entry& e : entries)
+      at[e.opcode] = e.handler;
   }
+  void* at[256];
+};
+
+// Without global common subexpression elimination, which hoists values out of the handlers into
+// registers that the long function then spills.
+[[gnu::optimize("no-gcse")]] Value Frame::run() {
+  // The handlers are the labels below, named after the opcodes (L_Add for op::kAdd).
+#define KORVANEL_DISPATCH_ENTRY(asm_name, Name, value, format) {value, &&L_##Name},
+  static const DispatchTable table({KORVANEL_OPCODES(KORVANEL_DISPATCH_ENTRY)}, &&L_unsupported);
+#undef KORVANEL_DISPATCH_ENTRY
+
+  const std::uint8_t* const code = code_;
+  const std::uint32_t length = code_length_;
+  Value* const regs = regs_;
+  const std::uint32_t nregs = reg_count_;
+  std::uint32_t pc = 0;
+  Value* sb = stack_.base;  // the operand stack: values in [sb, sp), raw slots in [sp, se)
+  Value* sp = sb;
+  Value* se = stack_.end;
+
+  // Ends the call when pc has left the code (the end, or a branch outside it), else dispatches. A
+  // computed goto runs no destructors: a handler's locals that own something are moved from (they
+  // then own nothing) or live in an inner block that ends before DISPATCH.
+#define DISPATCH()                 \
+  do {                             \
+    if (pc >= length) [[unlikely]] \
+      goto L_end;                  \
+    goto* table.at[code[pc++]];    \
+  } while (0)
+#define DEPTH() static_cast<std::uint32_t>(sp - sb)
+#define NEED(n)                                               \
+  do {                                                        \
+    if (static_cast<std::uint64_t>(n) > DEPTH()) [[unlikely]] \
+      malformed("operand stack underflow");                   \
+  } while (0)
+#define PUSH(...)                                      \
+  do {                                                 \
+    if (sp == se) [[unlikely]] {                       \
+      const std::uint32_t depth = DEPTH();             \
+      const StackSlots slots = grow_stack(sb, sp);     \
+      sb = slots.base;                                 \
+      sp = sb + depth;                                 \
+      se = slots.end;                                  \
+    }                                                  \
+    ::new (static_cast<void*>(sp)) Value(__VA_ARGS__); \
+    ++sp;                                              \
+  } while (0)
+#define DROP(n)                                \
+  do {                                         \
+    for (std::uint32_t i_ = 0; i_ < (n); ++i_) \
+      release(*--sp);                          \
+  } while (0)
+#define U30() u30_at(code, length, pc)
+#define U8() u8_at(code, length, pc)
+#define REG(i) reg_in(regs, nregs, i)
+  // A branch: the s24 offset counts from the next instruction; backward branches spend budget.
+#define BRANCH_IF(taken)                          \
+  do {                                            \
+    const std::int32_t offset_ = read_s24_at(pc); \
+    pc += 3;                                      \
+    if (taken) {                                  \
+      if (offset_ < 0) spend_budget();            \
+      pc += static_cast<std::uint32_t>(offset_);  \
+    }                                             \
+  } while (0)
+
+  try {
+    DISPATCH();
+
+    // ---- Returns and throw ----
+  L_ReturnVoid:
+    goto L_end;
+  L_ReturnValue : {
+    NEED(1);
+    Value result = coerce_owned(vm_, std::move(sp[-1]), method_.return_type);
+    release(*--sp);
+    while (sp > sb)
+      release(*--sp);
+    return result;
+  }
+  L_Throw : {
+    NEED(1);
+    const Value& thrown = sp[-1];
+    throw Error("Error: " + to_string(thrown), thrown);
+  }
+
+    // ---- Nothing but operands ----
+  L_Nop:
+  L_Label:
+  L_CoerceA:
+    DISPATCH();
+  L_Dxns:
+  L_DebugLine:
+  L_DebugFile:
+    U30();
+    DISPATCH();
+  L_Debug:
+    U8();
+    U30();
+    U8();
+    U30();
+    DISPATCH();
+
+    // ---- Constants ----
+  L_PushNull:
+    PUSH(Value::null());
+    DISPATCH();
+  L_PushUndefined:
+    PUSH();
+    DISPATCH();
+  L_PushTrue:
+    PUSH(Value::boolean(true));
+    DISPATCH();
+  L_PushFalse:
+    PUSH(Value::boolean(false));
+    DISPATCH();
+  L_PushNaN:
+    PUSH(Value::number(std::numeric_limits<double>::quiet_NaN()));
+    DISPATCH();
+  L_PushByte : {
+    const auto byte = static_cast<std::int8_t>(U8());
+    PUSH(Value::number(byte));
+    DISPATCH();
+  }
+  L_PushShort : {
+    const auto value = static_cast<std::int16_t>(U30() & 0xFFFF);
+    PUSH(Value::number(value));
+    DISPATCH();
+  }
+  L_PushInt : {
+    const double value = pool_entry(vm_.abc.ints, U30(), "bad int index");
+    PUSH(Value::number(value));
+    DISPATCH();
+  }
+  L_PushUint : {
+    const double value = pool_entry(vm_.abc.uints, U30(), "bad uint index");
+    PUSH(Value::number(value));
+    DISPATCH();
+  }
+  L_PushDouble : {
+    const double value = pool_entry(vm_.abc.doubles, U30(), "bad double index");
+    PUSH(Value::number(value));
+    DISPATCH();
+  }
+  L_PushString : {
+    const std::string& text = pool_entry(vm_.abc.strings, U30(), "bad string index");
+    PUSH(make_string_value(std::string_view(text)));
+    DISPATCH();
+  }
+  L_PushNamespace:
+    U30();
+    PUSH();
+    DISPATCH();
+
+    // ---- Operand stack ----
+  L_Pop:
+  L_DxnsLate:
+    NEED(1);
+    release(*--sp);
+    DISPATCH();
+  L_Dup:
+    NEED(1);
+    PUSH(sp[-1]);
+    DISPATCH();
+  L_Swap:
+    NEED(2);
+    std::swap(sp[-2], sp[-1]);
+    DISPATCH();
+
+    // ---- Registers ----
+  L_GetLocal : {
+    const Value& r = REG(U30());
+    PUSH(r);
+    DISPATCH();
+  }
+#define GET_LOCAL(n)         \
+  L_GetLocal##n : {          \
+    const Value& r = REG(n); \
+    PUSH(r);                 \
+    DISPATCH();              \
+  }
+    GET_LOCAL(0)
+    GET_LOCAL(1)
+    GET_LOCAL(2)
+    GET_LOCAL(3)
+#undef GET_LOCAL
+  L_SetLocal : {
+    Value& r = REG(U30());
+    NEED(1);
+    --sp;
+    put(r, std::move(*sp));
+    DISPATCH();
+  }
+#define SET_LOCAL(n)        \
+  L_SetLocal##n : {         \
+    Value& r = REG(n);      \
+    NEED(1);                \
+    --sp;                   \
+    put(r, std::move(*sp)); \
+    DISPATCH();             \
+  }
+    SET_LOCAL(0)
+    SET_LOCAL(1)
+    SET_LOCAL(2)
+    SET_LOCAL(3)
+#undef SET_LOCAL
+  L_Kill:
+    REG(U30()) = Value();
+    DISPATCH();
+
+    // ---- Scope stack ----
+  L_PushScope:
+  L_PushWith:
+    NEED(1);
+    --sp;
+    scope_.push(std::move(*sp));
+    DISPATCH();
+  L_PopScope:
+    if (scope_.size() == 0) malformed("scope stack underflow");
+    scope_.pop();
+    DISPATCH();
+  L_GetScopeObject : {
+    const std::uint8_t index = U8();
+    if (index >= scope_.size()) malformed("bad scope index", index);
+    PUSH(scope_[index]);
+    DISPATCH();
+  }
+  L_GetGlobalScope:
+    PUSH(make_object_value(vm_.global_object));
+    DISPATCH();
+  L_FindDef:
+    U30();
+    PUSH(make_object_value(vm_.global_object));
+    DISPATCH();
+
+    // ---- Branches ----
+  L_Jump:
+    BRANCH_IF(true);
+    DISPATCH();
+#define BOOLEAN_BRANCH(Name, when)         \
+  L_##Name : {                             \
+    NEED(1);                               \
+    const bool value = to_boolean(sp[-1]); \
+    release(*--sp);                        \
+    BRANCH_IF(value == (when));            \
+    DISPATCH();                            \
+  }
+    BOOLEAN_BRANCH(IfTrue, true)
+    BOOLEAN_BRANCH(IfFalse, false)
+#undef BOOLEAN_BRANCH
+#define TWO_OPERAND_BRANCH(Name, test)                    \
+  L_##Name : {                                            \
+    NEED(2);                                              \
+    const bool taken = test<op::k##Name>(sp[-2], sp[-1]); \
+    DROP(2);                                              \
+    BRANCH_IF(taken);                                     \
+    DISPATCH();                                           \
+  }
+    TWO_OPERAND_BRANCH(IfEq, equality)
+    TWO_OPERAND_BRANCH(IfNe, equality)
+    TWO_OPERAND_BRANCH(IfStrictEq, equality)
+    TWO_OPERAND_BRANCH(IfStrictNe, equality)
+    TWO_OPERAND_BRANCH(IfLt, relation)
+    TWO_OPERAND_BRANCH(IfLe, relation)
+    TWO_OPERAND_BRANCH(IfGt, relation)
+    TWO_OPERAND_BRANCH(IfGe, relation)
+    TWO_OPERAND_BRANCH(IfNlt, relation)
+    TWO_OPERAND_BRANCH(IfNle, relation)
+    TWO_OPERAND_BRANCH(IfNgt, relation)
+    TWO_OPERAND_BRANCH(IfNge, relation)
+#undef TWO_OPERAND_BRANCH
+  L_LookupSwitch : {
+    NEED(1);
+    pc = lookupswitch(pc - 1, pc, sp[-1]);
+    release(*--sp);
+    DISPATCH();
+  }
+
+    // ---- Arithmetic ----
+  L_Add : {
+    NEED(2);
+    Value& a = sp[-2];
+    Value& b = sp[-1];
+    if (a.is_number() && b.is_number()) {
+      put_number(a, a.as_number() + b.as_number());
+    } else {
+      put(a, add_values(std::move(a), std::move(b)));
+    }
+    release(*--sp);
+    DISPATCH();
+  }
+#define BINARY(Name)                                      \
+  L_##Name : {                                            \
+    NEED(2);                                              \
+    const double r = binary<op::k##Name>(sp[-2], sp[-1]); \
+    release(*--sp);                                       \
+    put_number(sp[-1], r);                                \
+    DISPATCH();                                           \
+  }
+    BINARY(Subtract)
+    BINARY(Multiply)
+    BINARY(Divide)
+    BINARY(Modulo)
+    BINARY(LShift)
+    BINARY(RShift)
+    BINARY(URShift)
+    BINARY(BitAnd)
+    BINARY(BitOr)
+    BINARY(BitXor)
+    BINARY(AddI)
+    BINARY(SubtractI)
+    BINARY(MultiplyI)
+#undef BINARY
+#define COMPARISON(Name, test)                        \
+  L_##Name : {                                        \
+    NEED(2);                                          \
+    const bool r = test<op::k##Name>(sp[-2], sp[-1]); \
+    release(*--sp);                                   \
+    put_boolean(sp[-1], r);                           \
+    DISPATCH();                                       \
+  }
+    COMPARISON(Equals, equality)
+    COMPARISON(StrictEquals, equality)
+    COMPARISON(LessThan, relation)
+    COMPARISON(LessEquals, relation)
+    COMPARISON(GreaterThan, relation)
+    COMPARISON(GreaterEquals, relation)
+#undef COMPARISON
+#define UNARY(Name)                                 \
+  L_##Name : {                                      \
+    NEED(1);                                        \
+    put_number(sp[-1], unary<op::k##Name>(sp[-1])); \
+    DISPATCH();                                     \
+  }
+    UNARY(Negate)
+    UNARY(Increment)
+    UNARY(Decrement)
+    UNARY(BitNot)
+    UNARY(NegateI)
+    UNARY(IncrementI)
+    UNARY(DecrementI)
+    UNARY(ConvertU)
+#undef UNARY
+#define UNARY_LOCAL(Name)                 \
+  L_##Name : {                            \
+    Value& r = REG(U30());                \
+    put_number(r, unary<op::k##Name>(r)); \
+    DISPATCH();                           \
+  }
+    UNARY_LOCAL(IncLocal)
+    UNARY_LOCAL(DecLocal)
+    UNARY_LOCAL(IncLocalI)
+    UNARY_LOCAL(DecLocalI)
+#undef UNARY_LOCAL
+
+    // ---- Conversions ----
+  L_ConvertI : {
+    NEED(1);
+    Value& a = sp[-1];
+    const double r = unary<op::kConvertI>(a);
+    // An int-valued Number other than -0 is already its own conversion.
+    if (!(a.is_number() && a.as_number() == r && !(r == 0 && std::signbit(a.as_number())))) put_number(a, r);
+    DISPATCH();
+  }
+  L_ConvertD : {
+    NEED(1);
+    Value& a = sp[-1];
+    if (!a.is_number()) put_number(a, to_number(a));
+    DISPATCH();
+  }
+  L_ConvertS : {
+    NEED(1);
+    Value& a = sp[-1];
+    if (!a.is_string()) a = make_string_value_from_string(to_string(a));
+    DISPATCH();
+  }
+  L_CoerceS : {
+    NEED(1);
+    Value& a = sp[-1];
+    if (a.is_nullish()) {
+      a = Value::null();
+    } else if (!a.is_string()) {
+      a = make_string_value_from_string(to_string(a));
+    }
+    DISPATCH();
+  }
+  L_ConvertB:
+    NEED(1);
+    put_boolean(sp[-1], to_boolean(sp[-1]));
+    DISPATCH();
+  L_Not:
+    NEED(1);
+    put_boolean(sp[-1], !to_boolean(sp[-1]));
+    DISPATCH();
+  L_ConvertO:
+    NEED(1);
+    if (sp[-1].is_nullish()) throw Error("TypeError: null object reference");
+    DISPATCH();
+  L_Coerce : {
+    const std::uint32_t type = U30();
+    multiname(type);
+    NEED(1);
+    Value& a = sp[-1];
+    if (!coerce_keeps(vm_, a, type)) a = vm_.coerce(a, static_cast<int>(type));
+    DISPATCH();
+  }
+  L_TypeOf : {
+    NEED(1);
+    Value& a = sp[-1];
+    const char* name = "object";
+    switch (a.kind()) {
+      case Value::Kind::Undefined:
+        name = "undefined";
+        break;
+      case Value::Kind::Boolean:
+        name = "boolean";
+        break;
+      case Value::Kind::Number:
+        name = "number";
+        break;
+      case Value::Kind::String:
+        name = "string";
+        break;
+      case Value::Kind::Object:
+        if (a.object_as<Function>()) name = "function";
+        break;
+      default:
+        break;
+    }
+    a = make_string_value(name);
+    DISPATCH();
+  }
+
+    // ---- Properties and scope lookup ----
+  L_GetProperty : {
+    const AbcMultiname& mn = multiname(U30());
+    const std::uint32_t parts = runtime_parts(mn);
+    NEED(parts + 1);
+    Value* const object = sp - parts - 1;
+    if (Value* slot = declared_slot(*object, mn)) {
+      Value value(*slot);
+      put(*object, std::move(value));
+      DISPATCH();
+    }
+    Value result = vm_.get_property(*object, mn, runtime_name_at(mn, object + 1));
+    DROP(parts);
+    put(*object, std::move(result));
+    DISPATCH();
+  }
+  L_SetProperty:
+  L_InitProperty : {
+    const AbcMultiname& mn = multiname(U30());
+    const std::uint32_t parts = runtime_parts(mn);
+    NEED(parts + 2);
+    Value* const object = sp - parts - 2;
+    if (const TraitEntry* entry = declared_trait(*object, mn); entry && entry->kind == TraitEntry::Slot) {
+      Value& slot = detail::slot_at(*object->object_ptr(), entry->slot_index);
+      const auto type = static_cast<std::uint32_t>(entry->slot_type);
+      if (coerce_keeps(vm_, sp[-1], type)) {
+        slot = std::move(sp[-1]);
+      } else {
+        slot = vm_.coerce(sp[-1], entry->slot_type);
+      }
+      DROP(2);
+      DISPATCH();
+    }
+    vm_.set_property(*object, mn, runtime_name_at(mn, object + 1), sp[-1]);
+    DROP(parts + 2);
+    DISPATCH();
+  }
+  L_DeleteProperty : {
+    const AbcMultiname& mn = multiname(U30());
+    const std::uint32_t parts = runtime_parts(mn);
+    NEED(parts + 1);
+    Value* const object = sp - parts - 1;
+    const bool deleted = vm_.delete_property(*object, mn, runtime_name_at(mn, object + 1));
+    DROP(parts);
+    put_boolean(*object, deleted);
+    DISPATCH();
+  }
+  L_FindPropStrict:
+  L_FindProperty : {
+    const bool strict = code[pc - 1] == op::kFindPropStrict;
+    const AbcMultiname& mn = multiname(U30());
+    const std::uint32_t parts = runtime_parts(mn);
+    NEED(parts);
+    Value found =
+        find_property(vm_, scope_.view(), scope_chain_, mn, runtime_name_at(mn, sp - parts), strict);
+    DROP(parts);
+    PUSH(std::move(found));
+    DISPATCH();
+  }
+  L_GetLex : {
+    const AbcMultiname& mn = multiname(U30());
+    Value value = get_lexical(vm_, scope_.view(), scope_chain_, mn);
+    PUSH(std::move(value));
+    DISPATCH();
+  }
+  L_GetSlot : {
+    const std::uint32_t slot_id = U30();
+    NEED(1);
+    Value& object = sp[-1];
+    put(object, Value(slot_of(object, slot_id)));
+    DISPATCH();
+  }
+  L_SetSlot : {
+    const std::uint32_t slot_id = U30();
+    NEED(2);
+    slot_of(sp[-2], slot_id) = std::move(sp[-1]);
+    DROP(2);
+    DISPATCH();
+  }
+  L_GetSuper : {
+    const AbcMultiname& mn = multiname(U30());
+    const std::uint32_t parts = runtime_parts(mn);
+    NEED(parts + 1);
+    Value* const object = sp - parts - 1;
+    Value result = get_super(vm_, *object, owner_, mn);
+    DROP(parts);
+    put(*object, std::move(result));
+    DISPATCH();
+  }
+  L_SetSuper : {
+    const AbcMultiname& mn = multiname(U30());
+    const std::uint32_t parts = runtime_parts(mn);
+    NEED(parts + 2);
+    set_super(vm_, sp[-parts - 2], owner_, mn, sp[-1]);
+    DROP(parts + 2);
+    DISPATCH();
+  }
+
+    // ---- Calls and construction ----
+  L_Call:
+  L_Construct:
+  L_CallSuper:
+  L_CallProperty:
+  L_ConstructSuper:
+  L_ConstructProp:
+  L_CallPropLex:
+  L_CallSuperVoid:
+  L_CallPropVoid : {
+    const std::uint8_t call = code[pc - 1];
+    const bool named = call != op::kCall && call != op::kConstruct && call != op::kConstructSuper;
+    const AbcMultiname* mn = named ? &multiname(U30()) : nullptr;
+    const std::uint32_t argc = U30();
+    sp = call_instruction(call, mn, argc, sb, sp);
+    DISPATCH();
+  }
+
+    // ---- Object creation ----
+  L_NewFunction : {
+    Value function = newfunction(U30());
+    PUSH(std::move(function));
+    DISPATCH();
+  }
+  L_NewClass : {
+    const std::uint32_t index = U30();
+    pool_entry(vm_.abc.classes, index, "bad class index");
+    NEED(1);
+    ScriptClass* record =
+        vm_.new_class(static_cast<int>(index), sp[-1], capture_scope_chain(scope_chain_, scope_.view()));
+    put(sp[-1], record->class_object ? make_object_value(record->class_object) : Value::null());
+    DISPATCH();
+  }
+  L_NewObject : {
+    const std::uint32_t count = U30();
+    NEED(std::uint64_t{count} * 2);
+    if (count == 0) {
+      PUSH(make_object_value(std::make_shared<Object>()));
+    } else {
+      sp = newobject(count, sp);  // the object takes the place of the first name
+    }
+    DISPATCH();
+  }
+  L_NewArray : {
+    const std::uint32_t count = U30();
+    NEED(count);
+    std::vector<Value> elements(std::make_move_iterator(sp - count), std::make_move_iterator(sp));
+    Value array = make_object_value(make_array(std::move(elements)));
+    DROP(count);
+    PUSH(std::move(array));
+    DISPATCH();
+  }
+  L_NewActivation : {
+    Value activation = newactivation();
+    PUSH(std::move(activation));
+    DISPATCH();
+  }
+  L_ApplyType : {
+    const std::uint32_t count = U30();
+    NEED(std::uint64_t{count} + 1);
+    Value* const base = sp - count - 1;
+    Value type = vm_.apply_type(*base, std::span<const Value>(base + 1, count));
+    DROP(count);
+    put(*base, std::move(type));
+    DISPATCH();
+  }
+
+    // ---- Iteration ----
+  L_HasNext:
+  L_NextName:
+  L_NextValue : {
+    const std::uint8_t opcode = code[pc - 1];
+    NEED(2);
+    const Object* object = sp[-2].object_ptr();
+    const std::uint32_t cursor = uint32_of(sp[-1]);
+    Value result;
+    if (opcode == op::kHasNext) {
+      result = Value::number(object ? object->next_name_index(cursor) : 0);
+    } else if (object) {
+      result = opcode == op::kNextName ? object->next_name(cursor) : object->next_value(cursor);
+    }
+    release(*--sp);
+    put(sp[-1], std::move(result));
+    DISPATCH();
+  }
+  L_HasNext2 : {
+    const std::uint32_t object_reg = U30();
+    const std::uint32_t cursor_reg = U30();
+    const bool more = hasnext2(object_reg, cursor_reg);
+    PUSH(Value::boolean(more));
+    DISPATCH();
+  }
+
+    // ---- Type tests ----
+  L_In : {
+    NEED(2);
+    const bool found =
+        vm_.has_property(sp[-1], vm_.lookup_cache.any_public_name(vm_.public_namespace), sp[-2], false);
+    release(*--sp);
+    put_boolean(sp[-1], found);
+    DISPATCH();
+  }
+  L_InstanceOf:
+  L_IsTypeLate:
+  L_AsTypeLate : {
+    const std::uint8_t opcode = code[pc - 1];
+    NEED(2);
+    const bool is = vm_.is_type(sp[-2], sp[-1]);
+    release(*--sp);
+    if (opcode == op::kAsTypeLate) {
+      if (!is) sp[-1] = Value::null();
+    } else {
+      put_boolean(sp[-1], is);
+    }
+    DISPATCH();
+  }
+  L_IsType:
+  L_AsType : {
+    const std::uint8_t opcode = code[pc - 1];
+    const AbcMultiname& mn = multiname(U30());
+    bool is;
+    {
+      const Value type = vm_.lookup_global(mn, true);
+      NEED(1);
+      is = vm_.is_type(sp[-1], type);
+    }
+    if (opcode == op::kIsType) {
+      sp[-1] = Value::boolean(is);
+    } else if (!is) {
+      sp[-1] = Value::null();
+    }
+    DISPATCH();
+  }
+
+  L_unsupported:
+    unsupported(code[pc - 1]);
+
+  L_end:
+    while (sp > sb)
+      release(*--sp);
+    return Value();
+  } catch (...) {
+    while (sp > sb)
+      release(*--sp);
+    throw;
+  }
+
+#undef DISPATCH
+#undef DEPTH
+#undef NEED
+#undef PUSH
+#undef DROP
+#undef U30
+#undef BRANCH_IF
 }
 
 #undef HOT
@@ -1099,21 +1340,25 @@ Value Vm::interpret_method(int method_index, ScriptClass* owner, const ScopeChai
   const std::uint32_t register_count = std::max(param_count + 2, body.local_count);
   const std::uint32_t stack_reserve = std::min(body.max_stack + 1, kMaxReserve);
   const std::uint32_t scope_reserve = std::min(body.max_scope_depth, kMaxReserve);
-  FrameBlock block(register_count + stack_reserve + scope_reserve, register_count);
+  const std::uint32_t frame_count = register_count + stack_reserve + scope_reserve;
+  FrameShare share(*this, frame_count);
+  FrameBlock block(frame_count, register_count);
   Value* registers = block.data();
 
   put(registers[0], Value(receiver));
   const auto optional_count = static_cast<std::uint32_t>(method.options.size());
   const std::uint32_t required = param_count - optional_count;
   for (std::uint32_t i = 0; i < param_count; ++i) {
-    const int type = static_cast<int>(method.param_types[i]);
+    const std::uint32_t type = method.param_types[i];
     if (i < args.size()) {
-      put(registers[i + 1], type == 0 ? Value(args[i]) : coerce(args[i], type));
+      put(registers[i + 1],
+          coerce_keeps(*this, args[i], type) ? Value(args[i]) : coerce(args[i], static_cast<int>(type)));
     } else if (i < required) {
-      put(registers[i + 1], coerce(Value(), type));
+      put(registers[i + 1], coerce(Value(), static_cast<int>(type)));
     } else {
       const AbcOption& option = method.options[i - required];
-      put(registers[i + 1], coerce(constant_value({option.kind, static_cast<int>(option.index)}), type));
+      put(registers[i + 1],
+          coerce(constant_value({option.kind, static_cast<int>(option.index)}), static_cast<int>(type)));
     }
   }
   if (method.flags & kMethodNeedRest) {
@@ -1125,9 +1370,10 @@ Value Vm::interpret_method(int method_index, ScriptClass* owner, const ScopeChai
         make_object_value(make_array(std::vector<Value>(args.begin(), args.end()))));
   }
 
-  ValueStack stack(registers + register_count, stack_reserve);
-  ValueStack scope(registers + register_count + stack_reserve, scope_reserve);
-  Frame frame(*this, owner, scope_chain, method, body, registers, register_count, stack, scope);
+  Value* const stack = registers + register_count;
+  ScopeStack scope(stack + stack_reserve, scope_reserve, share);
+  Frame frame(*this, owner, scope_chain, method, body, registers, register_count,
+              StackSlots{stack, stack + stack_reserve}, scope, share);
   return frame.run();
 }
 

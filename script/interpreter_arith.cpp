@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "script/object.h"
+#include "script/string_limit.h"
 
 namespace as3 {
 
@@ -38,11 +39,13 @@ Value add_values(Value&& a, Value&& b) {
   Value pa = to_primitive(std::move(a));
   Value pb = to_primitive(std::move(b));
   if (pa.is_string() || pb.is_string()) {
+    // The joined text would pass the string length limit: a RangeError, before anything is copied.
+    if (pa.is_string() && pb.is_string()) check_string_length(pa.as_string().size() + pb.as_string().size());
     std::string text = to_string(pa);
     if (pb.is_string()) {
-      text += pb.as_string();
+      append_checked(text, pb.as_string());
     } else {
-      text += to_string(pb);
+      append_checked(text, to_string(pb));
     }
     return make_string_value_from_string(std::move(text));
   }

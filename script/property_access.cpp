@@ -6,6 +6,7 @@
 #include "script/class_object.h"
 #include "script/error.h"
 #include "script/function.h"
+#include "script/interpreter.h"
 
 namespace as3 {
 
@@ -80,42 +81,95 @@ void write_entry(Vm& vm, const TraitEntry& entry, Object& self, const Value& rec
 
 }  // namespace
 
+namespace {
+
+// The native class's member (static or instance) that the access names; cached by name id for the
+// names of the file.
+const NativeMember* native_member(Vm& vm, const NativeClass& native, const Access& access, bool statics) {
+  if (statics && native.static_members.empty()) return nullptr;
+  if (!access.id_known || access.id == kNoNameId) {
+    return statics ? native.find_static_member(access.name) : native.find_member(access.name);
+  }
+  std::size_t count = 0;
+  if (statics) {
+    count = native.static_members.size();
+  } else {
+    for (const NativeClass* c = &native; c; c = c->base)
+      count += c->instance_members.size();
+  }
+  return vm.lookup_cache.find_member(&native, statics, access.id, count, [&] {
+    return statics ? native.find_static_member(access.name) : native.find_member(access.name);
+  });
+}
+
+}  // namespace
+
+Place locate(Vm& vm, Object& object, const Access& access, bool class_members) {
+  Place place;
+  if (ScriptClass* record = object.script_class) {
+    if (const TraitEntry* entry = lookup(vm, record->instance_traits, access)) {
+      place.kind = Place::Trait;
+      place.trait = entry;
+      return place;
+    }
+  } else if (&object == vm.global_object.get()) {
+    place.kind = Place::Global;
+    return place;
+  } else if (auto* class_object = as_class_object(&object)) {
+    place.class_object = true;
+    if (ScriptClass* record = class_object->record) {
+      if (const TraitEntry* entry = lookup(vm, record->static_traits, access)) {
+        place.kind = Place::Trait;
+        place.trait = entry;
+        return place;
+      }
+    } else if (const NativeClass* native = class_object->descriptor) {
+      if (const NativeMember* member = native_member(vm, *native, access, true)) {
+        place.kind = Place::Static;
+        place.member = member;
+        return place;
+      }
+    }
+    if (!class_members) return place;
+  }
+  if (const NativeClass* native = object.native_class()) {
+    if (const NativeMember* member = native_member(vm, *native, access, false)) {
+      place.kind = Place::Member;
+      place.member = member;
+    }
+  }
+  return place;
+}
+
+NativeCallDepth::NativeCallDepth(Vm& vm) : vm_(vm) {
+  if (vm.call_depth >= kMaxCallDepth) throw Error("Error: stack overflow");
+  ++vm.call_depth;
+}
+
 Value get_named(Vm& vm, const Value& receiver, const Access& access) {
   Object* object = receiver.object_ptr();
   if (!object) return vm.get_primitive_property(receiver, access.name);
 
-  if (ScriptClass* record = object->script_class) {
-    if (const TraitEntry* entry = lookup(record->instance_traits, access)) {
-      return read_entry(vm, *entry, *object, receiver);
-    }
-  } else if (object == vm.global_object.get()) {
-    return vm.lookup_global(access.multiname_name, access.namespaces, false);
-  } else if (auto* class_object = as_class_object(object)) {
-    if (ScriptClass* record = class_object->record) {
-      if (const TraitEntry* entry = lookup(record->static_traits, access)) {
-        return read_entry(vm, *entry, *object, receiver);
-      }
-    } else if (const NativeClass* native = class_object->descriptor) {
-      if (const NativeMember* member = native->find_static_member(access.name)) {
-        if (member->getter) return member->getter(vm, receiver, {});
-        if (member->method) return bound_native_method(*member, receiver);
-      }
-    }
-  }
-
-  if (const NativeClass* native = object->native_class()) {
-    if (const NativeMember* member = native->find_member(access.name)) {
-      if (member->getter) return member->getter(vm, receiver, {});
-      if (member->method) return bound_native_method(*member, receiver);
-    }
+  const Place place = locate(vm, *object, access, true);
+  switch (place.kind) {
+    case Place::Trait:
+      return read_entry(vm, *place.trait, *object, receiver);
+    case Place::Global:
+      return vm.lookup_global(access.multiname_name, access.namespaces, false);
+    case Place::Static:
+    case Place::Member:
+      if (place.member->getter) return place.member->getter(vm, receiver, {});
+      if (place.member->method) return bound_native_method(*place.member, receiver);
+      break;
+    case Place::Dynamic:
+      break;
   }
 
   Value found;
   Value scratch;
   if (object->get_dynamic(access.dynamic_key(scratch), found)) return found;
-  if (vm.verbose && notable(*object) && !as_class_object(object)) {
+  if (vm.verbose && notable(*object) && !place.class_object)
     note(vm, "missing property ", receiver, access.name);
-  }
   return Value();
 }
 
@@ -123,57 +177,48 @@ void set_named(Vm& vm, const Value& receiver, const Access& access, const Value&
   Object* object = receiver.object_ptr();
   if (!object) return;  // writes to primitives do nothing
 
-  if (ScriptClass* record = object->script_class) {
-    if (const TraitEntry* entry = lookup(record->instance_traits, access)) {
-      write_entry(vm, *entry, *object, receiver, value);
+  const Place place = locate(vm, *object, access, false);
+  switch (place.kind) {
+    case Place::Trait:
+      write_entry(vm, *place.trait, *object, receiver, value);
       return;
-    }
-  } else if (object == vm.global_object.get()) {
-    if (auto it = vm.script_traits.find(access.name); it != vm.script_traits.end()) {
-      for (ScriptGlobal& global : it->second) {
-        bool matches = access.namespaces.empty();
-        for (std::uint32_t id : access.namespaces)
-          matches = matches || id == global.namespace_id;
-        if (matches) {
-          global.value = value;
-          return;
+    case Place::Global:
+      if (auto it = vm.script_traits.find(access.name); it != vm.script_traits.end()) {
+        for (ScriptGlobal& global : it->second) {
+          bool matches = access.namespaces.empty();
+          for (std::uint32_t id : access.namespaces)
+            matches = matches || id == global.namespace_id;
+          if (matches) {
+            global.value = value;
+            vm.lookup_cache.forget_globals();
+            return;
+          }
         }
       }
-    }
-    Value scratch;
-    object->set_dynamic(access.dynamic_key(scratch), value);
-    return;
-  } else if (auto* class_object = as_class_object(object)) {
-    if (ScriptClass* record = class_object->record) {
-      if (const TraitEntry* entry = lookup(record->static_traits, access)) {
-        write_entry(vm, *entry, *object, receiver, value);
+      break;
+    case Place::Static:
+      if (place.member->setter) {
+        place.member->setter(vm, receiver, {&value, 1});
         return;
       }
-    } else if (const NativeClass* native = class_object->descriptor) {
-      if (const NativeMember* member = native->find_static_member(access.name); member && member->setter) {
-        member->setter(vm, receiver, {&value, 1});
+      break;
+    case Place::Member:
+      if (place.member->setter) {
+        place.member->setter(vm, receiver, {&value, 1});
         return;
       }
-    }
-    Value scratch;
-    object->set_dynamic(access.dynamic_key(scratch), value);
-    return;
-  }
-
-  if (const NativeClass* native = object->native_class()) {
-    if (const NativeMember* member = native->find_member(access.name)) {
-      if (member->setter) {
-        member->setter(vm, receiver, {&value, 1});
-        return;
-      }
-      if (member->getter || member->method) {
+      if (place.member->getter || place.member->method) {
         throw Error("ReferenceError: property " + std::string(access.name) + " of " +
                     type_display_name(receiver) + " is read only");
       }
-    }
+      break;
+    case Place::Dynamic:
+      break;
   }
 
-  if (vm.verbose && notable(*object)) note(vm, "dynamic property ", receiver, access.name);
+  if (vm.verbose && place.kind != Place::Global && !place.class_object && notable(*object)) {
+    note(vm, "dynamic property ", receiver, access.name);
+  }
   Value scratch;
   object->set_dynamic(access.dynamic_key(scratch), value);
 }
@@ -181,22 +226,18 @@ void set_named(Vm& vm, const Value& receiver, const Access& access, const Value&
 bool has_named(Vm& vm, const Value& receiver, const Access& access, bool declared_only) {
   Object* object = receiver.object_ptr();
   if (!object) return false;
-  if (ScriptClass* record = object->script_class) {
-    if (lookup(record->instance_traits, access)) return true;
-  } else if (object == vm.global_object.get()) {
-    return vm.has_global(access.multiname_name, access.namespaces);
-  } else if (auto* class_object = as_class_object(object)) {
-    if (ScriptClass* record = class_object->record) {
-      if (lookup(record->static_traits, access)) return true;
-    } else if (const NativeClass* native = class_object->descriptor) {
-      if (native->find_static_member(access.name)) return true;
-    }
-    if (declared_only) return false;
-    Value scratch;
-    return object->has_dynamic(access.dynamic_key(scratch));
+  const Place place = locate(vm, *object, access, false);
+  switch (place.kind) {
+    case Place::Trait:
+    case Place::Static:
+      return true;
+    case Place::Global:
+      return vm.has_global(access.multiname_name, access.namespaces);
+    case Place::Member:
+      return true;
+    case Place::Dynamic:
+      break;
   }
-  if (const NativeClass* native = object->native_class(); native && native->find_member(access.name))
-    return true;
   if (declared_only) return false;
   Value scratch;
   return object->has_dynamic(access.dynamic_key(scratch));
@@ -205,6 +246,28 @@ bool has_named(Vm& vm, const Value& receiver, const Access& access, bool declare
 }  // namespace detail
 
 using detail::Access;
+
+namespace {
+
+// The cached answer for a multiname of the file at global scope (made on first use), or null for a
+// multiname put together elsewhere.
+LookupCache::GlobalAnswer* global_answer(Vm& vm, const AbcMultiname& multiname) {
+  const std::vector<AbcMultiname>& pool = vm.abc.multinames;
+  const auto at = reinterpret_cast<std::uintptr_t>(&multiname);
+  const auto first = reinterpret_cast<std::uintptr_t>(pool.data());
+  if (multiname.runtime_name || at < first || at >= first + pool.size() * sizeof(AbcMultiname))
+    return nullptr;
+  const auto index = static_cast<std::uint32_t>((at - first) / sizeof(AbcMultiname));
+  if (LookupCache::GlobalAnswer* answer = vm.lookup_cache.global_answer(index)) return answer;
+  return &vm.lookup_cache.new_global_answer(index, pool.size(), vm.has_global(multiname));
+}
+
+bool has_global_cached(Vm& vm, const AbcMultiname& multiname) {
+  if (const LookupCache::GlobalAnswer* answer = global_answer(vm, multiname)) return answer->found;
+  return vm.has_global(multiname);
+}
+
+}  // namespace
 
 Value Vm::get_property(const Value& receiver, const AbcMultiname& multiname, const Value& runtime_name) {
   if (receiver.is_nullish()) {
@@ -220,7 +283,8 @@ Value Vm::get_property(const Value& receiver, const AbcMultiname& multiname, con
     return get_primitive_property(receiver, to_string(runtime_name));
   }
   if (receiver.object_ptr() == global_object.get()) return lookup_global(multiname, false);
-  return detail::get_named(*this, receiver, detail::access_of(*this, multiname, runtime_name));
+  std::string text;
+  return detail::get_named(*this, receiver, detail::access_of(*this, multiname, runtime_name, text));
 }
 
 Value Vm::get_primitive_property(const Value& receiver, std::string_view name) {
@@ -250,33 +314,18 @@ void Vm::set_property(const Value& receiver, const AbcMultiname& multiname, cons
     object->set_dynamic(runtime_name, value);
     return;
   }
-  detail::set_named(*this, receiver, detail::access_of(*this, multiname, runtime_name), value);
+  std::string text;
+  detail::set_named(*this, receiver, detail::access_of(*this, multiname, runtime_name, text), value);
 }
 
 bool Vm::has_property(const Value& receiver, const AbcMultiname& multiname, const Value& runtime_name,
                       bool declared_only) {
   Object* object = receiver.object_ptr();
   if (!object) return false;
-  if (object == global_object.get()) return has_global(multiname);
-  Access access;
+  if (object == global_object.get()) return has_global_cached(*this, multiname);
   std::string text;
-  access.vm = this;
-  access.namespaces = multiname.namespaces;
-  access.multiname_name = multiname.name;
-  if (multiname.runtime_name) {
-    access.runtime_name = &runtime_name;
-    if (runtime_name.is_string()) {
-      access.name = runtime_name.as_string();
-    } else {
-      text = to_string(runtime_name);
-      access.name = text;
-    }
-  } else {
-    access.name = multiname.name;
-    access.id = multiname.name_id;
-    access.id_known = true;
-  }
-  return detail::has_named(*this, receiver, access, declared_only);
+  return detail::has_named(*this, receiver, detail::access_of(*this, multiname, runtime_name, text),
+                           declared_only);
 }
 
 bool Vm::delete_property(const Value& receiver, const AbcMultiname& multiname, const Value& runtime_name) {
@@ -334,26 +383,49 @@ Value find_property(Vm& vm, std::span<const Value> scope_stack, const ScopeChain
     }
   }
   Value global = vm.global_object ? make_object_value(vm.global_object) : Value::null();
-  if (vm.has_global(multiname)) return global;
+  if (has_global_cached(vm, multiname)) return global;
   if (strict)
     throw Error("ReferenceError: " + multiname_display_name(multiname, runtime_name) + " is not defined");
   return global;
 }
 
-const AbcMultiname& pop_runtime_multiname(const std::vector<AbcMultiname>& multinames,
-                                          std::vector<Value>& stack, std::uint32_t index,
-                                          Value& runtime_name) {
-  const AbcMultiname& mn = multinames.at(index);
-  if (mn.runtime_name && !stack.empty()) runtime_name = pop_value(stack);
-  if (mn.runtime_namespace && !stack.empty()) stack.pop_back();
-  return mn;
+namespace {
+
+// The value of a name at global scope, through the cache for the file's multinames.
+Value global_value(Vm& vm, const AbcMultiname& multiname) {
+  if (LookupCache::GlobalAnswer* answer = global_answer(vm, multiname); answer && answer->has_value) {
+    return answer->value;
+  }
+  Value value = vm.lookup_global(multiname, false);
+  // The lookup may have run a script initialiser, which may have changed the globals.
+  if (LookupCache::GlobalAnswer* fresh = global_answer(vm, multiname); fresh && fresh->found) {
+    fresh->value = value;
+    fresh->has_value = true;
+  }
+  return value;
 }
 
-Value pop_value(std::vector<Value>& stack) {
-  if (stack.empty()) return Value();
-  Value top = std::move(stack.back());
-  stack.pop_back();
-  return top;
+}  // namespace
+
+Value get_lexical(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
+                  const AbcMultiname& multiname) {
+  const Value& no_runtime_name = undefined_value();
+  const Object* global = vm.global_object.get();
+  auto read = [&](const Value& scope) {
+    if (scope.object_ptr() == global) return global_value(vm, multiname);
+    return vm.get_property(scope, multiname, no_runtime_name);
+  };
+  for (auto it = scope_stack.rbegin(); it != scope_stack.rend(); ++it) {
+    if (vm.has_property(*it, multiname, no_runtime_name, true)) return read(*it);
+  }
+  if (captured) {
+    const std::vector<Value>& chain = *captured;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      if (vm.has_property(*it, multiname, no_runtime_name, true)) return read(*it);
+    }
+  }
+  if (!has_global_cached(vm, multiname)) throw Error("ReferenceError: " + multiname.name + " is not defined");
+  return global_value(vm, multiname);
 }
 
 }  // namespace as3

@@ -50,15 +50,21 @@ struct Access {
   mutable bool id_known = false;
 };
 
-// An access by a multiname whose runtime name, if any, is a String.
-inline Access access_of(const Vm& vm, const AbcMultiname& mn, const Value& runtime_name) {
+// An access by a multiname. A runtime name that is not a String is named by its text, which is
+// kept in `text`.
+inline Access access_of(const Vm& vm, const AbcMultiname& mn, const Value& runtime_name, std::string& text) {
   Access a;
   a.vm = &vm;
   a.namespaces = mn.namespaces;
   a.multiname_name = mn.name;
   if (mn.runtime_name) {
     a.runtime_name = &runtime_name;
-    a.name = runtime_name.as_string();
+    if (runtime_name.is_string()) {
+      a.name = runtime_name.as_string();
+    } else {
+      text = to_string(runtime_name);
+      a.name = text;
+    }
   } else {
     a.name = mn.name;
     a.id = mn.name_id;
@@ -95,10 +101,40 @@ inline ClassObject* as_class_object(Object* object) {
   return &typeid(*object) == &typeid(ClassObject) ? static_cast<ClassObject*>(object) : nullptr;
 }
 // The entry the access finds in the table, or null.
-inline const TraitEntry* lookup(const TraitTable& table, const Access& access) {
+inline const TraitEntry* lookup(Vm& vm, const TraitTable& table, const Access& access) {
   std::uint32_t id = access.name_id();
-  return id == kNoNameId ? nullptr : find_trait(table, id, access.namespaces);
+  return id == kNoNameId ? nullptr : vm.lookup_cache.find_trait(table, id, access.namespaces);
 }
+
+// Where an access's name lives on an object, worked out once for every kind of access.
+struct Place {
+  enum Kind : std::uint8_t {
+    Trait,    // a declared member of the script class (instance) or of the class (class object)
+    Global,   // the global object: names resolve at global scope
+    Static,   // a static member of a native class (class object)
+    Member,   // a member of the object's native class (its base chain included)
+    Dynamic,  // none of those: the dynamic properties
+  };
+  Kind kind = Dynamic;
+  const TraitEntry* trait = nullptr;
+  const NativeMember* member = nullptr;
+  bool class_object = false;  // the object is a class object
+};
+// class_members: a class object's search goes on to the members of Class (reads and calls).
+Place locate(Vm& vm, Object& object, const Access& access, bool class_members);
+
+// Counts a native call in the machine's call depth for as long as it runs: native code that calls
+// native code (a function's call through call, forEach of forEach) nests on the native stack too.
+class NativeCallDepth {
+ public:
+  explicit NativeCallDepth(Vm& vm);
+  ~NativeCallDepth() { --vm_.call_depth; }
+  NativeCallDepth(const NativeCallDepth&) = delete;
+  NativeCallDepth& operator=(const NativeCallDepth&) = delete;
+
+ private:
+  Vm& vm_;
+};
 
 // A native function bound to the receiver, running the member's method.
 Value bound_native_method(const NativeMember& member, const Value& receiver);

@@ -70,6 +70,7 @@ void Vm::init() {
 
 Vm::~Vm() {
   if (current_vm == this) current_vm = nullptr;
+  lookup_cache.clear();
 
   // Break the reference cycles that would keep script objects alive past the machine: class
   // objects hold their statics, statics and the global object hold closures, and closures hold
@@ -122,6 +123,7 @@ Vm::~Vm() {
 
 NativeClass& Vm::add_class(NativeClass& descriptor, std::string package, std::string name,
                            const NativeClass* base, NativeFactory factory) {
+  lookup_cache.forget_globals();
   NativeClass& added = add_native_class(native_classes, descriptor, std::move(package), std::move(name), base,
                                         std::move(factory));
   native_class_objects.push_back(added.class_object);
@@ -129,6 +131,7 @@ NativeClass& Vm::add_class(NativeClass& descriptor, std::string package, std::st
 }
 
 void Vm::add_function(std::string package, std::string name, int arity, NativeFunction body) {
+  lookup_cache.forget_globals();
   add_native_function(native_globals, std::move(package), std::move(name), arity, std::move(body));
 }
 

@@ -19,6 +19,7 @@
 #include "script/abc_file.h"
 #include "script/class_object.h"
 #include "script/function.h"
+#include "script/lookup_cache.h"
 #include "script/native_class.h"
 #include "script/object.h"
 #include "script/script_class.h"
@@ -167,6 +168,11 @@ class Vm {
   // outlive the machine; what scripts stored on these objects is released with the machine.
   std::vector<std::shared_ptr<ClassObject>> native_class_objects;
   int call_depth = 0;
+  // Values held by the frames of the running calls (registers, operand and scope stacks), against
+  // the budget kMaxFrameValues (interpreter.h).
+  std::size_t frame_values = 0;
+  // Caches of name lookups (lookup_cache.h).
+  LookupCache lookup_cache;
   // Name id -> a String Value of the name text, made on first use (name_value); sized once.
   mutable std::vector<Value> name_values;
   // Name text -> interned name id of the file (see AbcMultiname::name_id).
@@ -210,13 +216,10 @@ Value find_property(Vm& vm, std::span<const Value> scope_stack, const Function& 
 // The same search with the running function's captured chain (may be null).
 Value find_property(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
                     const AbcMultiname& multiname, const Value& runtime_name, bool strict);
-// Takes a multiname's run-time parts off the stack: the name (on top) into runtime_name, then the
-// namespace (dropped).
-const AbcMultiname& pop_runtime_multiname(const std::vector<AbcMultiname>& multinames,
-                                          std::vector<Value>& stack, std::uint32_t index,
-                                          Value& runtime_name);
-// Moves the top value off the stack.
-Value pop_value(std::vector<Value>& stack);
+// getlex: the value of the name (no runtime parts) on the object that find_property finds for it
+// in strict mode.
+Value get_lexical(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
+                  const AbcMultiname& multiname);
 
 // ---- Calls and super access ----
 Value call_function(Vm& vm, const Value& callee, const Value& receiver, std::span<const Value> args);

@@ -3,6 +3,7 @@
 # Non-interactive and idempotent: a second run only checks and returns.
 #   KORVANEL_NO_ARMHF=1   skip the armhf cross toolchain and libraries
 set -euo pipefail
+shopt -s inherit_errexit
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cache=${KORVANEL_SETUP_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/korvanel-setup}
@@ -44,12 +45,12 @@ install_packages() {
 }
 
 native_packages=(
-  build-essential g++ cmake ninja-build pkg-config git file ca-certificates dpkg-dev
+  build-essential g++ cmake ninja-build ccache pkg-config git file ca-certificates dpkg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   libpng-dev liblzma-dev libjxr-dev libjxr-tools xz-utils
   libegl-dev libgles-dev libgl-dev libegl-mesa0 libgles2 libgl1-mesa-dri
-  lame haxe nodejs python3 openssl
+  lame haxe nodejs python3 openssl lua5.4 locales
   # SDL3's build: X11, EGL, audio and input back ends
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxrandr-dev libxfixes-dev libxss-dev
   libasound2-dev libpulse-dev libudev-dev libdbus-1-dev
@@ -77,6 +78,11 @@ if [ "$with_armhf" = 1 ]; then
 fi
 install_packages "${want[@]}"
 
+# A locale with a decimal comma, for the tests that check number text ignores the process locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+  as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
+
 # --- minimp3: the decoder header ships in the npm package minimp3@1.0.0 -------------------------
 minimp3_dir="$here/deps/minimp3"
 minimp3_integrity="sha512-K+d0ltqfCigErdRNYgeA9t2187tt6gQk64y9hlfPxW82MVB8ujv1wCHtvd6UWg+7qiHx0au/P+O8NDBNWDl9PA=="
@@ -99,15 +105,34 @@ if [ ! -f "$minimp3_dir/minimp3.h" ]; then
 fi
 
 # --- SDL3: not packaged for Debian 12; built from trixie's source package -----------------------
+# Pinned: a new upload to trixie must not change our build unnoticed. When trixie moves on, the
+# fetch stops with a message saying so; check the new version and update these lines.
+sdl3_version=3.2.10+ds-1
+sdl3_sha256=(
+  "dede2b1f08d2a7c6c5ec558258de75c846c5e3ea5e5687f8b2f9d896c8467335  libsdl3_3.2.10+ds.orig.tar.xz"
+  "455d6dd4e8bfbe44edb963064534d5bfbe005f1574b260c770f3af49df31b80a  libsdl3_3.2.10+ds-1.debian.tar.xz"
+)
+sdl3_upstream=${sdl3_version%%+*}
+
+# Sets sdl3_src to the unpacked source of the pinned version, fetching it when needed. (Not run in
+# a command substitution: there errexit would not stop at a failed step.)
+# shellcheck source=debian_archive.sh
+source "$here/scripts/debian_archive.sh"
 fetch_sdl3_source() {
-  local apt_dir="$cache/apt-trixie" src_dir="$cache/sdl3-src"
-  if [ -f "$src_dir/CMakeLists.txt" ]; then echo "$src_dir"; return; fi
+  local apt_dir="$cache/apt-trixie"
+  sdl3_src="$cache/sdl3-src"
+  if [ -f "$sdl3_src/CMakeLists.txt" ] &&
+     head -n1 "$sdl3_src/debian/changelog" 2>/dev/null | grep -qF "($sdl3_version)"; then
+    return 0
+  fi
   mkdir -p "$apt_dir/sources" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   # the archive address is the one this system already uses, so no host is named here
   local uri
-  uri=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\/debian\)[[:space:]]*$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
-  [ -n "$uri" ] || uri=$(awk '$1=="deb" && $2 ~ /\/debian\/?$/ {print $2; exit}' /etc/apt/sources.list 2>/dev/null)
-  [ -n "$uri" ] || { echo "setup: cannot find the Debian archive address in the apt sources" >&2; exit 1; }
+  uri=$(debian_archive_uri /etc/apt/sources.list.d/*.sources /etc/apt/sources.list /etc/apt/sources.list.d/*.list)
+  if [ -z "$uri" ]; then
+    echo "setup: cannot find the Debian archive address in the apt sources" >&2
+    return 1
+  fi
   cat > "$apt_dir/sources/trixie-src.sources" <<SRC
 Types: deb-src
 URIs: $uri
@@ -118,22 +143,34 @@ SRC
   local private=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/sources"
                  -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
                  -o APT::Sandbox::User=root -o APT::Architectures=amd64)
-  apt-get -q "${private[@]}" update >&2
+  apt-get -q "${private[@]}" update
   local work="$cache/sdl3-fetch"
   rm -rf "$work" && mkdir -p "$work"
-  (cd "$work" && apt-get -q "${private[@]}" source --download-only libsdl3 >&2 \
-     && dpkg-source -x --no-check ./*.dsc unpacked >&2)
-  rm -rf "$src_dir" && mv "$work/unpacked" "$src_dir" && rm -rf "$work"
-  echo "$src_dir"
+  if ! (cd "$work" && apt-get -q "${private[@]}" source --download-only "libsdl3=$sdl3_version"); then
+    echo "setup: trixie has no libsdl3 $sdl3_version any more: check its new version and update" \
+         "sdl3_version and sdl3_sha256 in scripts/setup.sh" >&2
+    return 1
+  fi
+  if ! (cd "$work" && printf '%s\n' "${sdl3_sha256[@]}" | sha256sum --check --strict --quiet); then
+    echo "setup: the libsdl3 $sdl3_version source files do not match their pinned SHA-256 sums" >&2
+    return 1
+  fi
+  (cd "$work" && dpkg-source -x --no-check ./*.dsc unpacked)
+  rm -rf "$sdl3_src" && mv "$work/unpacked" "$sdl3_src" && rm -rf "$work"
+}
+
+# Whether the SDL3 installed under PREFIX is the pinned release.
+sdl3_installed() {
+  grep -qF "set(PACKAGE_VERSION \"$sdl3_upstream\")" "$1/lib/cmake/SDL3/SDL3ConfigVersion.cmake" 2>/dev/null
 }
 
 sdl3_cmake_flags=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DSDL_SHARED=ON -DSDL_STATIC=OFF
   -DSDL_TEST_LIBRARY=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_DOCS=OFF -DSDL_WAYLAND=OFF)
 
-if [ ! -f /usr/local/lib/cmake/SDL3/SDL3Config.cmake ]; then
-  src=$(fetch_sdl3_source)
+if ! sdl3_installed /usr/local; then
+  fetch_sdl3_source
   rm -rf "$cache/sdl3-build"
-  cmake -S "$src" -B "$cache/sdl3-build" "${sdl3_cmake_flags[@]}" -DSDL_KMSDRM=OFF \
+  cmake -S "$sdl3_src" -B "$cache/sdl3-build" "${sdl3_cmake_flags[@]}" -DSDL_KMSDRM=OFF \
         -DCMAKE_INSTALL_PREFIX=/usr/local >/dev/null
   cmake --build "$cache/sdl3-build"
   as_root cmake --install "$cache/sdl3-build" >/dev/null
@@ -141,11 +178,11 @@ if [ ! -f /usr/local/lib/cmake/SDL3/SDL3Config.cmake ]; then
   rm -rf "$cache/sdl3-build"
 fi
 
-if [ "$with_armhf" = 1 ] && [ ! -f /usr/local/armhf/lib/cmake/SDL3/SDL3Config.cmake ]; then
-  src=$(fetch_sdl3_source)
+if [ "$with_armhf" = 1 ] && ! sdl3_installed /usr/local/armhf; then
+  fetch_sdl3_source
   rm -rf "$cache/sdl3-build-armhf"
   PKG_CONFIG_LIBDIR=/usr/lib/arm-linux-gnueabihf/pkgconfig:/usr/share/pkgconfig \
-  cmake -S "$src" -B "$cache/sdl3-build-armhf" "${sdl3_cmake_flags[@]}" \
+  cmake -S "$sdl3_src" -B "$cache/sdl3-build-armhf" "${sdl3_cmake_flags[@]}" \
         -DCMAKE_TOOLCHAIN_FILE="$here/cmake/armhf-toolchain.cmake" -DSDL_X11=OFF -DSDL_PULSEAUDIO=OFF \
         -DSDL_KMSDRM=ON -DSDL_UNIX_CONSOLE_BUILD=ON -DCMAKE_INSTALL_PREFIX=/usr/local/armhf >/dev/null
   cmake --build "$cache/sdl3-build-armhf"

@@ -44,6 +44,34 @@ TEST(ChildProcess, OnlyANormalReturnCountsAsSuccess) {
   EXPECT_EQ(*shared.memory, 7);  // written by the child
 }
 
+// Some launchers start programs with SIGCHLD ignored; the kernel then reaps children itself and a
+// wait for one fails. The child must still be waited for, and the setting restored afterwards.
+TEST(ChildProcess, ChildSignalsIgnoredByTheCallerStillLetTheChildBeWaitedFor) {
+  const struct {
+    const char* name;
+    void (*handler)(int);
+    int flags;
+  } dispositions[] = {
+      {"ignored", SIG_IGN, 0},
+      {"handled, children not kept for waiting", [](int) {}, SA_NOCLDWAIT},
+  };
+  for (const auto& d : dispositions) {
+    SCOPED_TRACE(d.name);
+    struct sigaction set {};
+    set.sa_handler = d.handler;
+    set.sa_flags = d.flags;
+    sigemptyset(&set.sa_mask);
+    ASSERT_EQ(sigaction(SIGCHLD, &set, nullptr), 0);
+    EXPECT_TRUE(run_in_child([](void*) {}, nullptr, 10));
+    EXPECT_FALSE(run_in_child([](void*) { std::abort(); }, nullptr, 10));
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(SIGCHLD, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, d.handler);
+    EXPECT_EQ(now.sa_flags & SA_NOCLDWAIT, d.flags);
+  }
+  std::signal(SIGCHLD, SIG_DFL);
+}
+
 TEST(ChildProcess, ChildThatNeverEndsIsStoppedByItsTimeLimit) {
   unsigned counter = 0;
   const auto start = std::chrono::steady_clock::now();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/texture_decoders.h"
 #include "files/symbol_list.h"
 #include "tests/convert/fixtures.h"
 #include "tests/support/level_writer.h"
@@ -210,6 +211,51 @@ TEST(Converter, TextureNamesThatWouldLeaveTheLevelDirectoryAreRefused) {
     EXPECT_EQ(files_under(dir.path()).size(), 6u);  // 3 in the cache, 3 data files
     EXPECT_FALSE(fs::exists("/tmp/korvanel-convert-escape.tex"));
   }
+}
+
+// A level named like the movie's entries of the cache directory would overwrite its images
+// ("Main") or fail on its bytecode file ("Main.abc"): refused before any level is converted.
+TEST(Converter, LevelsNamedLikeTheMoviesEntriesAreRefused) {
+  for (const std::string name : {"Main", "Main.abc"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const Bytes png = fixture_bytes("png/gray8.png");
+    SwfWriter swf;
+    swf.define_bits_jpeg2(1, png).do_abc2(minimal_abc()).symbol_class({{1, "ui.Logo"}}).end();
+    write_movie(dir / "data", swf);
+    write_level(dir / "data", "a", DesktopLevelFileWriter().texture("t", png));
+    write_level(dir / "data", name, DesktopLevelFileWriter().texture("1", fixture_bytes("png/rgba8.png")));
+    const ProgramRun run = convert(dir / "data", dir / "cache");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "korvanel-convert: bad texture cache level name \"" + name +
+                           "\": the movie's own entry in the cache directory\n");
+    EXPECT_EQ(files_under(dir / "cache"),
+              (std::vector<std::string>{"Main.abc", "Main/1.tex", "Main/symbols.txt"}));
+    expect_same_image(read_texture_cache_file(dir / "cache" / "Main" / "1.tex"),
+                      decode_png_image(png.data(), png.size()));
+  }
+}
+
+// Links planted in the cache directory: the converter writes through none of them.
+TEST(Converter, PlantedLinksInTheCacheAreNotFollowed) {
+  TempDir dir;
+  write_movie(dir / "data", plain_movie());
+  write_level(dir / "data", "lvl", DesktopLevelFileWriter().texture("t", fixture_bytes("png/gray8.png")));
+  const Bytes precious = {'k', 'e', 'e', 'p'};
+  write_fixture_file(dir / "precious.txt", precious);
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directories(dir / "cache");
+  fs::create_symlink(dir / "precious.txt", dir / "cache" / "Main.abc.part");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "cache" / "lvl");
+
+  const ProgramRun run = convert(dir / "data", dir / "cache");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "korvanel-convert: " + (dir / "cache" / "lvl").string() +
+                         ": a symbolic link, not a cache directory\n");
+  EXPECT_EQ(file_bytes(dir / "precious.txt"), precious);
+  EXPECT_EQ(fs::symlink_status(dir / "cache" / "Main.abc").type(), fs::file_type::regular);
+  EXPECT_EQ(file_bytes(dir / "cache" / "Main.abc"), minimal_abc());
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
 }
 
 Bytes opaque_png(uint32_t width, uint32_t height) {

@@ -1,6 +1,7 @@
 #include "convert/swf_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -158,6 +159,18 @@ TEST(SwfReader, RefusesAnnouncedBodyFarLargerThanItsStream) {
   Bytes big = zws_file(static_cast<uint32_t>(kMaxSwfBodySize + 9), lzma1_raw_encode(zeros, 0));
   big.resize(big.size() + kMaxSwfBodySize / kMaxSwfCompressionRatio, 0);
   EXPECT_NE(error_of([&] { read(big); }).find("too large"), std::string::npos);
+}
+
+TEST(SwfReader, RefusesAnUncompressedBodyAboveTheLimit) {
+  // Pages of zeros that are never touched cost nothing.
+  const std::size_t size = 8 + kMaxSwfBodySize + 1;
+  void* memory =
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  std::memcpy(memory, "FWS\x0b", 4);
+  EXPECT_EQ(error_of([&] { read_swf_file(static_cast<const uint8_t*>(memory), size); }),
+            "SWF: body of 268435457 bytes too large (limit 268435456)");
+  munmap(memory, size);
 }
 
 TEST(SwfReader, DictionaryLargerThanTheBodyIsHarmless) {

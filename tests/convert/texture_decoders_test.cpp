@@ -1,7 +1,12 @@
 #include "convert/texture_decoders.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -179,6 +184,34 @@ TEST(JpegXrPlane, CrashOfTheLibraryBecomesAnError) {
   EXPECT_TRUE(message == "no error" || message == "JPEG XR: decode") << message;
   // The process goes on decoding normally afterwards.
   expect_atf_fixture_pixels(decode_atf(fixture_bytes("atf/atf16x8.atf")));
+}
+
+TEST(JpegXrPlane, DecodesWithChildSignalsIgnoredByTheCaller) {
+  const Bytes gray = fixture_bytes("jxr/gray_4x4.jxr");
+  std::signal(SIGCHLD, SIG_IGN);
+  const std::string message =
+      error_of([&] { decode_jpeg_xr_plane(gray.data(), gray.size(), JpegXrFormat::Gray8, 4, 4); });
+  std::signal(SIGCHLD, SIG_DFL);
+  EXPECT_EQ(message, "no error");
+}
+
+// With no process left to this user, prints the error of decoding a valid plane and exits 0.
+[[noreturn]] void decode_without_processes() {
+  // Root is not bound by the process limit, so it gives up root first.
+  if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(2);
+  const rlimit none{0, 0};
+  if (setrlimit(RLIMIT_NPROC, &none) != 0) std::_Exit(3);
+  const Bytes gray = fixture_bytes("jxr/gray_4x4.jxr");
+  const std::string message =
+      error_of([&] { decode_jpeg_xr_plane(gray.data(), gray.size(), JpegXrFormat::Gray8, 4, 4); });
+  std::fprintf(stderr, "[%s]\n", message.c_str());
+  std::_Exit(0);
+}
+
+// A decoder that cannot be started is not bad data: the error says what failed.
+TEST(JpegXrPlaneDeathTest, ADecoderThatCannotBeStartedIsReportedAsSuch) {
+  EXPECT_EXIT(decode_without_processes(), ::testing::ExitedWithCode(0),
+              "\\[JPEG XR: cannot run the decoder: fork: [^]]+\\]");
 }
 
 // --- BC3 and ATF --------------------------------------------------------------------------------

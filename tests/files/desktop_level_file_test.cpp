@@ -106,6 +106,35 @@ TEST(DesktopLevelFile, MalformedFilesGiveTheirMessages) {
   }
 }
 
+TEST(DesktopLevelFile, TablesHoldAtMost65536Entries) {
+  const struct {
+    const char* table;
+    Bytes (*records)(uint32_t n);
+  } cases[] = {
+      {"textures",
+       [](uint32_t n) {
+         LeBytes b;
+         for (uint32_t i = 0; i < n; ++i)
+           b.u8(2).text("t").u8(0).u32(0);
+         return b.bytes();
+       }},
+      {"mesh blocks",
+       [](uint32_t n) {
+         LeBytes b;
+         b.u8(41);
+         for (uint32_t i = 0; i < n; ++i)
+           b.u8(1).u32(0).u32(0);
+         return b.u8(0).bytes();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    EXPECT_NO_THROW(parse(LeBytes().raw("LVL").raw(c.records(65536)).bytes()));
+    expect_error<std::runtime_error>([&] { parse(LeBytes().raw("LVL").raw(c.records(65537)).bytes()); },
+                                     kPath.string() + ": more than 65536 " + std::string(c.table));
+  }
+}
+
 TEST(DesktopLevelFile, MissingFile) {
   TempDir dir;
   const fs::path missing = dir / "desktop" / "x.lvl";

@@ -67,6 +67,42 @@ TEST(WriteFileAtomically, WritesAndReplacesWholeWithoutLeftovers) {
   EXPECT_EQ(fs::file_size(dir / "new.bin"), 0u);
 }
 
+// Someone with write access to the cache directory plants links where the writer will write; the
+// file they point to must stay untouched and the target must end up a regular file.
+TEST(WriteFileAtomically, PlantedLinksNeverRedirectTheWrite) {
+  struct Case {
+    const char* name;
+    const char* link;     // planted beside "Main.abc"
+    bool outside_exists;  // whether the file it points to exists
+  };
+  const Case cases[] = {
+      {"temporary file links to a file", "Main.abc.part", true},
+      {"temporary file links to a new file", "Main.abc.part", false},
+      {"target links to a file", "Main.abc", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directories(dir / "cache");
+    const fs::path outside = dir / "outside.txt";
+    const Bytes precious = {'k', 'e', 'e', 'p'};
+    if (c.outside_exists) write_fixture_file(outside, precious);
+    fs::create_symlink(outside, dir / "cache" / c.link);
+
+    const Bytes content = {1, 2, 3};
+    write_file_atomically(dir / "cache" / "Main.abc", content.data(), content.size());
+
+    EXPECT_EQ(fs::symlink_status(dir / "cache" / "Main.abc").type(), fs::file_type::regular);
+    EXPECT_EQ(slurp(dir / "cache" / "Main.abc"), content);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "cache" / "Main.abc.part")));
+    if (c.outside_exists) {
+      EXPECT_EQ(slurp(outside), precious);
+    } else {
+      EXPECT_FALSE(fs::exists(outside));
+    }
+  }
+}
+
 TEST(WriteFileAtomically, MissingDirectoryNamesTheTemporaryFile) {
   TempDir dir;
   const fs::path path = dir / "nowhere" / "Main.abc";

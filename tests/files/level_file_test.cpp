@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "files/desktop_level_file.h"
+#include "files/file_io.h"
 #include "tests/files/expect_error.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/temp_dir.h"
@@ -254,6 +256,117 @@ TEST(LevelFile, MalformedFilesGiveTheirMessages) {
     SCOPED_TRACE(c.what);
     expect_error<std::runtime_error>([&] { parse(c.bytes); }, c.message);
   }
+}
+
+// "LVL" followed by records that fill one table with n entries.
+struct TableCase {
+  const char* table;
+  Bytes (*records)(uint32_t n);
+};
+
+LeBytes atlas_record(const LeBytes& body) {
+  return LeBytes().u8(102).text("tex").block(LeBytes(body).u8(0).bytes());
+}
+
+const TableCase kTables[] = {
+    {"sounds",
+     [](uint32_t n) {
+       LeBytes b;
+       for (uint32_t i = 0; i < n; ++i)
+         b.u8(15).text("s").u16(1).block({});
+       return b.bytes();
+     }},
+    {"named blocks",
+     [](uint32_t n) {
+       LeBytes b;
+       for (uint32_t i = 0; i < n; ++i)
+         b.u8(18).text(std::to_string(i)).block({});
+       return b.bytes();
+     }},
+    {"image ids",
+     [](uint32_t n) {
+       LeBytes b;
+       for (uint32_t i = 0; i < n; ++i)
+         b.u8(30).u16(1).text(std::to_string(i)).u16(1);
+       return b.bytes();
+     }},
+    {"atlases",
+     [](uint32_t n) {
+       LeBytes b;
+       for (uint32_t i = 0; i < n; ++i)
+         b.raw(atlas_record(LeBytes()).bytes());
+       return b.bytes();
+     }},
+    {"atlas regions",  // counted over all atlases
+     [](uint32_t n) {
+       LeBytes first;
+       LeBytes second;
+       for (uint32_t i = 0; i < n; ++i)
+         (i % 2 ? first : second).u8(3).u16(1).u16(0).u16(0).u16(1).u16(1);
+       return LeBytes().raw(atlas_record(first).bytes()).raw(atlas_record(second).bytes()).bytes();
+     }},
+    {"atlas groups",
+     [](uint32_t n) {
+       LeBytes body;
+       for (uint32_t i = 0; i < n; ++i)
+         body.u8(5).u16(0);
+       return atlas_record(body).bytes();
+     }},
+    {"atlas items",
+     [](uint32_t n) {
+       LeBytes body;
+       for (uint32_t i = 0; i < n; ++i)
+         body.u8(6).u16(0).u16(0).u16(0).u16(0);
+       return atlas_record(body).bytes();
+     }},
+    {"atlas labels",
+     [](uint32_t n) {
+       LeBytes body;
+       for (uint32_t i = 0; i < n; ++i)
+         body.u8(5).u16(1).u16(0).text("");
+       return atlas_record(body).bytes();
+     }},
+    {"shape references",
+     [](uint32_t n) {
+       LeBytes b;
+       b.u8(40).u32(0);
+       for (uint32_t i = 0; i < n; ++i)
+         b.u8(13).u16(1).u8(0).u32(0).u32(1);
+       return b.u8(0).u32(0).u32(0).bytes();
+     }},
+    {"name values",
+     [](uint32_t n) {
+       LeBytes b;
+       b.u8(40).u32(0).u8(0).u32(0).u32(n);
+       for (uint32_t i = 0; i < n; ++i)
+         b.u8(1).text(std::to_string(i));
+       return b.bytes();
+     }},
+};
+
+// Real files hold a few thousand entries per table; a hostile file of millions of tiny records
+// would make the parser build records many times the file's size.
+TEST(LevelFile, TablesHoldAtMost65536Entries) {
+  for (const TableCase& c : kTables) {
+    SCOPED_TRACE(c.table);
+    const Bytes full = LeBytes().raw("LVL").raw(c.records(65536)).bytes();
+    EXPECT_NO_THROW(parse(full));
+    const Bytes over = LeBytes().raw("LVL").raw(c.records(65537)).bytes();
+    expect_error<std::runtime_error>([&] { parse(over); },
+                                     kPath.string() + ": more than 65536 " + std::string(c.table));
+  }
+}
+
+TEST(LevelFile, FilesAbove256MiBAreRefusedBeforeReading) {
+  TempDir dir;
+  const fs::path path = dir / "huge.lvl";
+  write_fixture_file(path, {'L', 'V', 'L'});
+  fs::resize_file(path, kMaxLevelFileSize + 1);  // sparse: costs no disk space
+  EXPECT_EQ(kMaxLevelFileSize, 256u << 20);
+  const std::string message = path.string() + ": file too large (" + std::to_string(kMaxLevelFileSize + 1) +
+                              " bytes, limit " + std::to_string(kMaxLevelFileSize) + ")";
+  expect_error<std::runtime_error>([&] { parse_level_file(path); }, message);
+  expect_error<std::runtime_error>([&] { parse_desktop_level_file(path); }, message);
 }
 
 TEST(LevelFile, FileErrorsPropagate) {

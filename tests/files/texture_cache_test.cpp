@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,24 @@ TEST(TextureCache, EmptyImagesAndTrailingBytes) {
   EXPECT_EQ(read_texture_cache_file(dir / "trailing.tex").pixels, (Bytes{9, 8, 7, 6}));
 }
 
+// The header bounds what is read: bytes past the pixels are never read, and an image larger than
+// any texture is refused before its pixels are.
+TEST(TextureCache, TheHeaderBoundsTheRead) {
+  TempDir dir;
+  write_fixture_file(dir / "padded.tex", LeBytes().raw(header(1, 1)).raw(Bytes{9, 8, 7, 6}).bytes());
+  fs::resize_file(dir / "padded.tex", std::uintmax_t{4} << 30);  // sparse: costs no disk space
+  EXPECT_EQ(read_texture_cache_file(dir / "padded.tex").pixels, (Bytes{9, 8, 7, 6}));
+
+  for (const auto& [width, height] : {std::pair<uint32_t, uint32_t>{8193, 8192}, {1u << 26, 2}}) {
+    const fs::path path = dir / "huge.tex";
+    write_fixture_file(path, header(width, height));
+    fs::resize_file(path, 16 + uint64_t{width} * height * 4);
+    expect_error<std::runtime_error>(
+        [&] { read_texture_cache_file(path); },
+        path.string() + ": image too large (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+  }
+}
+
 TEST(TextureCache, MalformedFilesAreRefused) {
   TempDir dir;
   const fs::path path = dir / "bad.tex";
@@ -95,6 +114,17 @@ TEST(TextureCache, WriterPropagatesDirectoryErrors) {
   EXPECT_THROW(write_texture_cache_file(dir / "file" / "sub" / "x.tex", Pixmap{}), fs::filesystem_error);
 }
 
+TEST(TextureCache, WriterRefusesALinkedLevelDirectory) {
+  TempDir dir;
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directories(dir / "cache");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "cache" / "lvl");
+  expect_error<std::runtime_error>(
+      [&] { write_texture_cache_file(dir / "cache" / "lvl" / "t.tex", Pixmap{}); },
+      (dir / "cache" / "lvl").string() + ": a symbolic link, not a cache directory");
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+}
+
 TEST(TextureCachePath, JoinsGroupAndImage) {
   const fs::path cache = "cache";
   EXPECT_EQ(texture_cache_path(cache, "level1", "tex0"), fs::path("cache/level1/tex0.tex"));
@@ -124,10 +154,20 @@ TEST(TextureCachePath, RefusesNamesThatLeaveTheCacheDirectory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     expect_error<std::runtime_error>([&] { texture_cache_path("cache", c.name, "ok"); },
-                                     "bad texture cache group name " + c.shown + ": not a plain file name");
-    expect_error<std::runtime_error>([&] { texture_cache_path("cache", "ok", c.name); },
-                                     "bad texture cache image name " + c.shown + ": not a plain file name");
+                                     "bad texture cache level name " + c.shown + ": not a plain file name");
+    expect_error<std::runtime_error>(
+        [&] { texture_cache_path("cache", "lvl", c.name); },
+        "bad texture cache image name " + c.shown + " of level \"lvl\": not a plain file name");
   }
+  // The movie's own entries of the cache directory: "Main" holds its images and the symbol list.
+  for (const char* name : {"Main", "Main.abc", "Main.abc.part"}) {
+    SCOPED_TRACE(name);
+    expect_error<std::runtime_error>([&] { texture_cache_path("cache", name, "ok"); },
+                                     "bad texture cache level name \"" + std::string(name) +
+                                         "\": the movie's own entry in the cache directory");
+  }
+  EXPECT_EQ(texture_cache_path("cache", "main", "1"), fs::path("cache/main/1.tex"));
+  EXPECT_EQ(texture_cache_path("cache", "Main.abcd", "1"), fs::path("cache/Main.abcd/1.tex"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/host/gl_context.h"
@@ -616,6 +617,40 @@ TEST_F(GfxTest, CreateTextureRefusesPixelDataThatDoesNotFitTheSize) {
   Texture t = gfx().create_texture(surplus);
   EXPECT_NE(t.id, 0u);
   gfx().delete_texture(t);
+}
+
+// A GPU samples a texture beyond its limit as black, silently: such a texture is refused instead.
+TEST_F(GfxTest, CreateTextureRefusesSidesAboveTheGpuLimit) {
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  ASSERT_EQ(gfx().max_texture_size(), limit);
+  ASSERT_GE(limit, 64);
+  const auto side = static_cast<std::uint32_t>(limit);
+  for (const auto& [width, height] : {std::pair{side + 1, 1u}, std::pair{1u, side + 1}}) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(size);
+    try {
+      gfx().create_texture(solid_pixmap(width, height, {1, 2, 3, 4}));
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "texture: " + size + " is larger than this GPU's largest texture, " +
+                                           std::to_string(limit) + " pixels a side (GL_MAX_TEXTURE_SIZE)");
+    }
+  }
+  Texture t = gfx().create_texture(solid_pixmap(side, 1, {1, 2, 3, 4}));
+  EXPECT_NE(t.id, 0u);
+  gfx().delete_texture(t);
+}
+
+// Quads pending when a texture is made are drawn with their own texture first.
+TEST_F(GfxTest, CreateTextureDrawsPendingQuadsFirst) {
+  gfx().begin_frame(kW, kH);
+  solid(0, 0, kW, kH, 0, 0, 1);
+  texture(solid_pixmap(4, 4, {255, 0, 0, 255}));
+  EXPECT_EQ(gfx().draw_count(), 1);
+  gfx().end_frame();
+  EXPECT_EQ(gfx().draw_count(), 1);
+  EXPECT_TRUE(pixel_near(frame(), kW / 2, kH / 2, Rgb{0, 0, 255}));
 }
 
 TEST_F(GfxTest, ReadPixelsGivesTheTopRowFirstWithOpaqueAlpha) {

@@ -206,10 +206,11 @@ TEST(InterpFrame, CallDepthLimit) {
 
 TEST(InterpFrame, ErrorsThreeFramesDeepRestoreTheCounter) {
   Recursion r;
-  r.limit = 10;
+  r.limit = 11;
   r.p.vm().call_depth = 7;  // whatever it was before the outermost frame
+  // The native calls count too: script 8, native 9, script 10, native 11 raises the error.
   EXPECT_EQ(error_of([&] { r.p.call(r.m); }), "Error: deep");
-  EXPECT_EQ(r.deepest, 10);
+  EXPECT_EQ(r.deepest, 11);
   EXPECT_EQ(r.p.vm().call_depth, 7);
 }
 
@@ -270,11 +271,29 @@ TEST(InterpFrame, StacksGrowBeyondTheDeclaredMaxima) {
   EXPECT_EQ(describe(p.call(m)), "number 100");
 }
 
-TEST(InterpFrame, RunawayPushLoopEndsInAVerifyError) {
-  AbcCode code;
-  AbcLabel top = code.new_label();
-  code.bind(top).pushnull().jump(top);
-  EXPECT_EQ(error_of([&] { run(code); }).rfind("VerifyError: stack deeper than", 0), 0u);
+// The frames of all running calls share one budget of values: a runaway push loop, or a deep chain
+// of calls with large frames, ends in an error instead of exhausting memory; the budget is whole
+// again once the calls have ended.
+TEST(InterpFrame, FrameValuesHaveOneBudget) {
+  const std::string overflow = "Error: stack overflow: the running calls need more than " +
+                               std::to_string(as3::kMaxFrameValues) + " values";
+  Program p;
+  AbcCode push_loop;
+  AbcLabel top = push_loop.new_label();
+  push_loop.bind(top).pushnull().jump(top);
+  const uint32_t runaway = p.method(push_loop);
+  // A frame of 65535 registers that calls itself: about 64 levels fit in the budget.
+  const uint32_t self = p.a.qname("self");
+  AbcCode recurse;
+  recurse.findpropstrict(self).callproperty(self, 0).returnvalue();
+  const uint32_t deep = p.method(recurse, {.name = "self"}, {.local_count = 65535});
+  p.build().add_function(
+      "", "self", 0, [&](as3::Vm&, const as3::Value&, std::span<const as3::Value>) { return p.call(deep); });
+  EXPECT_EQ(error_of([&] { p.call(runaway); }), overflow);
+  EXPECT_EQ(p.vm().frame_values, 0u);
+  EXPECT_EQ(error_of([&] { p.call(deep); }), overflow);
+  EXPECT_EQ(p.vm().frame_values, 0u);
+  EXPECT_EQ(p.vm().call_depth, 0);
 }
 
 // Code that no compiler emits: each case must end in a VerifyError (never outside the frame's

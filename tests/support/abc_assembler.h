@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "script/abc_file.h"
+#include "script/opcodes.h"
 
 // Little-endian writer of the ABC encodings, for bytes made by hand.
 class AbcBytes {

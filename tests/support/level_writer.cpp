@@ -27,16 +27,15 @@ LeBytes& LeBytes::f32(float v) {
   return u32(bits);
 }
 
-// Byte by byte: a range insert here trips GCC 12's -O3 bounds warnings (false positives).
+// Byte by byte: a range insert here trips GCC 12's -O3 bounds warnings (false positives). No
+// reserve of the exact size either: appending many small pieces would copy the buffer each time.
 LeBytes& LeBytes::raw(const Bytes& b) {
-  bytes_.reserve(bytes_.size() + b.size());
   for (uint8_t byte : b)
     bytes_.push_back(byte);
   return *this;
 }
 
 LeBytes& LeBytes::raw(std::string_view s) {
-  bytes_.reserve(bytes_.size() + s.size());
   for (char c : s)
     bytes_.push_back(static_cast<uint8_t>(c));
   return *this;

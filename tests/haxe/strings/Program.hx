@@ -1,8 +1,8 @@
 // String building: concatenation in loops and recursion, Ints and Floats turned into text by the
 // concatenation (integers, fractions, exponents, negative numbers, infinities, NaN, the edges of
 // the number format), Floats turned into Ints, null in text, comparison and equality of strings
-// built at run time, strings chosen by switch, and strings gathered in arrays and joined. The
-// String class's methods are not used: the program builds and compares whole strings only.
+// built at run time, strings chosen by switch, and strings gathered in arrays and joined. This
+// program builds and compares whole strings only; the natives program calls the String methods.
 class Program {
   public static function main():Void {
     run("Hello", "World", 5, 2.5);

@@ -1,11 +1,14 @@
 // abc-run FILE [CLASS]: builds the virtual machine over a bytecode file with the built-in classes
-// and a global trace that prints each line on standard output, then constructs the global class
-// CLASS (default "Korvanel1") and, like the player, sends the new object onAddedToStage() when its
-// class declares it. Exits 0, or prints the error and exits 1.
+// and boots the runtime object (a 400 by 300 stage, every native class registered; the global trace
+// prints each line on standard output), then constructs the global class CLASS (default
+// "Korvanel1") and, like the player, adds it on top of the stage when it is a display object and
+// sends it onAddedToStage() when its class declares it; then runs frame advances of 1/60 s: one,
+// so touch input the program queued is processed and its enterFrame listeners run, and more while
+// timers are pending (at most one minute of game time). Exits 0, or prints the error and exits 1.
 //
-// The Haxe test programs' document class extends starling.display.Sprite, and their runtime support
-// class extends flash.display.MovieClip; stand-ins for both (event dispatchers, nothing more) are
-// registered here, for this tool only.
+// The Haxe test programs' runtime support class extends flash.display.MovieClip, which the player
+// does not have; a stand-in (an event dispatcher, nothing more) is registered here, for this tool
+// only.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -13,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "display/container.h"
+#include "host/starling.h"
 #include "script/event_dispatcher.h"
 #include "script/vm.h"
 
@@ -24,7 +29,6 @@ using namespace convert;
 
 namespace {
 
-as3::NativeClass sprite_class;
 as3::NativeClass movie_clip_class;
 
 std::vector<uint8_t> read_file(const char* path) {
@@ -53,25 +57,31 @@ int run(const char* path, const char* class_name) {
   vm.trace_sink = [](std::string_view line) {
     std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
   };
-  vm.add_function("", "trace", 1, [](as3::Vm& m, const as3::Value&, std::span<const as3::Value> args) {
-    std::string line;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      if (i) line += ' ';
-      line += as3::to_string(args[i]);
-    }
-    m.trace_sink(line);
-    return as3::Value();
-  });
+  host::BootConfig config;
+  config.width = 400;
+  config.height = 300;
+  std::shared_ptr<host::Starling> runtime = host::boot_runtime(vm, config);
+  struct Shutdown {
+    ~Shutdown() { host::shutdown_runtime(); }
+  } shutdown;
   auto dispatcher = [](as3::Vm&) -> std::shared_ptr<as3::Object> {
     return std::make_shared<as3::EventDispatcher>();
   };
-  vm.add_class(sprite_class, "starling.display", "Sprite", &as3::event_dispatcher_native_class, dispatcher);
   vm.add_class(movie_clip_class, "flash.display", "MovieClip", &as3::event_dispatcher_native_class,
                dispatcher);
 
   as3::Value object = vm.construct(vm.get_definition(class_name), {});
+  if (auto* display_object = object.object_as<display::DisplayObject>()) {
+    runtime->stage->add_child_at(display_object->shared_display(),
+                                 static_cast<std::int64_t>(runtime->stage->num_children()));
+  }
   if (as3::Object* instance = object.object_ptr()) vm.call_method_by_name(*instance, "onAddedToStage", {});
+  runtime->advance_time(1.0 / 60);
+  for (int frame = 1; frame < 3600 && !runtime->timers.empty(); ++frame)
+    runtime->advance_time(1.0 / 60);
   std::fflush(stdout);
+  runtime->stage->dispose_children();
+  runtime.reset();
   return 0;
 }
 

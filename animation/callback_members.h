@@ -1,0 +1,60 @@
+// The script members that Tween, TweenSound and TweenFunction share: callbacks and their argument
+// lists, target, isComplete, totalTime, currentTime, delay, transition and advanceTime.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "animation/juggler.h"
+#include "script/args.h"
+#include "script/bind.h"
+#include "script/value.h"
+
+namespace animation {
+
+// A text argument: its String conversion, or empty text when it is missing, undefined or null.
+inline std::string text_arg(as3::Args args, std::size_t i) {
+  return i < args.size() && !args[i].is_nullish() ? as3::to_string(args[i]) : std::string();
+}
+
+// A Value member holding a callback (undefined is stored as null) or, when is_args_list, a list
+// of callback arguments (anything but an Array or a Vector is stored as null).
+template <class T>
+void callback_value_member(as3::NativeClass& cls, std::string_view name, as3::Value T::*member,
+                           bool is_args_list) {
+  as3::bind::prop<T>(
+      cls, name, [member](T& self) { return self.*member; },
+      [member, is_args_list](T& self, const as3::Value& value) {
+        bool keep = is_args_list ? holds_array(value) : !value.is_undefined();
+        self.*member = keep ? value : as3::Value::null();
+      });
+}
+
+// Registers the shared members on the class of T, in their order.
+template <class T>
+void callbacks(as3::NativeClass& cls) {
+  callback_value_member<T>(cls, "onStart", &T::on_start, false);
+  callback_value_member<T>(cls, "onUpdate", &T::on_update, false);
+  callback_value_member<T>(cls, "onComplete", &T::on_complete, false);
+  callback_value_member<T>(cls, "onStartArgs", &T::on_start_args, true);
+  callback_value_member<T>(cls, "onUpdateArgs", &T::on_update_args, true);
+  callback_value_member<T>(cls, "onCompleteArgs", &T::on_complete_args, true);
+  as3::bind::getter<T>(cls, "target", [](T& self) { return self.target; });
+  as3::bind::getter<T>(cls, "isComplete", [](T& self) { return self.is_complete(); });
+  as3::bind::getter<T>(cls, "totalTime", [](T& self) { return self.total_time; });
+  as3::bind::getter<T>(cls, "currentTime", [](T& self) { return self.current_time; });
+  // Moving the delay moves the current time by the difference.
+  as3::bind::prop<T>(
+      cls, "delay", [](T& self) { return self.delay; },
+      [](T& self, const as3::Value& value) {
+        double d = as3::to_number(value);
+        self.current_time = self.current_time + self.delay - d;
+        self.delay = d;
+      });
+  as3::bind::getter<T>(cls, "transition", [](T& self) { return self.transition; });
+  as3::bind::method<T>(cls, "advanceTime", 1, [](as3::Vm&, T& self, as3::Args args) {
+    self.advance_time(as3::number_arg(args, 0, 0));
+  });
+}
+
+}  // namespace animation

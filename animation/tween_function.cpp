@@ -1,0 +1,72 @@
+#include "animation/tween_function.h"
+
+#include <cmath>
+
+#include "animation/classes.h"
+#include "animation/transitions.h"
+#include "animation/tween.h"
+#include "host/saturating_cast.h"
+#include "script/vm.h"
+
+namespace animation {
+
+TweenFunction::~TweenFunction() {
+  as3::ReleaseScope scope;
+  for (as3::Value* v :
+       {&target, &on_start, &on_update, &on_complete, &on_start_args, &on_update_args, &on_complete_args})
+    as3::ReleaseScope::release(*v);
+}
+
+const as3::NativeClass* TweenFunction::native_class() const {
+  return &tween_function_native_class;
+}
+
+void TweenFunction::reset(const as3::Value& function, const std::string& transition_name, double time) {
+  as3::ReleaseScope scope;
+  target = function;
+  current_time = 0;
+  delay = 0;
+  total_time = time > kMinimumTime ? time : kMinimumTime;
+  transition = transition_name;
+  round_to_int = 0;
+  for (as3::Value* v :
+       {&on_start, &on_update, &on_complete, &on_start_args, &on_update_args, &on_complete_args})
+    *v = as3::Value::null();
+  start_value = 0;
+  end_value = 0;
+}
+
+void TweenFunction::advance_time(double seconds) {
+  if (seconds == 0) return;
+  std::shared_ptr<as3::Object> keep = shared_from_this();
+  const double previous = current_time;
+  current_time = previous + seconds;
+  if (current_time < 0 || previous >= total_time) return;
+
+  if (current_time >= 0 && previous <= 0 && !on_start.is_nullish()) {
+    invoke_callback(on_start, as3::Value(), on_start_args);
+  }
+  double ratio = std::min(current_time, total_time) / total_time;
+  double eased = apply_transition(transition, ratio);
+  double value = start_value + eased * (end_value - start_value);
+  if (round_to_int) value = host::saturating_cast<std::int32_t>(std::round(value));
+  as3::Value function = target;  // the call may replace the field
+  as3::Value argument = as3::Value::number(value);
+  as3::call_function(animation_vm(), function, as3::Value(), {&argument, 1});
+  invoke_callback(on_update, as3::Value(), on_update_args);
+
+  if (previous < total_time && current_time >= total_time) {
+    remove_from_juggler();
+    invoke_callback(on_complete, as3::Value(), on_complete_args);
+  }
+}
+
+void TweenFunction::dispose() {
+  if (Juggler* juggler = default_juggler()) juggler->remove(this);
+  as3::ReleaseScope scope;
+  for (as3::Value* v :
+       {&on_complete, &on_update, &on_start, &target, &on_complete_args, &on_update_args, &on_start_args})
+    *v = as3::Value::null();
+}
+
+}  // namespace animation

@@ -1,0 +1,91 @@
+#include "animation/tween_sound.h"
+
+#include <algorithm>
+
+#include "animation/classes.h"
+#include "animation/transitions.h"
+#include "animation/tween.h"
+#include "script/array.h"
+#include "script/vm.h"
+
+namespace animation {
+
+TweenSound::~TweenSound() {
+  as3::ReleaseScope scope;
+  for (as3::Value* v : {&target, &sound_transform, &on_start, &on_update, &on_complete, &on_start_args,
+                        &on_update_args, &on_complete_args})
+    as3::ReleaseScope::release(*v);
+}
+
+const as3::NativeClass* TweenSound::native_class() const {
+  return &tween_sound_native_class;
+}
+
+void TweenSound::reset(const as3::Value& new_target, const std::string& transition_name, double time) {
+  as3::ReleaseScope scope;
+  target = new_target;
+  current_time = 0;
+  delay = 0;
+  total_time = time <= 0 ? kMinimumTime : time;
+  transition = transition_name;
+  for (as3::Value* v :
+       {&on_start, &on_update, &on_complete, &on_start_args, &on_update_args, &on_complete_args})
+    *v = as3::Value::null();
+  if (sound_transform.is_nullish()) {
+    as3::Vm& vm = animation_vm();
+    sound_transform = vm.construct(vm.get_definition("flash.media.SoundTransform"), {});
+  }
+}
+
+void TweenSound::fade_to(double volume) {
+  as3::Vm& vm = animation_vm();
+  as3::Value transform = as3::get_property_by_name(vm, target, "soundTransform");
+  start_volume = as3::to_number(as3::get_property_by_name(vm, transform, "volume"));
+  end_volume = volume;
+}
+
+void TweenSound::advance_time(double seconds) {
+  if (seconds == 0) return;
+  std::shared_ptr<as3::Object> keep = shared_from_this();
+  const double previous = current_time;
+  current_time = previous + seconds;
+  if (current_time < 0 || previous >= total_time) return;
+
+  if (current_time >= 0 && previous <= 0 && !on_start.is_nullish()) {
+    invoke_callback(on_start, as3::Value(), on_start_args);
+  }
+  double ratio = std::min(current_time, total_time) / total_time;
+  double eased = apply_transition(transition, ratio);
+  double volume = start_volume + eased * (end_volume - start_volume);
+  as3::Vm& vm = animation_vm();
+  as3::Value transform = sound_transform;  // a setter may replace the fields
+  as3::Value receiver = target;
+  as3::set_property_by_name(vm, transform, "volume", as3::Value::number(volume));
+  as3::set_property_by_name(vm, receiver, "soundTransform", transform);
+  invoke_callback(on_update, as3::Value(), on_update_args);
+
+  if (previous < total_time && current_time >= total_time) {
+    invoke_callback(on_complete, as3::Value(), on_complete_args);
+    remove_from_juggler();
+  }
+}
+
+void TweenSound::clear_references() {
+  as3::ReleaseScope scope;
+  on_complete = as3::Value::null();
+  on_update = as3::Value::null();
+  on_start = as3::Value::null();
+  if (auto* array = on_complete_args.object_as<as3::Array>()) {
+    std::vector<as3::Value> dropped = std::move(array->elements);
+    array->elements.clear();
+    for (as3::Value& v : dropped)
+      as3::ReleaseScope::release(v);
+  }
+  on_complete_args = as3::Value::null();
+  on_update_args = as3::Value::null();
+  on_start_args = as3::Value::null();
+  target = as3::Value::null();
+  drop_listeners();
+}
+
+}  // namespace animation

@@ -1,0 +1,18 @@
+package core;
+
+// The game's static hub, which the player talks to by name.
+@:keep class Global {
+  public static var main:Dynamic;
+  public static var sStarling:Dynamic;
+  public static var instance:Dynamic;
+
+  public static function onResize():Void {
+    Game.log("onResize");
+  }
+
+  public static function onMouseDown():Void {}
+
+  public static function onMouseUp():Void {}
+
+  public static function onHover():Void {}
+}

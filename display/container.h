@@ -1,0 +1,95 @@
+// Containers own their children in drawing order; Sprite is the plain container, Stage the root
+// with the size of the drawing area.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "display/display_object.h"
+
+namespace display {
+
+class Container : public DisplayObject {
+ public:
+  Container() = default;
+  // Clears the parent link of every child still in the list, then releases them first to last.
+  ~Container() override;
+
+  // The starling.display.DisplayObjectContainer descriptor.
+  const as3::NativeClass* native_class() const override;
+
+  void render(Gfx& gfx, const Matrix& parent_matrix, float parent_alpha) override;
+  // dispose_children, then the colour transform goes.
+  void dispose() override;
+  Rect get_bounds(DisplayObject* target) override;
+  // The hit descendant, never the container itself.
+  DisplayObject* hit_test(bool for_touch, double x, double y) override;
+
+  // Children in drawing order: index 0 first, the last one topmost.
+  const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+  std::size_t num_children() const { return children_.size(); }
+
+  // Inserts the child at the index (negative counts from the end, clamped to 0; past the end
+  // appends), taking it from a previous parent first; an own child is moved. Throws as3::Error
+  // "ArgumentError: An object cannot be added as a child to itself or one of its children" when the
+  // child is this container or one of its ancestors, changing nothing.
+  void add_child_at(std::shared_ptr<DisplayObject> child, std::int64_t index);
+  // Moves an own child to the index (rules of add_child_at); nothing when it is not a child.
+  void set_child_index(DisplayObject* child, std::int64_t index);
+  // Puts the child at the index, taking out the object there (disposed when asked); past the end
+  // appends. The same ArgumentError as add_child_at for this container or an ancestor.
+  void replace_child_at(std::shared_ptr<DisplayObject> child, std::uint32_t index, bool dispose);
+  // Removes the child at the index (disposed when asked); nothing past the end.
+  void remove_child_at(std::uint32_t index, bool dispose);
+  // Removes the child (disposed when asked); nothing when it is not a child.
+  void remove_child(DisplayObject* child, bool dispose);
+  // Empties the list, then disposes the children last to first and releases them.
+  void dispose_children();
+
+  // Index of the object in the list, or -1.
+  std::int32_t get_child_index(const DisplayObject* object) const;
+  // The first child whose name is exactly the text, or null.
+  std::shared_ptr<DisplayObject> get_child_by_name(std::string_view name) const;
+  // The object is this container or one of its descendants.
+  bool contains(const DisplayObject* object) const;
+  // Sets touchable here and in every descendant container (leaves keep theirs).
+  void set_touchable(bool value);
+
+ private:
+  // Takes the child at the index out, clearing its parent link; the caller holds the reference.
+  std::shared_ptr<DisplayObject> take_child_at(std::size_t index);
+  void refuse_cycle(const DisplayObject* child) const;
+
+  std::vector<std::shared_ptr<DisplayObject>> children_;
+};
+
+// The plain container, native base of the game's display classes.
+class Sprite : public Container {
+ public:
+  Sprite() = default;
+  ~Sprite() override;
+  const as3::NativeClass* native_class() const override;
+};
+
+// The root of the display list; hit tests stop at the drawing area.
+class Stage : public Container {
+ public:
+  Stage(double width, double height) : stage_width(width), stage_height(height) {}
+  ~Stage() override;
+  const as3::NativeClass* native_class() const override;
+
+  // The hit descendant, the stage itself inside the area when nothing else is hit, or null outside
+  // [0, stage_width] x [0, stage_height].
+  DisplayObject* hit_test(bool for_touch, double x, double y) override;
+
+  // Size of the drawing area in stage units (window pixels).
+  double stage_width;
+  double stage_height;
+};
+
+std::shared_ptr<Stage> make_stage(double width, double height);
+
+}  // namespace display

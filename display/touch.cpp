@@ -1,0 +1,235 @@
+#include "display/touch.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "display/container.h"
+#include "display/display_object.h"
+#include "display/native_classes.h"
+#include "script/array.h"
+#include "script/vm.h"
+
+namespace display {
+
+namespace {
+
+as3::Vm& running_vm() {
+  if (!as3::current_vm) throw std::logic_error("touches processed without a virtual machine");
+  return *as3::current_vm;
+}
+
+std::shared_ptr<DisplayObject> shared_display_object(DisplayObject* object) {
+  if (!object) return nullptr;
+  return std::static_pointer_cast<DisplayObject>(object->shared_from_this());
+}
+
+as3::Value object_or_null(const std::shared_ptr<DisplayObject>& object) {
+  return object ? as3::Value::object(object) : as3::Value::null();
+}
+
+bool same_owner(const std::weak_ptr<const as3::Object>& a, const std::shared_ptr<const as3::Object>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+
+}  // namespace
+
+// ---- Touch ----
+
+Touch::Touch(std::int32_t id_) : id(id_) {}
+
+Touch::~Touch() = default;
+
+const as3::NativeClass* Touch::native_class() const {
+  return &touch_native_class;
+}
+
+void Touch::set_target(std::shared_ptr<DisplayObject> t) {
+  if (t == target) return;
+  target = std::move(t);
+  bubbleChain.clear();
+  for (DisplayObject* link = target.get(); link; link = link->parent()) {
+    bubbleChain.push_back(shared_display_object(link));
+  }
+}
+
+bool Touch::is_touching(const as3::Object* object) const {
+  if (!object) return false;
+  return std::any_of(bubbleChain.begin(), bubbleChain.end(),
+                     [object](const auto& member) { return member.get() == object; });
+}
+
+// ---- TouchEvent ----
+
+TouchEvent::TouchEvent(std::string type_, std::shared_ptr<as3::Array> touches, bool bubbles_)
+    : Event(std::move(type_), bubbles_, as3::Value::object(touches)) {
+  if (!touches) return;
+  for (const as3::Value& element : touches->elements) {
+    if (const auto* touch = element.object_as<Touch>()) timestamp = std::max(timestamp, touch->timestamp);
+  }
+}
+
+TouchEvent::~TouchEvent() = default;
+
+const as3::NativeClass* TouchEvent::native_class() const {
+  return &touch_event_native_class;
+}
+
+std::vector<std::shared_ptr<Touch>> TouchEvent::get_touches(const as3::Object* object,
+                                                            std::optional<std::string_view> phase) const {
+  std::vector<std::shared_ptr<Touch>> selected;
+  const auto* list = data.object_as<as3::Array>();
+  if (!list || !object) return selected;
+  for (const as3::Value& element : list->elements) {
+    auto* touch = element.object_as<Touch>();
+    if (!touch || (phase && touch->phase != *phase) || !touch->is_touching(object)) continue;
+    selected.push_back(std::static_pointer_cast<Touch>(touch->shared_from_this()));
+  }
+  return selected;
+}
+
+void TouchEvent::dispatch(const std::vector<std::shared_ptr<DisplayObject>>& chain) {
+  if (chain.empty()) return;
+  // The caller's chain may be rebuilt by a listener (a nested pass of the processor); the copy
+  // keeps the members and their order for this delivery.
+  const std::vector<std::shared_ptr<DisplayObject>> members = chain;
+  const as3::Value keep_event = as3::Value::object(shared_from_this());
+  as3::Value remembered = target;
+  target = as3::Value::object(members.front());
+  const std::size_t n = bubbles ? members.size() : 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::shared_ptr<DisplayObject>& member = members[i];
+    const bool visited = std::any_of(visitedDispatchers.begin(), visitedDispatchers.end(),
+                                     [&](const auto& seen) { return same_owner(seen, member); });
+    if (visited) continue;
+    const bool stop = invoke_event(*member, *this);
+    visitedDispatchers.emplace_back(member);
+    if (stop) break;
+  }
+  target = std::move(remembered);
+}
+
+// ---- TouchProcessor ----
+
+TouchProcessor::TouchProcessor(Stage* root_) : root(root_) {}
+
+TouchProcessor::~TouchProcessor() = default;
+
+const as3::NativeClass* TouchProcessor::native_class() const {
+  return &touch_processor_native_class;
+}
+
+std::shared_ptr<TouchProcessor> make_touch_processor(Stage* root) {
+  return std::make_shared<TouchProcessor>(root);
+}
+
+void TouchProcessor::enqueue(std::int32_t touch_id, std::string phase_, double global_x, double global_y) {
+  queue.push_front(QueuedTouch{touch_id, std::move(phase_), global_x, global_y});
+}
+
+void TouchProcessor::advance_time(double seconds) {
+  elapsedTime += seconds;
+  while (!queue.empty()) {
+    for (const auto& touch : currentTouches) {
+      if (touch->phase == phase::began || touch->phase == phase::moved) touch->phase = phase::stationary;
+    }
+    std::vector<std::shared_ptr<Touch>> batch;
+    auto id_taken = [&batch](std::int32_t id) {
+      return std::any_of(batch.begin(), batch.end(), [id](const auto& t) { return t->id == id; });
+    };
+    while (!queue.empty() && !id_taken(queue.back().touchID)) {
+      QueuedTouch input = std::move(queue.back());
+      queue.pop_back();
+      if (auto touch = create_or_update_touch(input)) batch.push_back(std::move(touch));
+    }
+    process_touches(batch);
+    std::erase_if(currentTouches, [](const auto& touch) { return touch->phase == phase::ended; });
+  }
+}
+
+std::shared_ptr<Touch> TouchProcessor::create_or_update_touch(const QueuedTouch& input) {
+  auto found = std::find_if(currentTouches.begin(), currentTouches.end(),
+                            [&](const auto& touch) { return touch->id == input.touchID; });
+  std::shared_ptr<Touch> touch;
+  if (found != currentTouches.end()) {
+    if (input.phase == phase::began && (*found)->phase == phase::stationary) return nullptr;
+    touch = *found;
+  } else {
+    touch = std::make_shared<Touch>(input.touchID);
+    currentTouches.push_back(touch);
+  }
+  touch->previousGlobalX = touch->globalX;
+  touch->previousGlobalY = touch->globalY;
+  touch->globalX = input.globalX;
+  touch->globalY = input.globalY;
+  touch->phase = input.phase;
+  touch->timestamp = elapsedTime;
+  touch->pressure = touch->width = touch->height = 1.0;
+  return touch;
+}
+
+void TouchProcessor::process_touches(const std::vector<std::shared_ptr<Touch>>& touches) {
+  const auto keep_self = shared_from_this();  // a hook may drop the runtime's last other reference
+  auto event = std::make_shared<TouchEvent>("touch", touches_array(), true);
+  as3::Vm& vm = running_vm();
+  const as3::Value global = vm.get_definition("core.Global");
+
+  struct Hover {
+    std::shared_ptr<Touch> touch;
+    std::shared_ptr<DisplayObject> old_target;
+    std::vector<std::shared_ptr<DisplayObject>> old_chain;
+  };
+  std::vector<Hover> hovers;
+  for (const auto& touch : touches) {
+    if (touch->phase == phase::began) {
+      as3::call_property_by_name(vm, global, "onMouseDown", {});
+    } else if (touch->phase == phase::ended) {
+      const as3::Value target = object_or_null(touch->target);
+      as3::call_property_by_name(vm, global, "onMouseUp", std::span<const as3::Value>(&target, 1));
+    }
+    const bool hover = touch->phase == phase::hover;
+    if (hover && touch->target) hovers.push_back(Hover{touch, touch->target, touch->bubbleChain});
+    if (hover || touch->phase == phase::began) {
+      DisplayObject* hit = root ? root->hit_test(true, touch->globalX, touch->globalY) : nullptr;
+      touch->set_target(shared_display_object(hit));
+    }
+  }
+  for (const Hover& record : hovers) {
+    if (record.touch->target) {
+      const as3::Value target = as3::Value::object(record.touch->target);
+      as3::call_property_by_name(vm, global, "onHover", std::span<const as3::Value>(&target, 1));
+    }
+    if (record.touch->target != record.old_target) event->dispatch(record.old_chain);
+  }
+  for (const auto& touch : touches) {
+    if (touch->target) event->dispatch(touch->bubbleChain);
+  }
+}
+
+void TouchProcessor::cancel_touches() {
+  if (!currentTouches.empty()) {
+    for (const auto& touch : currentTouches) {
+      if (touch->phase == phase::began || touch->phase == phase::moved || touch->phase == phase::stationary) {
+        touch->phase = phase::ended;
+        touch->cancelled = true;
+      }
+    }
+    const std::vector<std::shared_ptr<Touch>> touches = currentTouches;
+    process_touches(touches);
+    currentTouches.clear();
+  }
+  queue.clear();
+}
+
+std::shared_ptr<as3::Array> TouchProcessor::touches_array() const {
+  std::vector<as3::Value> elements;
+  elements.reserve(currentTouches.size());
+  for (const auto& touch : currentTouches)
+    elements.push_back(as3::Value::object(touch));
+  auto list = as3::make_array(std::move(elements));
+  list->is_vector = true;
+  list->element_default = as3::Value::null();
+  return list;
+}
+
+}  // namespace display

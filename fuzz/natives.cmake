@@ -1,0 +1,7 @@
+# String, Number and RegExp members and the number parsers with fuzzed receivers and arguments.
+if(TARGET korvanel_natives)
+  korvanel_fuzz_target(natives_members
+    SOURCES ${PROJECT_SOURCE_DIR}/fuzz/natives_members.cpp
+    LIBS korvanel_natives
+    CORPUS ${PROJECT_SOURCE_DIR}/fuzz/corpus/natives_members)
+endif()

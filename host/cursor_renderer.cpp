@@ -1,0 +1,36 @@
+#include "host/cursor_renderer.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "host/saturating_cast.h"
+
+namespace host {
+
+CursorRenderer::~CursorRenderer() {
+  for (auto& [image, texture] : textures)
+    renderer->delete_texture(texture);
+  textures.clear();
+}
+
+void CursorRenderer::draw(const NativeCursor& cursor, double x, double y, double time) {
+  if (cursor.frames.empty()) return;
+  std::uint32_t index = 0;
+  if (cursor.frameRate > 0) {
+    index = saturating_cast<std::uint32_t>(time * cursor.frameRate) %
+            static_cast<std::uint32_t>(cursor.frames.size());
+  }
+  const std::shared_ptr<const files::Pixmap>& image = cursor.frames[index];
+  if (!image) return;
+  auto found = textures.find(image);
+  if (found == textures.end()) found = textures.emplace(image, renderer->create_texture(*image)).first;
+  Matrix placement;
+  // Script-controlled positions: rounded half away from zero, NaN to 0, saturated.
+  placement.tx = saturating_cast<std::int32_t>(std::round(x - cursor.hotX));
+  placement.ty = saturating_cast<std::int32_t>(std::round(y - cursor.hotY));
+  renderer->draw_quad(found->second, PixelRegion{0, 0, found->second.width, found->second.height}, placement,
+                      image->width, image->height, 1, 1, 1, 1);
+  renderer->end_frame();
+}
+
+}  // namespace host

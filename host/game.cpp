@@ -1,0 +1,100 @@
+#include "host/game.h"
+
+#include <cstdio>
+
+#include "display/container.h"
+#include "files/file_io.h"
+#include "host/runtime_globals.h"
+#include "natives/native_stage.h"
+#include "script/abc_file.h"
+#include "script/error.h"
+
+namespace host {
+
+namespace {
+
+as3::AbcFile load_abc(const std::filesystem::path& cache_dir) {
+  as3::AbcFile abc;
+  as3::AbcFile::parse(abc, files::read_whole_file(cache_dir / "Main.abc"));
+  return abc;
+}
+
+}  // namespace
+
+Game::Game(const Options& options, Gfx& gfx, int pixel_width, int pixel_height)
+    : assets(gfx, options.data_dir, options.cache_dir), vm(load_abc(options.cache_dir)) {
+  RuntimeGlobals& globals = runtime_globals();
+  globals.asset_store = &assets;
+  globals.renderer = &gfx;
+  vm.verbose = options.verbose;
+  vm.trace_sink = [this, verbose = options.verbose](std::string_view text) {
+    if (verbose) {
+      std::printf("%6d %.*s\n", frame_count, static_cast<int>(text.size()), text.data());
+    } else {
+      std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
+    }
+  };
+  BootConfig config{&gfx, options.save_dir, static_cast<double>(pixel_width),
+                    static_cast<double>(pixel_height)};
+  booted_ = true;
+  starling = boot_runtime(vm, config);
+
+  if (!options.level.empty()) {
+    const as3::Value level = as3::make_string_value(options.level);
+    const as3::Value resume_name = as3::make_string_value("resume");
+    as3::Value shared = as3::call_property_by_name(vm, vm.get_definition("flash.net.SharedObject"),
+                                                   "getLocal", std::span(&resume_name, 1));
+    as3::set_property_by_name(vm, as3::get_property_by_name(vm, shared, "data"), "level", level);
+  }
+  const as3::Value global = global_class();
+  as3::set_property_by_name(vm, global, "main", as3::Value::null());
+  as3::set_property_by_name(vm, global, "sStarling",
+                            starling ? as3::make_object_value(starling) : as3::Value::null());
+  as3::call_property_by_name(vm, global, "onResize", {});
+
+  root = vm.construct(vm.get_definition("Korvanel1"), {});
+  auto child =
+      root.is_object() ? std::dynamic_pointer_cast<display::DisplayObject>(root.as_object()) : nullptr;
+  if (!child) throw as3::Error("TypeError: the document class Korvanel1 is not a display object");
+  starling->stage->add_child_at(child, static_cast<std::int64_t>(starling->stage->num_children()));
+  as3::call_property_by_name(vm, root, "onAddedToStage", {});
+  if (options.fullscreen) starling->native_stage->displayState = "fullScreenInteractive";
+}
+
+Game::~Game() {
+  if (starling) {
+    try {
+      starling->stage->dispose_children();
+    } catch (const std::exception& e) {
+      report_error(e);
+    }
+  }
+  starling.reset();
+  if (booted_) shutdown_runtime();
+}
+
+as3::Value Game::global_class() {
+  return vm.get_definition("core.Global");
+}
+
+void Game::call_global(const char* method) {
+  as3::call_property_by_name(vm, global_class(), method, {});
+}
+
+void Game::dispatch_mouse(const std::string& type, double x, double y) {
+  Starling* runtime = current_starling();
+  if (!runtime) return;
+  runtime->native_stage->mouseX = x;
+  runtime->native_stage->mouseY = y;
+  try {
+    runtime->mouse_to_touch(type, x, y);
+  } catch (const std::exception& e) {
+    report_error(e);
+  }
+}
+
+void Game::report_error(const std::exception& error) {
+  if (reported_errors.insert(error.what()).second) std::fprintf(stderr, "korvanel: %s\n", error.what());
+}
+
+}  // namespace host

@@ -1,0 +1,21 @@
+// korvanel: the player.
+#include <cstdio>
+#include <exception>
+
+#include "host/options.h"
+#include "host/run.h"
+
+int main(int argc, char** argv) {
+  try {
+    host::Options options;
+    host::set_default_directories(host::process_environment(), options);
+    if (!host::parse_command_line(argc, argv, options)) {
+      std::fputs(host::usage_text(argc > 0 ? argv[0] : "korvanel").c_str(), stderr);
+      return 2;
+    }
+    return host::run(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvanel: %s\n", e.what());
+    return 1;
+  }
+}

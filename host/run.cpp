@@ -1,0 +1,92 @@
+#include "host/run.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "host/cursor_renderer.h"
+#include "host/frame_loop.h"
+#include "host/game.h"
+#include "host/gamepad_pointer.h"
+#include "host/gfx.h"
+#include "host/runtime_globals.h"
+
+namespace host {
+
+namespace {
+
+// Each acquired resource is released by its guard, so every path out of run — errors included —
+// tears down in the order of the normal shutdown: the game state, the audio output, the runtime
+// globals, the renderer, the GL context, the window, SDL.
+struct SdlGuard {
+  ~SdlGuard() { SDL_Quit(); }
+};
+struct WindowGuard {
+  SDL_Window* window = nullptr;
+  ~WindowGuard() {
+    if (window) SDL_DestroyWindow(window);
+  }
+};
+struct ContextGuard {
+  SDL_GLContext context = nullptr;
+  ~ContextGuard() {
+    if (context) SDL_GL_DestroyContext(context);
+  }
+};
+struct RendererGuard {
+  std::optional<Gfx> gfx;
+  ~RendererGuard() {
+    if (gfx) gfx->release();
+  }
+};
+struct GlobalsGuard {
+  ~GlobalsGuard() { runtime_globals() = RuntimeGlobals{}; }
+};
+
+}  // namespace
+
+int run(const Options& options) {
+  const bool scripted = options.frames >= 1;
+  SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
+  const SDL_InitFlags subsystems =
+      scripted ? SDL_INIT_VIDEO : SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMEPAD;
+  if (!SDL_Init(subsystems)) {
+    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+  SdlGuard sdl;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_WindowFlags flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+  WindowGuard window{SDL_CreateWindow("Korvanel", options.width, options.height, flags)};
+  ContextGuard context{window.window ? SDL_GL_CreateContext(window.window) : nullptr};
+  if (!window.window || !context.context) {
+    std::fprintf(stderr, "window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetSwapInterval(1);
+  int pixel_width = options.width;
+  int pixel_height = options.height;
+  SDL_GetWindowSizeInPixels(window.window, &pixel_width, &pixel_height);
+
+  RendererGuard renderer;
+  Gfx& gfx = renderer.gfx.emplace();
+  GlobalsGuard globals;
+
+  std::optional<Game> game;
+  game.emplace(options, gfx, pixel_width, pixel_height);
+  // Destroyed before the game state, in this order: the gamepad closed, then the cursor textures.
+  CursorRenderer cursor(gfx);
+  GamepadPointer gamepad;
+  FrameLoop loop(options, *game, gfx, window.window, cursor, gamepad);
+  if (!scripted) SDL_HideCursor();
+  loop.run();
+  return loop.screenshot_failed() ? 1 : 0;
+}
+
+}  // namespace host

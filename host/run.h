@@ -1,0 +1,14 @@
+// The whole life of the player after its command line was accepted.
+#pragma once
+
+#include "host/options.h"
+
+namespace host {
+
+// Brings up SDL, the window with its GL ES 2.0 context, the renderer, the audio output (interactive
+// runs) and the game state, runs the frame loop, and tears everything down in order. Returns 0, or
+// 1 when SDL, the window or the context failed or a screenshot failed. Start-up errors propagate
+// after everything acquired so far was released.
+int run(const Options& options);
+
+}  // namespace host

@@ -1,0 +1,10 @@
+#include "host/runtime_globals.h"
+
+namespace host {
+
+RuntimeGlobals& runtime_globals() {
+  static RuntimeGlobals globals;
+  return globals;
+}
+
+}  // namespace host

@@ -1,0 +1,29 @@
+// The process-wide record through which natives reach the asset store, the renderer, the default
+// juggler and the shared random generator.
+#pragma once
+
+#include <memory>
+#include <random>
+
+#include "animation/juggler.h"
+
+namespace game {
+class AssetStore;
+}
+
+namespace host {
+
+class Gfx;
+
+struct RuntimeGlobals {
+  game::AssetStore* asset_store = nullptr;  // not owning; set by the game state for its lifetime
+  Gfx* renderer = nullptr;                  // not owning; set and reset with asset_store
+  // The default juggler, advanced every frame; a new one with every record.
+  std::shared_ptr<animation::Juggler> juggler = std::make_shared<animation::Juggler>();
+  std::mt19937 random{1};  // the same sequence in every run
+};
+
+// The record, built on first use. Shutdown assigns a fresh RuntimeGlobals to it.
+RuntimeGlobals& runtime_globals();
+
+}  // namespace host

@@ -1,0 +1,102 @@
+#include "host/sound.h"
+
+#include <utility>
+
+#include "host/audio_engine.h"
+
+namespace host {
+
+namespace {
+
+// Layer III bitrates in kbit/s by bitrate index.
+constexpr int kBitratesMpeg1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+constexpr int kBitratesMpeg2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+// Sample rates by version bits (2.5, reserved, 2, 1) and sample-rate index.
+constexpr int kSampleRates[4][3] = {
+    {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+
+const Mp3Bytes& no_bytes() {
+  static const Mp3Bytes empty = std::make_shared<const std::vector<std::uint8_t>>();
+  return empty;
+}
+
+}  // namespace
+
+double mp3_duration_ms(const std::uint8_t* b, unsigned n) {
+  std::size_t p = 0;
+  if (n >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
+    p = (std::size_t{b[6] & 0x7Fu} << 21 | std::size_t{b[7] & 0x7Fu} << 14 | std::size_t{b[8] & 0x7Fu} << 7 |
+         std::size_t{b[9] & 0x7Fu}) +
+        10;
+  }
+  std::uint64_t total = 0;
+  int rate = 0;
+  while (p + 4 <= n) {
+    const unsigned b1 = b[p + 1], b2 = b[p + 2];
+    const unsigned version = (b1 >> 3) & 3, layer = (b1 >> 1) & 3;
+    const unsigned bitrate_index = b2 >> 4, rate_index = (b2 >> 2) & 3;
+    if (b[p] != 0xFF || b1 < 0xE0 || layer != 1 || version == 1 || bitrate_index == 0 ||
+        bitrate_index == 15 || rate_index == 3) {
+      ++p;
+      continue;
+    }
+    const int samples = version == 3 ? 1152 : 576;
+    const int bitrate = (version == 3 ? kBitratesMpeg1 : kBitratesMpeg2)[bitrate_index];
+    rate = kSampleRates[version][rate_index];
+    const int length = samples / 8 * bitrate * 1000 / rate + static_cast<int>((b2 >> 1) & 1);
+    total += static_cast<std::uint64_t>(samples);
+    p += static_cast<std::size_t>(length);
+  }
+  if (rate == 0) return 0;
+  return static_cast<double>(total) * 1000 / rate;
+}
+
+Sound::Sound() : bytes(no_bytes()) {}
+
+Sound::Sound(std::string name_, const std::uint8_t* data, std::size_t size)
+    : name(std::move(name_)),
+      bytes(size ? std::make_shared<const std::vector<std::uint8_t>>(data, data + size) : no_bytes()),
+      duration(mp3_duration_ms(bytes->data(), static_cast<unsigned>(bytes->size()))) {}
+
+Sound::~Sound() = default;
+
+const as3::NativeClass* Sound::native_class() const {
+  return &natives::sound_native_class;
+}
+
+std::shared_ptr<SoundChannel> Sound::play(double start_ms, int loops,
+                                          const natives::SoundTransform* transform) {
+  std::shared_ptr<SoundChannel> channel = make_sound_channel();
+  channel->sound = std::static_pointer_cast<Sound>(shared_from_this());
+  channel->loops = loops > 1 ? loops : 1;
+  channel->position = start_ms > 0 ? start_ms : 0;
+  if (transform) {
+    natives::SoundTransform& own = *channel->transform;
+    own.volume = transform->volume;
+    own.pan = transform->pan;
+    own.left_to_left = transform->left_to_left;
+    own.left_to_right = transform->left_to_right;
+    own.right_to_left = transform->right_to_left;
+    own.right_to_right = transform->right_to_right;
+  }
+  AudioEngine::instance().start(channel);
+  return channel;
+}
+
+SoundChannel::SoundChannel() : transform(std::make_shared<natives::SoundTransform>()) {}
+
+SoundChannel::~SoundChannel() = default;
+
+const as3::NativeClass* SoundChannel::native_class() const {
+  return &natives::sound_channel_native_class;
+}
+
+std::shared_ptr<Sound> make_sound(std::string name, const std::uint8_t* data, std::size_t size) {
+  return std::make_shared<Sound>(std::move(name), data, size);
+}
+
+std::shared_ptr<SoundChannel> make_sound_channel() {
+  return std::make_shared<SoundChannel>();
+}
+
+}  // namespace host

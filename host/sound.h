@@ -1,0 +1,74 @@
+// Sounds and their playbacks as script objects: a Sound is one MP3 file held in memory with its
+// duration, a SoundChannel one playback of it, timed by the audio engine on game time and, while an
+// audio device is open, heard through its voice.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "natives/media.h"
+#include "script/event_dispatcher.h"
+
+namespace host {
+
+class SoundChannel;
+struct Voice;
+
+// An MP3 file's bytes; never changed once made, so the audio thread reads them without a lock.
+using Mp3Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// The duration in milliseconds from a scan of the Layer III frame headers (after an ID3v2 tag);
+// 0 when no such frame is found.
+double mp3_duration_ms(const std::uint8_t* bytes, unsigned length);
+
+class Sound : public as3::EventDispatcher {
+ public:
+  // An empty sound: no name, no bytes, duration 0.
+  Sound();
+  // Copies the bytes and computes the duration from them.
+  Sound(std::string name, const std::uint8_t* data, std::size_t size);
+  ~Sound() override;
+
+  // flash.media.Sound.
+  const as3::NativeClass* native_class() const override;
+
+  // A new playing channel of this sound, started in the engine: loops below 1 play once, a start
+  // time that is not above 0 starts at 0, a null transform leaves the channel's default one.
+  // The sound must be owned by a shared pointer (std::bad_weak_ptr otherwise).
+  std::shared_ptr<SoundChannel> play(double start_ms, int loops, const natives::SoundTransform* transform);
+
+  std::string name;
+  // Shared with the voices that play the sound; the voices hold nothing else of it, so the audio
+  // thread never releases a script object.
+  Mp3Bytes bytes;
+  double duration = 0;  // milliseconds
+};
+
+class SoundChannel : public as3::EventDispatcher {
+ public:
+  SoundChannel();
+  ~SoundChannel() override;
+
+  // flash.media.SoundChannel.
+  const as3::NativeClass* native_class() const override;
+
+  // Stops the playback at the engine's next update, without "soundComplete".
+  void stop() { playing = false; }
+
+  std::shared_ptr<Sound> sound;
+  double position = 0;  // milliseconds of game time into the current pass
+  int loops = 0;        // passes still to play, the current one included
+  bool playing = true;
+  // The channel's own transform: its values are replaced, never the object.
+  std::shared_ptr<natives::SoundTransform> transform;
+  // Null without an audio device, for an empty sound, and after the engine closed.
+  std::shared_ptr<Voice> voice;
+};
+
+std::shared_ptr<Sound> make_sound(std::string name, const std::uint8_t* data, std::size_t size);
+std::shared_ptr<SoundChannel> make_sound_channel();
+
+}  // namespace host

@@ -1,0 +1,140 @@
+#include "host/starling.h"
+
+#include <algorithm>
+
+#include <utility>
+#include "host/saturating_cast.h"
+
+#include "animation/juggler.h"
+#include "display/container.h"
+#include "display/event.h"
+#include "display/native_classes.h"
+#include "display/starling_core.h"
+#include "display/touch.h"
+#include "host/audio_engine.h"
+#include "host/gfx.h"
+#include "natives/native_stage.h"
+#include "natives/natives.h"
+#include "script/vm.h"
+
+namespace host {
+
+namespace {
+std::shared_ptr<Starling>& global_starling() {
+  static std::shared_ptr<Starling> instance;
+  return instance;
+}
+}  // namespace
+
+Starling::Starling(double width, double height)
+    : stage(display::make_stage(width, height)),
+      touch_processor(display::make_touch_processor(stage.get())),
+      native_stage(std::make_shared<natives::NativeStage>(width, height)) {}
+
+Starling::~Starling() {
+  as3::ReleaseScope scope;
+  for (auto& [id, timer] : timers) {
+    as3::ReleaseScope::release(timer.closure);
+    for (as3::Value& value : timer.args)
+      as3::ReleaseScope::release(value);
+  }
+  timers.clear();
+  cursors.clear();
+  native_stage.reset();
+  touch_processor.reset();
+  stage.reset();
+}
+
+const as3::NativeClass* Starling::native_class() const {
+  return &display::starling_native_class;
+}
+
+void Starling::advance_time(double dt) {
+  elapsed += dt;
+  touch_processor->advance_time(dt);
+  auto enter_frame = std::make_shared<display::EnterFrameEvent>("enterFrame", dt);
+  display::broadcast_event(*stage, *enter_frame);
+  animation::default_juggler()->advance_time(dt);
+  fire_due_timers();
+  AudioEngine::instance().update(dt);
+}
+
+void Starling::mouse_to_touch(const std::string& name, double x, double y) {
+  std::string phase = "hover";
+  if (name == "mouseDown") {
+    button_down = true;
+    phase = "began";
+  } else if (name == "mouseUp") {
+    button_down = false;
+    phase = "ended";
+  } else if (name == "mouseMove" && button_down) {
+    phase = "moved";
+  }
+  touch_processor->enqueue(0, phase, x, y);
+  if (name == "mouseUp") touch_processor->enqueue(0, "hover", x, y);
+}
+
+void Starling::set_stage_size(double width, double height) {
+  stage->stage_width = width;
+  stage->stage_height = height;
+  native_stage->width = width;
+  native_stage->height = height;
+}
+
+void Starling::render(Gfx& gfx) {
+  gfx.begin_frame(saturating_cast<int>(stage->stage_width), saturating_cast<int>(stage->stage_height));
+  stage->render(gfx, Matrix{}, 1.0f);
+  gfx.end_frame();
+}
+
+std::uint32_t Starling::add_timer(const as3::Value& closure, std::vector<as3::Value> args, bool repeat,
+                                  double interval) {
+  std::uint32_t id = next_timer_id++;
+  timers[id] = ScriptTimer{closure, std::move(args), interval + elapsed * 1000, interval, repeat};
+  return id;
+}
+
+void Starling::fire_due_timers() {
+  double now = elapsed * 1000;
+  std::vector<std::pair<double, std::uint32_t>> due;
+  for (const auto& [id, timer] : timers) {
+    if (timer.due <= now) due.emplace_back(timer.due, id);
+  }
+  std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& entry : due) {
+    auto it = timers.find(entry.second);
+    if (it == timers.end()) continue;  // cleared by an earlier callback of this step
+    as3::Value closure = it->second.closure;
+    std::vector<as3::Value> args = it->second.args;
+    if (it->second.repeat) {
+      // An interval below 1 ms (or NaN) counts as 1: a late interval catches up one firing per frame.
+      double step = it->second.interval;
+      it->second.due += step >= 1 ? step : 1;
+    } else {
+      timers.erase(it);
+    }
+    as3::call_function(*as3::current_vm, closure, as3::Value(), args);
+  }
+}
+
+Starling* current_starling() {
+  return global_starling().get();
+}
+
+void set_current_starling(std::shared_ptr<Starling> starling) {
+  std::shared_ptr<Starling> previous = std::exchange(global_starling(), std::move(starling));
+}
+
+std::shared_ptr<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
+  set_current_starling(std::make_shared<Starling>(config.width, config.height));
+  natives::register_flash_natives(vm, config);
+  display::register_starling(vm);
+  return global_starling();
+}
+
+void shutdown_runtime() {
+  AudioEngine::instance().stop_all();
+  set_current_starling(nullptr);
+}
+
+}  // namespace host

@@ -1,0 +1,118 @@
+#include "natives/number_format.h"
+
+#include <locale.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace natives {
+
+namespace {
+
+constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+// The value of a digit character in radices up to 36, or 36 for any other byte.
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 36;
+}
+
+locale_t c_locale() {
+  static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+}  // namespace
+
+std::string radix_text(double value, int radix) {
+  const double magnitude = std::trunc(std::fabs(value));
+  const bool negative = value < 0 && magnitude > 0;
+  const auto k = static_cast<unsigned>(radix);
+  std::string digits;
+  if (magnitude < 18446744073709551616.0) {  // 2^64: exact in 64-bit integers
+    auto a = static_cast<std::uint64_t>(magnitude);
+    do {
+      digits.push_back(kDigits[a % k]);
+      a /= k;
+    } while (a != 0);
+  } else {
+    // Beyond 64 bits the remainder is still exact (fmod is); the quotient is the nearest double.
+    double a = magnitude;
+    do {
+      const double d = std::fmod(a, radix);
+      digits.push_back(kDigits[static_cast<int>(d)]);
+      a = std::floor((a - d) / radix);
+    } while (a >= 1);
+  }
+  if (negative) digits.push_back('-');
+  return std::string(digits.rbegin(), digits.rend());
+}
+
+std::string fixed_text(double value, int precision) {
+  // The longest text: a sign, 309 integer digits, the point and 20 decimals.
+  char buffer[1 + 309 + 1 + 20 + 8];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+  if (ec != std::errc()) return {};  // cannot happen with the buffer above
+  return std::string(buffer, end);
+}
+
+double parse_int(std::string_view text, int radix) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  if (radix != 0 && (radix < 2 || radix > 36)) return std::nan("");
+  while (p < end && is_c_space(*p))
+    ++p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  // A prefix counts only when a digit of its radix follows it; otherwise its 0 is the one digit read.
+  auto prefix = [&](char letter, int base) {
+    return end - p >= 3 && p[0] == '0' && (p[1] | 0x20) == letter && digit_value(p[2]) < base;
+  };
+  if (radix == 0) {
+    if (prefix('x', 16)) {
+      radix = 16;
+      p += 2;
+    } else if (prefix('b', 2)) {
+      radix = 2;
+      p += 2;
+    } else {
+      radix = p < end && *p == '0' ? 8 : 10;
+    }
+  } else if ((radix == 16 && prefix('x', 16)) || (radix == 2 && prefix('b', 2))) {
+    p += 2;
+  }
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+  std::uint64_t magnitude = 0;
+  bool any = false;
+  for (; p < end; ++p) {
+    const int d = digit_value(*p);
+    if (d >= radix) break;
+    any = true;
+    if (magnitude > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(radix)) {
+      magnitude = limit;  // saturated; the remaining digits are still part of the number
+    } else {
+      magnitude = magnitude * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(d);
+    }
+  }
+  if (!any) return std::nan("");
+  if (!negative) return static_cast<double>(static_cast<std::int64_t>(magnitude));
+  if (magnitude == limit) return static_cast<double>(INT64_MIN);
+  return -static_cast<double>(static_cast<std::int64_t>(magnitude));
+}
+
+double parse_float(std::string_view text) {
+  // strtod needs a terminated text; it stops at the first byte that cannot continue a number, so
+  // an embedded zero byte ends the number like any other.
+  const std::string terminated(text);
+  const char* start = terminated.c_str();
+  char* stop = nullptr;
+  const double value = strtod_l(start, &stop, c_locale());
+  return stop == start ? std::nan("") : value;
+}
+
+}  // namespace natives

@@ -1,0 +1,144 @@
+#include "natives/regexp.h"
+
+#include <algorithm>
+#include <locale>
+#include <string>
+#include <utility>
+
+#include "natives/natives.h"
+#include "natives/text_limits.h"
+#include "script/error.h"
+
+namespace natives {
+
+namespace {
+
+void check_subject(std::string_view text, std::size_t pattern_length) {
+  const std::size_t limit = max_regexp_subject(pattern_length);
+  if (text.size() > limit) {
+    throw as3::Error("RangeError: text of " + std::to_string(text.size()) +
+                     " bytes is too long for a RegExp of " + std::to_string(pattern_length) +
+                     " bytes (at most " + std::to_string(limit) + ")");
+  }
+}
+
+}  // namespace
+
+RegExpObject::~RegExpObject() = default;
+
+const as3::NativeClass* RegExpObject::native_class() const {
+  return &regexp_class;
+}
+
+void RegExpObject::compile(std::string pattern, std::string flag_text) {
+  source = std::move(pattern);
+  flags = std::move(flag_text);
+  if (source.size() > kMaxRegExpSource) {
+    throw as3::Error("RangeError: RegExp pattern of " + std::to_string(source.size()) +
+                     " bytes is too long (at most " + std::to_string(kMaxRegExpSource) + ")");
+  }
+  auto syntax = std::regex::ECMAScript;
+  if (flags.find('i') != std::string::npos) syntax |= std::regex::icase;
+  std::regex compiled_expression;
+  compiled_expression.imbue(std::locale::classic());  // case folding of the C locale
+  compiled_expression.assign(source, syntax);
+  expression = std::move(compiled_expression);
+  compiled = true;
+}
+
+std::ptrdiff_t RegExpObject::search(std::string_view text) const {
+  if (!compiled) return -1;
+  check_subject(text, source.size());
+  std::cmatch match;
+  if (!std::regex_search(text.data(), text.data() + text.size(), match, expression)) return -1;
+  return match.position(0);
+}
+
+std::string RegExpObject::replace(std::string_view text, std::string_view replacement) const {
+  if (!compiled) return std::string(text);
+  check_subject(text, source.size());
+  const bool global = flags.find('g') != std::string::npos;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  std::string out;
+  const char* pos = begin;     // where the next search starts
+  const char* copied = begin;  // text before this is in out
+  std::cmatch match;
+  auto flags_for = [&](const char* at) {
+    return at == begin ? std::regex_constants::match_default : std::regex_constants::match_prev_avail;
+  };
+  while (pos <= end && std::regex_search(pos, end, match, expression, flags_for(pos))) {
+    const char* match_begin = match[0].first;
+    const char* match_end = match[0].second;
+    out.append(copied, match_begin);
+    expand_replacement(out, replacement, text, match);
+    check_text_length(out.size());
+    copied = match_end;
+    if (!global) break;
+    if (match_end == match_begin) {
+      // An empty match: the next search starts one byte further, and the byte stays in the text.
+      if (match_end == end) break;
+      pos = match_end + 1;
+    } else {
+      pos = match_end;
+    }
+  }
+  out.append(copied, end);
+  check_text_length(out.size());
+  return out;
+}
+
+void expand_replacement(std::string& out, std::string_view replacement, std::string_view text,
+                        const std::cmatch& match) {
+  const std::size_t groups = match.size() - 1;
+  const char* const text_begin = text.data();
+  const std::size_t n = replacement.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // Text up to the next dollar sign is copied as it is.
+    const std::size_t dollar = std::min(replacement.find('$', i), n);
+    check_text_length(out.size() + (dollar - i));
+    out.append(replacement.substr(i, dollar - i));
+    if (dollar + 1 >= n) {
+      if (dollar < n) out.push_back('$');
+      break;
+    }
+    i = dollar + 1;
+    const char next = replacement[i];
+    if (next == '$') {
+      out.push_back('$');
+      ++i;
+    } else if (next == '&') {
+      out.append(match[0].first, match[0].second);
+      ++i;
+    } else if (next == '`') {
+      out.append(text_begin, match[0].first);
+      ++i;
+    } else if (next == '\'') {
+      out.append(match[0].second, text_begin + text.size());
+      ++i;
+    } else if (next >= '0' && next <= '9') {
+      // Two digits when they name a group, else one digit when it names a group, else no group.
+      std::size_t number = static_cast<std::size_t>(next - '0');
+      std::size_t used = 1;
+      if (i + 1 < n && replacement[i + 1] >= '0' && replacement[i + 1] <= '9') {
+        const std::size_t two = number * 10 + static_cast<std::size_t>(replacement[i + 1] - '0');
+        if (two >= 1 && two <= groups) {
+          number = two;
+          used = 2;
+        }
+      }
+      if (number >= 1 && number <= groups) {
+        if (match[number].matched) out.append(match[number].first, match[number].second);
+        i += used;
+      } else {
+        out.push_back('$');  // the digits follow as plain text
+      }
+    } else {
+      out.push_back('$');
+    }
+    check_text_length(out.size());
+  }
+}
+
+}  // namespace natives

@@ -1,0 +1,26 @@
+// The one entry point that declares the core and Flash classes and the global functions, in their
+// fixed order: a class is always declared after its base.
+#include "host/starling.h"
+#include "natives/geom.h"
+#include "natives/media.h"
+#include "natives/natives.h"
+
+namespace natives {
+
+std::filesystem::path save_directory;
+
+void register_flash_natives(as3::Vm& vm, const host::BootConfig& config) {
+  save_directory = config.save_directory;
+  register_string(vm);
+  register_numbers(vm);
+  register_math(vm);
+  register_errors(vm);
+  register_functions(vm);
+  register_geom(vm);
+  // register_events(vm): flash.events Event, MouseEvent, KeyboardEvent
+  register_media(vm);
+  // register_system(vm): flash.net.SharedObject, then Capabilities, System, NativeApplication, ANESteam
+  // register_display(vm): flash.ui Mouse, MouseCursorData, Multitouch, then the flash.display classes
+}
+
+}  // namespace natives

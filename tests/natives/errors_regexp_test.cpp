@@ -1,0 +1,161 @@
+// The error classes (construction, members through the base chain, receiver checks) and RegExp
+// (flags, test, pattern errors, the subject and pattern bounds).
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "natives/errors.h"
+#include "natives/regexp.h"
+#include "script/object.h"
+#include "tests/natives/natives_vm.h"
+
+namespace natives_test {
+namespace {
+
+using natives::error_class;
+using natives::regexp_class;
+
+std::string error_text(const Value& error) {
+  return text(call(error_class, "toString", error));
+}
+
+TEST(ErrorClasses, ConstructionAndTextForm) {
+  struct Case {
+    const as3::NativeClass* cls;
+    std::vector<Value> args;
+    const char* text;
+    const char* message;
+    const char* id;
+  };
+  const std::vector<Case> cases = {
+      {&error_class, {}, "Error", "", "0"},
+      {&natives::type_error_class,
+       {str("bad value"), num(1009)},
+       "TypeError: bad value",
+       "bad value",
+       "1009"},
+      {&natives::range_error_class, {null()}, "RangeError", "", "0"},
+      {&natives::range_error_class, {undef()}, "RangeError", "", "0"},
+      {&natives::range_error_class, {num(5)}, "RangeError: 5", "5", "0"},
+      {&error_class, {str("x"), num(3.9)}, "Error: x", "x", "3"},
+      {&error_class, {str("x"), str("12")}, "Error: x", "x", "12"},
+      {&error_class, {str("x"), num(kNaN)}, "Error: x", "x", "0"},
+      {&error_class, {str("x"), num(1e12)}, "Error: x", "x", "2147483647"},
+      {&error_class, {str("x"), num(-1e12)}, "Error: x", "x", "-2147483648"},
+      {&natives::illegal_operation_error_class,
+       {str("closed")},
+       "IllegalOperationError: closed",
+       "closed",
+       "0"},
+      {&natives::argument_error_class, {}, "ArgumentError", "", "0"},
+      {&natives::reference_error_class, {}, "ReferenceError", "", "0"},
+  };
+  for (const Case& c : cases) {
+    const Value e = construct(*c.cls, c.args);
+    EXPECT_EQ(e.object_ptr()->native_class(), c.cls);
+    EXPECT_EQ(error_text(e), c.text);
+    EXPECT_EQ(text(call(error_class, "getStackTrace", e)), c.text);
+    EXPECT_EQ(text(get(error_class, "message", e)), c.message);
+    EXPECT_EQ(text(get(error_class, "errorID", e)), c.id);
+    EXPECT_EQ(as3::to_string(e), c.text);
+  }
+}
+
+TEST(ErrorClasses, SubclassesReachErrorMembersAndNamesChange) {
+  const Value e = construct(natives::range_error_class, {str("m")});
+  EXPECT_NE(natives::range_error_class.find_member("message"), nullptr);
+  EXPECT_EQ(natives::range_error_class.base, &error_class);
+  EXPECT_EQ(text(get(error_class, "name", e)), "RangeError");
+  set(error_class, "name", e, str("MyError"));
+  EXPECT_EQ(error_text(e), "MyError: m");
+  EXPECT_EQ(e.object_ptr()->native_class(), &natives::range_error_class);
+  set(error_class, "message", e, undef());
+  EXPECT_EQ(error_text(e), "MyError: undefined");
+  EXPECT_EQ(text(get(error_class, "name", construct(natives::illegal_operation_error_class))),
+            "IllegalOperationError");
+}
+
+TEST(ErrorClasses, OtherReceiversAreRefused) {
+  const Value plain = as3::make_object_value(std::make_shared<as3::Object>());
+  EXPECT_EQ(error_of([&] { call(error_class, "toString", plain); }), "TypeError: receiver is Object");
+  EXPECT_EQ(error_of([&] { get(error_class, "message", str("x")); }), "TypeError: receiver is x");
+  EXPECT_EQ(error_of([&] { call(regexp_class, "test", plain); }), "TypeError: receiver is Object");
+}
+
+Value regexp(std::vector<Value> args) {
+  return construct(regexp_class, std::move(args));
+}
+bool test(const Value& r, std::vector<Value> args) {
+  return call(regexp_class, "test", r, std::move(args)).as_boolean();
+}
+
+TEST(RegExp, FlagsSourceAndTest) {
+  struct Case {
+    std::vector<Value> construct_args;
+    std::vector<Value> test_args;
+    bool expected;
+  };
+  const std::vector<Case> cases = {
+      {{str("a+"), str("i")}, {str("xAAy")}, true},
+      {{str("a+")}, {str("xAAy")}, false},
+      {{str("^b")}, {str("ab")}, false},
+      {{str("a.c")}, {str("a\nc")}, false},
+      {{str("x"), str("gim")}, {str("X")}, true},
+      {{str("b$"), str("m")}, {str("b\nc")}, false},
+      {{str("")}, {}, true},
+      {{str("a")}, {}, false},
+      {{str("null")}, {null()}, false},
+      {{str("\\d+")}, {num(42)}, true},
+      {{str("\xC3\xA9"), str("i")}, {str("\xC3\x89")}, false},  // bytes, not letters
+      {{str("[\\x80-\\xff]")}, {str("\xC3")}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(test(regexp(c.construct_args), c.test_args), c.expected)
+        << "/" << text(c.construct_args[0]) << "/ on "
+        << (c.test_args.empty() ? "nothing" : text(c.test_args[0]));
+  }
+  EXPECT_EQ(text(get(regexp_class, "source", regexp({undef()}))), "");
+  EXPECT_EQ(text(get(regexp_class, "source", regexp({null()}))), "");
+  EXPECT_EQ(text(get(regexp_class, "source", regexp({num(5)}))), "5");
+  // Made by the factory alone, it matches nothing.
+  auto bare = std::make_shared<natives::RegExpObject>();
+  EXPECT_FALSE(test(as3::make_object_value(bare), {str("")}));
+}
+
+TEST(RegExp, BadPatternFailsWithTheEngineErrorAndKeepsTheOldExpression) {
+  EXPECT_THROW(regexp({str("(")}), std::regex_error);
+  natives::RegExpObject r;
+  r.compile("a", "");
+  EXPECT_THROW(r.compile("[", "g"), std::regex_error);
+  EXPECT_EQ(r.source, "[");
+  EXPECT_EQ(r.flags, "g");
+  EXPECT_EQ(r.search("xa"), 1);
+}
+
+TEST(RegExp, LongSubjectsAndPatternsAreClearErrors) {
+  // The matcher's deepest use of the stack: one nesting level per byte of a match as long as the
+  // subject, with nested groups; at the bound it still runs.
+  for (const char* pattern : {"^.*$", "^((a)|b)*$", "^((((((((((a))))))))))*$"}) {
+    const Value r = regexp({str(pattern)});
+    const std::string at_limit(natives::max_regexp_subject(std::string_view(pattern).size()), 'a');
+    EXPECT_TRUE(test(r, {str(at_limit)})) << pattern;
+    EXPECT_EQ(error_of([&] { test(r, {str(at_limit + "a")}); }).rfind("RangeError: text of ", 0), 0u)
+        << pattern;
+    EXPECT_EQ(error_of([&] {
+                call(natives::string_class, "search", str(at_limit + "a"), {r});
+              }).rfind("RangeError: ", 0),
+              0u);
+    EXPECT_EQ(error_of([&] {
+                call(natives::string_class, "replace", str(at_limit + "a"), {r, str("")});
+              }).rfind("RangeError: ", 0),
+              0u);
+  }
+  EXPECT_EQ(natives::max_regexp_subject(4), 2048u);
+  const std::string nested =
+      std::string(natives::kMaxRegExpSource / 2, '(') + std::string(natives::kMaxRegExpSource / 2, ')');
+  EXPECT_NO_THROW(regexp({str(nested)}));
+  EXPECT_EQ(error_of([&] { regexp({str(nested + "()")}); }).rfind("RangeError: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace natives_test
