@@ -97,7 +97,7 @@ as3::Vm& animation_vm();
 // Array or a Vector, its elements as arguments (none otherwise); the result is dropped.
 void invoke_callback(const as3::Value& callback, const as3::Value& receiver, const as3::Value& args);
 
-// The value as an Array or a Vector (both are as3::Array), or null.
+// Whether the value holds an Array or a Vector (both are as3::Array).
 bool holds_array(const as3::Value& value);
 
 }  // namespace animation

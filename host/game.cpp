@@ -69,6 +69,7 @@ Game::~Game() {
       report_error(e);
     }
   }
+  runtime_globals().juggler->purge();
   starling.reset();
   if (booted_) shutdown_runtime();
 }

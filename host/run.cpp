@@ -13,6 +13,15 @@
 #include "host/gfx.h"
 #include "host/runtime_globals.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds: Mesa's EGL and GL drivers keep a few KB per display they opened after SDL_Quit
+// unloads them (a bare SDL program shows the same); LeakSanitizer reports them from SDL's calls.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libEGL_mesa.so\nleak:libgallium\nleak:swrast_dri.so\nleak:libglapi.so\nleak:libLLVM\n"
+         "leak:libSDL3.so\n";
+}
+#endif
+
 namespace host {
 
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "natives/natives.h"
-#include "natives/text_limits.h"
 #include "script/error.h"
+#include "script/string_limit.h"
 
 namespace natives {
 
@@ -72,7 +72,7 @@ std::string RegExpObject::replace(std::string_view text, std::string_view replac
     const char* match_end = match[0].second;
     out.append(copied, match_begin);
     expand_replacement(out, replacement, text, match);
-    check_text_length(out.size());
+    as3::check_string_length(out.size());
     copied = match_end;
     if (!global) break;
     if (match_end == match_begin) {
@@ -84,7 +84,7 @@ std::string RegExpObject::replace(std::string_view text, std::string_view replac
     }
   }
   out.append(copied, end);
-  check_text_length(out.size());
+  as3::check_string_length(out.size());
   return out;
 }
 
@@ -97,7 +97,7 @@ void expand_replacement(std::string& out, std::string_view replacement, std::str
   while (i < n) {
     // Text up to the next dollar sign is copied as it is.
     const std::size_t dollar = std::min(replacement.find('$', i), n);
-    check_text_length(out.size() + (dollar - i));
+    as3::check_string_length(out.size() + (dollar - i));
     out.append(replacement.substr(i, dollar - i));
     if (dollar + 1 >= n) {
       if (dollar < n) out.push_back('$');
@@ -137,7 +137,7 @@ void expand_replacement(std::string& out, std::string_view replacement, std::str
     } else {
       out.push_back('$');
     }
-    check_text_length(out.size());
+    as3::check_string_length(out.size());
   }
 }
 

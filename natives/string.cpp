@@ -12,13 +12,13 @@
 
 #include "natives/natives.h"
 #include "natives/regexp.h"
-#include "natives/text_limits.h"
 #include "script/args.h"
 #include "script/array.h"
 #include "script/bind.h"
 #include "script/error.h"
 #include "script/function.h"
 #include "script/packages.h"
+#include "script/string_limit.h"
 #include "script/vm.h"
 
 namespace natives {
@@ -250,7 +250,7 @@ Value string_replace(as3::Vm& vm, const Value& self, Args args) {
       replacement = as3::to_string(args[1]);
     }
   }
-  check_text_length(s.size() - needle.size() + replacement.size());
+  as3::check_string_length(s.size() - needle.size() + replacement.size());
   std::string out;
   out.reserve(s.size() - needle.size() + replacement.size());
   out.append(s.substr(0, pos)).append(replacement).append(s.substr(pos + needle.size()));
@@ -263,12 +263,9 @@ Value string_concat(as3::Vm&, const Value& self, Args args) {
   std::string out(text_of(self, scratch));
   for (const Value& part : args) {
     if (part.is_string()) {
-      check_text_length(out.size() + part.as_string().size());
-      out += part.as_string();
+      as3::append_checked(out, part.as_string());
     } else {
-      const std::string text = as3::to_string(part);
-      check_text_length(out.size() + text.size());
-      out += text;
+      as3::append_checked(out, as3::to_string(part));
     }
   }
   return as3::make_string_value_from_string(std::move(out));

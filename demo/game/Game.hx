@@ -44,6 +44,14 @@ import starling.display.Sprite;
     box.color = 0x00FF00;
   }
 
+  // The player disposes the stage's children when it shuts down: the listeners, which refer back to
+  // this object, go first so nothing keeps the game alive.
+  public override function dispose():Void {
+    box.removeEventListener("touch", onTouch);
+    removeEventListener("enterFrame", onEnterFrame);
+    super.dispose();
+  }
+
   public function getSensor(name:String):Dynamic {
     return name == "box" ? box : null;
   }

@@ -17,13 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "audio_fixture.h"
+#include "completion_log.h"
 #include "host/audio_engine.h"
 #include "host/sound.h"
 #include "natives/media.h"
 #include "script/function.h"
 #include "script/value.h"
-#include "tests/audio/audio_fixture.h"
-#include "tests/audio/completion_log.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_fixture.h"
 #include "host/audio_engine.h"
 #include "host/sound.h"
 #include "natives/media.h"
@@ -16,7 +17,6 @@
 #include "script/error.h"
 #include "script/value.h"
 #include "script/vm.h"
-#include "tests/audio/audio_fixture.h"
 #include "tests/support/script_fixture.h"
 
 namespace {

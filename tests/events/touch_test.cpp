@@ -313,3 +313,39 @@ TEST_F(Touches, OneLeftClickFromTheMouseToTheListener) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scripted tap on a sensor presses the centre of the sensor's own bounds, mapped to the stage,
+// through the mouse. Catches a hit test that disagrees with that mapping (a scaled, rotated and
+// pivoted parent), so the tap would land beside its sensor.
+TEST_F(Touches, TapAtASensorsCentreReachesTheSensor) {
+  auto runtime = std::make_shared<host::Starling>(400, 300);
+  auto panel = add(*runtime->stage, std::make_shared<display::Sprite>());
+  panel->set_x(200);
+  panel->set_y(100);
+  panel->set_scale_x(1.5);
+  panel->set_rotation(0.3);
+  panel->set_pivot_x(20);
+  auto decoy = add(*panel, display::make_quad(40, 40, 0));
+  auto sensor = named(add(*panel, display::make_quad(30, 20, 0)), "door");
+  sensor->set_x(40);
+  sensor->set_y(10);
+  std::vector<std::string> phases;
+  sensor->add_listener("touch", function(1, [&](as3::Args args) {
+                         auto touches =
+                             args[0].object_as<TouchEvent>()->get_touches(sensor.get(), std::nullopt);
+                         phases.push_back(touches.empty() ? "none" : touches[0]->phase);
+                       }));
+  host::Rect r = sensor->get_bounds(sensor.get());
+  auto [x, y] = sensor->local_to_global(r.x + r.width * 0.5, r.y + r.height * 0.5);
+  runtime->mouse_to_touch("mouseMove", x, y);
+  runtime->mouse_to_touch("mouseDown", x, y);
+  runtime->advance_time(1.0 / 60);
+  runtime->mouse_to_touch("mouseUp", x, y);
+  runtime->advance_time(1.0 / 60);
+  EXPECT_EQ(phases, (Strings{"hover", "began", "ended", "hover"}));
+  EXPECT_EQ(log, (Strings{"down", "up:door"}));
+}
+
+}  // namespace

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "natives/regexp.h"
-#include "natives/text_limits.h"
+#include "natives_vm.h"
 #include "script/array.h"
-#include "tests/natives/natives_vm.h"
+#include "script/string_limit.h"
 
 namespace natives_test {
 namespace {
@@ -238,7 +238,7 @@ TEST(StringSearch, RegExpPosition) {
 }
 
 TEST(StringLimits, GrowthBeyondTheLimitIsARangeError) {
-  const Value half = str(std::string(natives::kMaxTextLength / 2 + 1, 'x'));
+  const Value half = str(std::string(as3::kMaxStringLength / 2 + 1, 'x'));
   EXPECT_EQ(error_of([&] { call(string_class, "concat", half, {half}); }).rfind("RangeError: ", 0), 0u);
   EXPECT_EQ(error_of([&] {
               call(string_class, "replace", half, {str("x"), half});
@@ -246,7 +246,7 @@ TEST(StringLimits, GrowthBeyondTheLimitIsARangeError) {
             0u);
   // A RegExp replacement that multiplies a text at the subject limit.
   const Value subject = str(std::string(natives::max_regexp_subject(1), 'x'));
-  const Value big = str(std::string(natives::kMaxTextLength / natives::max_regexp_subject(1) + 1, 'y'));
+  const Value big = str(std::string(as3::kMaxStringLength / natives::max_regexp_subject(1) + 1, 'y'));
   EXPECT_EQ(error_of([&] {
               call(string_class, "replace", subject, {regexp("x", "g"), big});
             }).rfind("RangeError: ", 0),

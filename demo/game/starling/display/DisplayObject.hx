@@ -5,4 +5,6 @@ extern class DisplayObject {
   public var x:Float;
   public var y:Float;
   public function addEventListener(type:String, listener:Dynamic):Void;
+  public function removeEventListener(type:String, listener:Dynamic):Void;
+  public function dispose():Void;
 }
