@@ -8,7 +8,7 @@
 
 #include "animation/delayed_call.h"
 #include "animation/tween_function.h"
-#include "animation_fixture.h"
+#include "tests/animation/animation_fixture.h"
 
 namespace animation_test {
 namespace {

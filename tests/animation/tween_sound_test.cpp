@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "animation/tween_sound.h"
-#include "animation_fixture.h"
 #include "host/sound.h"
 #include "natives/media.h"
+#include "tests/animation/animation_fixture.h"
 
 namespace animation_test {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/tween.h"
-#include "animation_fixture.h"
+#include "tests/animation/animation_fixture.h"
 
 namespace animation_test {
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixture.h"
-#include "completion_log.h"
 #include "host/audio_engine.h"
 #include "host/sound.h"
 #include "natives/media.h"
 #include "script/error.h"
 #include "script/value.h"
+#include "tests/audio/audio_fixture.h"
+#include "tests/audio/completion_log.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "audio_fixture.h"
 #include "host/audio_engine.h"
 #include "host/sound.h"
 #include "natives/media.h"
+#include "tests/audio/audio_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "display/container.h"
 #include "display/event.h"
-#include "events_fixture.h"
 #include "script/error.h"
+#include "tests/events/events_fixture.h"
 
 namespace {
 

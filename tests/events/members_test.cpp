@@ -8,9 +8,9 @@
 
 #include "display/native_classes.h"
 #include "display/touch.h"
-#include "events_fixture.h"
 #include "host/starling.h"
 #include "script/vm.h"
+#include "tests/events/events_fixture.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "display/container.h"
 #include "display/quad.h"
 #include "display/touch.h"
-#include "events_fixture.h"
 #include "host/starling.h"
 #include "script/error.h"
 #include "script/packages.h"
 #include "script/vm.h"
+#include "tests/events/events_fixture.h"
 
 namespace {
 

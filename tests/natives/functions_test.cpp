@@ -6,8 +6,8 @@
 
 #include "natives/dictionary.h"
 #include "natives/number_format.h"
-#include "natives_vm.h"
 #include "script/object.h"
+#include "tests/natives/natives_vm.h"
 
 namespace natives_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/runtime_globals.h"
-#include "natives_vm.h"
+#include "tests/natives/natives_vm.h"
 
 namespace natives_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "natives/number_format.h"
-#include "natives_vm.h"
+#include "tests/natives/natives_vm.h"
 
 namespace natives_test {
 namespace {
