@@ -631,9 +631,14 @@ struct DispatchTable {
   void* at[256];
 };
 
-// Without global common subexpression elimination, which hoists values out of the handlers into
-// registers that the long function then spills.
-[[gnu::optimize("no-gcse")]] Value Frame::run() {
+// GCC compiles the loop better without global common subexpression elimination, which hoists
+// values out of the handlers into registers that the long function then spills.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KORVANEL_DISPATCH_LOOP [[gnu::optimize("no-gcse")]]
+#else
+#define KORVANEL_DISPATCH_LOOP
+#endif
+KORVANEL_DISPATCH_LOOP Value Frame::run() {
   // The handlers are the labels below, named after the opcodes (L_Add for op::kAdd).
 #define KORVANEL_DISPATCH_ENTRY(asm_name, Name, value, format) {value, &&L_##Name},
   static const DispatchTable table({KORVANEL_OPCODES(KORVANEL_DISPATCH_ENTRY)}, &&L_unsupported);
@@ -649,8 +654,8 @@ struct DispatchTable {
   Value* se = stack_.end;
 
   // Ends the call when pc has left the code (the end, or a branch outside it), else dispatches. A
-  // computed goto runs no destructors: a handler's locals that own something are moved from (they
-  // then own nothing) or live in an inner block that ends before DISPATCH.
+  // computed goto runs no destructors: a handler's locals that own something live in an inner
+  // block that ends before DISPATCH (clang refuses anything else).
 #define DISPATCH()                 \
   do {                             \
     if (pc >= length) [[unlikely]] \
@@ -1068,13 +1073,14 @@ struct DispatchTable {
     NEED(parts + 1);
     Value* const object = sp - parts - 1;
     if (Value* slot = declared_slot(*object, mn)) {
-      Value value(*slot);
-      put(*object, std::move(value));
+      put(*object, Value(*slot));
       DISPATCH();
     }
-    Value result = vm_.get_property(*object, mn, runtime_name_at(mn, object + 1));
-    DROP(parts);
-    put(*object, std::move(result));
+    {
+      Value result = vm_.get_property(*object, mn, runtime_name_at(mn, object + 1));
+      DROP(parts);
+      put(*object, std::move(result));
+    }
     DISPATCH();
   }
   L_SetProperty:
@@ -1114,16 +1120,17 @@ struct DispatchTable {
     const AbcMultiname& mn = multiname(U30());
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts);
-    Value found =
-        find_property(vm_, scope_.view(), scope_chain_, mn, runtime_name_at(mn, sp - parts), strict);
-    DROP(parts);
-    PUSH(std::move(found));
+    {
+      Value found =
+          find_property(vm_, scope_.view(), scope_chain_, mn, runtime_name_at(mn, sp - parts), strict);
+      DROP(parts);
+      PUSH(std::move(found));
+    }
     DISPATCH();
   }
   L_GetLex : {
     const AbcMultiname& mn = multiname(U30());
-    Value value = get_lexical(vm_, scope_.view(), scope_chain_, mn);
-    PUSH(std::move(value));
+    PUSH(get_lexical(vm_, scope_.view(), scope_chain_, mn));
     DISPATCH();
   }
   L_GetSlot : {
@@ -1145,9 +1152,11 @@ struct DispatchTable {
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts + 1);
     Value* const object = sp - parts - 1;
-    Value result = get_super(vm_, *object, owner_, mn);
-    DROP(parts);
-    put(*object, std::move(result));
+    {
+      Value result = get_super(vm_, *object, owner_, mn);
+      DROP(parts);
+      put(*object, std::move(result));
+    }
     DISPATCH();
   }
   L_SetSuper : {
@@ -1179,8 +1188,8 @@ struct DispatchTable {
 
     // ---- Object creation ----
   L_NewFunction : {
-    Value function = newfunction(U30());
-    PUSH(std::move(function));
+    const std::uint32_t method_index = U30();
+    PUSH(newfunction(method_index));
     DISPATCH();
   }
   L_NewClass : {
@@ -1205,24 +1214,27 @@ struct DispatchTable {
   L_NewArray : {
     const std::uint32_t count = U30();
     NEED(count);
-    std::vector<Value> elements(std::make_move_iterator(sp - count), std::make_move_iterator(sp));
-    Value array = make_object_value(make_array(std::move(elements)));
-    DROP(count);
-    PUSH(std::move(array));
+    {
+      std::vector<Value> elements(std::make_move_iterator(sp - count), std::make_move_iterator(sp));
+      Value array = make_object_value(make_array(std::move(elements)));
+      DROP(count);
+      PUSH(std::move(array));
+    }
     DISPATCH();
   }
   L_NewActivation : {
-    Value activation = newactivation();
-    PUSH(std::move(activation));
+    PUSH(newactivation());
     DISPATCH();
   }
   L_ApplyType : {
     const std::uint32_t count = U30();
     NEED(std::uint64_t{count} + 1);
     Value* const base = sp - count - 1;
-    Value type = vm_.apply_type(*base, std::span<const Value>(base + 1, count));
-    DROP(count);
-    put(*base, std::move(type));
+    {
+      Value type = vm_.apply_type(*base, std::span<const Value>(base + 1, count));
+      DROP(count);
+      put(*base, std::move(type));
+    }
     DISPATCH();
   }
 
@@ -1234,14 +1246,16 @@ struct DispatchTable {
     NEED(2);
     const Object* object = sp[-2].object_ptr();
     const std::uint32_t cursor = uint32_of(sp[-1]);
-    Value result;
-    if (opcode == op::kHasNext) {
-      result = Value::number(object ? object->next_name_index(cursor) : 0);
-    } else if (object) {
-      result = opcode == op::kNextName ? object->next_name(cursor) : object->next_value(cursor);
+    {
+      Value result;
+      if (opcode == op::kHasNext) {
+        result = Value::number(object ? object->next_name_index(cursor) : 0);
+      } else if (object) {
+        result = opcode == op::kNextName ? object->next_name(cursor) : object->next_value(cursor);
+      }
+      release(*--sp);
+      put(sp[-1], std::move(result));
     }
-    release(*--sp);
-    put(sp[-1], std::move(result));
     DISPATCH();
   }
   L_HasNext2 : {
@@ -1316,6 +1330,7 @@ struct DispatchTable {
 }
 
 #undef HOT
+#undef KORVANEL_DISPATCH_LOOP
 
 }  // namespace
 
