@@ -450,6 +450,9 @@ class Frame {
   bool hasnext2(std::uint32_t object_reg, std::uint32_t cursor_reg);
   std::uint32_t lookupswitch(std::uint32_t at, std::uint32_t pc, const Value& index);
   Value* newobject(std::uint32_t count, Value* top);
+  Value* newarray(std::uint32_t count, Value* top);
+  static Value next_of(std::uint8_t opcode, const Object* object, std::uint32_t cursor);
+  bool is_type_named(const Value& value, const AbcMultiname& type_name);
   Value newfunction(std::uint32_t method_index);
   Value newactivation();
 
@@ -600,6 +603,29 @@ Value* Frame::newobject(std::uint32_t count, Value* top) {
   return top + 1;
 }
 
+Value* Frame::newarray(std::uint32_t count, Value* top) {
+  Value* const first = top - count;
+  Value array = make_object_value(
+      make_array(std::vector<Value>(std::make_move_iterator(first), std::make_move_iterator(top))));
+  while (top > first)
+    release(*--top);
+  ::new (static_cast<void*>(top)) Value(std::move(array));
+  return top + 1;
+}
+
+// hasnext, nextname or nextvalue on the object (null for a value that holds none).
+Value Frame::next_of(std::uint8_t opcode, const Object* object, std::uint32_t cursor) {
+  if (opcode == op::kHasNext) return Value::number(object ? object->next_name_index(cursor) : 0);
+  if (!object) return Value();
+  return opcode == op::kNextName ? object->next_name(cursor) : object->next_value(cursor);
+}
+
+// istype and astype: the type resolved at global scope, each time.
+bool Frame::is_type_named(const Value& value, const AbcMultiname& type_name) {
+  const Value type = vm_.lookup_global(type_name, true);
+  return vm_.is_type(value, type);
+}
+
 Value Frame::newfunction(std::uint32_t method_index) {
   pool_entry(vm_.abc.methods, method_index, "bad method index");
   auto function = std::make_shared<Function>();
@@ -654,8 +680,8 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   Value* se = stack_.end;
 
   // Ends the call when pc has left the code (the end, or a branch outside it), else dispatches. A
-  // computed goto runs no destructors: a handler's locals that own something live in an inner
-  // block that ends before DISPATCH (clang refuses anything else).
+  // computed goto runs no destructors, so no handler keeps a local that owns something (clang
+  // refuses them): results go straight into their stack slots, longer bodies are functions.
 #define DISPATCH()                 \
   do {                             \
     if (pc >= length) [[unlikely]] \
@@ -1076,11 +1102,8 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
       put(*object, Value(*slot));
       DISPATCH();
     }
-    {
-      Value result = vm_.get_property(*object, mn, runtime_name_at(mn, object + 1));
-      DROP(parts);
-      put(*object, std::move(result));
-    }
+    put(*object, vm_.get_property(*object, mn, runtime_name_at(mn, object + 1)));
+    DROP(parts);
     DISPATCH();
   }
   L_SetProperty:
@@ -1120,11 +1143,12 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     const AbcMultiname& mn = multiname(U30());
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts);
-    {
-      Value found =
-          find_property(vm_, scope_.view(), scope_chain_, mn, runtime_name_at(mn, sp - parts), strict);
-      DROP(parts);
-      PUSH(std::move(found));
+    if (parts == 0) {
+      PUSH(find_property(vm_, scope_.view(), scope_chain_, mn, kNoRuntimeName, strict));
+    } else {  // the result takes the place of the deepest runtime part
+      put(sp[-parts],
+          find_property(vm_, scope_.view(), scope_chain_, mn, runtime_name_at(mn, sp - parts), strict));
+      DROP(parts - 1);
     }
     DISPATCH();
   }
@@ -1152,11 +1176,8 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts + 1);
     Value* const object = sp - parts - 1;
-    {
-      Value result = get_super(vm_, *object, owner_, mn);
-      DROP(parts);
-      put(*object, std::move(result));
-    }
+    put(*object, get_super(vm_, *object, owner_, mn));
+    DROP(parts);
     DISPATCH();
   }
   L_SetSuper : {
@@ -1214,11 +1235,10 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   L_NewArray : {
     const std::uint32_t count = U30();
     NEED(count);
-    {
-      std::vector<Value> elements(std::make_move_iterator(sp - count), std::make_move_iterator(sp));
-      Value array = make_object_value(make_array(std::move(elements)));
-      DROP(count);
-      PUSH(std::move(array));
+    if (count == 0) {
+      PUSH(make_object_value(make_array({})));
+    } else {
+      sp = newarray(count, sp);  // the array takes the place of the first element
     }
     DISPATCH();
   }
@@ -1230,11 +1250,8 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     const std::uint32_t count = U30();
     NEED(std::uint64_t{count} + 1);
     Value* const base = sp - count - 1;
-    {
-      Value type = vm_.apply_type(*base, std::span<const Value>(base + 1, count));
-      DROP(count);
-      put(*base, std::move(type));
-    }
+    put(*base, vm_.apply_type(*base, std::span<const Value>(base + 1, count)));
+    DROP(count);
     DISPATCH();
   }
 
@@ -1246,16 +1263,8 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     NEED(2);
     const Object* object = sp[-2].object_ptr();
     const std::uint32_t cursor = uint32_of(sp[-1]);
-    {
-      Value result;
-      if (opcode == op::kHasNext) {
-        result = Value::number(object ? object->next_name_index(cursor) : 0);
-      } else if (object) {
-        result = opcode == op::kNextName ? object->next_name(cursor) : object->next_value(cursor);
-      }
-      release(*--sp);
-      put(sp[-1], std::move(result));
-    }
+    put(sp[-2], next_of(opcode, object, cursor));
+    release(*--sp);
     DISPATCH();
   }
   L_HasNext2 : {
@@ -1293,12 +1302,8 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   L_AsType : {
     const std::uint8_t opcode = code[pc - 1];
     const AbcMultiname& mn = multiname(U30());
-    bool is;
-    {
-      const Value type = vm_.lookup_global(mn, true);
-      NEED(1);
-      is = vm_.is_type(sp[-1], type);
-    }
+    NEED(1);
+    const bool is = is_type_named(sp[-1], mn);
     if (opcode == op::kIsType) {
       sp[-1] = Value::boolean(is);
     } else if (!is) {
