@@ -450,6 +450,9 @@ class Frame {
   bool hasnext2(std::uint32_t object_reg, std::uint32_t cursor_reg);
   std::uint32_t lookupswitch(std::uint32_t at, std::uint32_t pc, const Value& index);
   Value* newobject(std::uint32_t count, Value* top);
+  Value* newarray(std::uint32_t count, Value* top);
+  static Value next_of(std::uint8_t opcode, const Object* object, std::uint32_t cursor);
+  bool is_type_named(const Value& value, const AbcMultiname& type_name);
   Value newfunction(std::uint32_t method_index);
   Value newactivation();
 
@@ -600,6 +603,29 @@ Value* Frame::newobject(std::uint32_t count, Value* top) {
   return top + 1;
 }
 
+Value* Frame::newarray(std::uint32_t count, Value* top) {
+  Value* const first = top - count;
+  Value array = make_object_value(
+      make_array(std::vector<Value>(std::make_move_iterator(first), std::make_move_iterator(top))));
+  while (top > first)
+    release(*--top);
+  ::new (static_cast<void*>(top)) Value(std::move(array));
+  return top + 1;
+}
+
+// hasnext, nextname or nextvalue on the object (null for a value that holds none).
+Value Frame::next_of(std::uint8_t opcode, const Object* object, std::uint32_t cursor) {
+  if (opcode == op::kHasNext) return Value::number(object ? object->next_name_index(cursor) : 0);
+  if (!object) return Value();
+  return opcode == op::kNextName ? object->next_name(cursor) : object->next_value(cursor);
+}
+
+// istype and astype: the type resolved at global scope, each time.
+bool Frame::is_type_named(const Value& value, const AbcMultiname& type_name) {
+  const Value type = vm_.lookup_global(type_name, true);
+  return vm_.is_type(value, type);
+}
+
 Value Frame::newfunction(std::uint32_t method_index) {
   pool_entry(vm_.abc.methods, method_index, "bad method index");
   auto function = std::make_shared<Function>();
@@ -631,9 +657,14 @@ struct DispatchTable {
   void* at[256];
 };
 
-// Without global common subexpression elimination, which hoists values out of the handlers into
-// registers that the long function then spills.
-[[gnu::optimize("no-gcse")]] Value Frame::run() {
+// GCC compiles the loop better without global common subexpression elimination, which hoists
+// values out of the handlers into registers that the long function then spills.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KORVANEL_DISPATCH_LOOP [[gnu::optimize("no-gcse")]]
+#else
+#define KORVANEL_DISPATCH_LOOP
+#endif
+KORVANEL_DISPATCH_LOOP Value Frame::run() {
   // The handlers are the labels below, named after the opcodes (L_Add for op::kAdd).
 #define KORVANEL_DISPATCH_ENTRY(asm_name, Name, value, format) {value, &&L_##Name},
   static const DispatchTable table({KORVANEL_OPCODES(KORVANEL_DISPATCH_ENTRY)}, &&L_unsupported);
@@ -649,8 +680,8 @@ struct DispatchTable {
   Value* se = stack_.end;
 
   // Ends the call when pc has left the code (the end, or a branch outside it), else dispatches. A
-  // computed goto runs no destructors: a handler's locals that own something are moved from (they
-  // then own nothing) or live in an inner block that ends before DISPATCH.
+  // computed goto runs no destructors, so no handler keeps a local that owns something (clang
+  // refuses them): results go straight into their stack slots, longer bodies are functions.
 #define DISPATCH()                 \
   do {                             \
     if (pc >= length) [[unlikely]] \
@@ -1068,13 +1099,11 @@ struct DispatchTable {
     NEED(parts + 1);
     Value* const object = sp - parts - 1;
     if (Value* slot = declared_slot(*object, mn)) {
-      Value value(*slot);
-      put(*object, std::move(value));
+      put(*object, Value(*slot));
       DISPATCH();
     }
-    Value result = vm_.get_property(*object, mn, runtime_name_at(mn, object + 1));
+    put(*object, vm_.get_property(*object, mn, runtime_name_at(mn, object + 1)));
     DROP(parts);
-    put(*object, std::move(result));
     DISPATCH();
   }
   L_SetProperty:
@@ -1114,16 +1143,18 @@ struct DispatchTable {
     const AbcMultiname& mn = multiname(U30());
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts);
-    Value found =
-        find_property(vm_, scope_.view(), scope_chain_, mn, runtime_name_at(mn, sp - parts), strict);
-    DROP(parts);
-    PUSH(std::move(found));
+    if (parts == 0) {
+      PUSH(find_property(vm_, scope_.view(), scope_chain_, mn, kNoRuntimeName, strict));
+    } else {  // the result takes the place of the deepest runtime part
+      put(sp[-parts],
+          find_property(vm_, scope_.view(), scope_chain_, mn, runtime_name_at(mn, sp - parts), strict));
+      DROP(parts - 1);
+    }
     DISPATCH();
   }
   L_GetLex : {
     const AbcMultiname& mn = multiname(U30());
-    Value value = get_lexical(vm_, scope_.view(), scope_chain_, mn);
-    PUSH(std::move(value));
+    PUSH(get_lexical(vm_, scope_.view(), scope_chain_, mn));
     DISPATCH();
   }
   L_GetSlot : {
@@ -1145,9 +1176,8 @@ struct DispatchTable {
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts + 1);
     Value* const object = sp - parts - 1;
-    Value result = get_super(vm_, *object, owner_, mn);
+    put(*object, get_super(vm_, *object, owner_, mn));
     DROP(parts);
-    put(*object, std::move(result));
     DISPATCH();
   }
   L_SetSuper : {
@@ -1179,8 +1209,8 @@ struct DispatchTable {
 
     // ---- Object creation ----
   L_NewFunction : {
-    Value function = newfunction(U30());
-    PUSH(std::move(function));
+    const std::uint32_t method_index = U30();
+    PUSH(newfunction(method_index));
     DISPATCH();
   }
   L_NewClass : {
@@ -1205,24 +1235,23 @@ struct DispatchTable {
   L_NewArray : {
     const std::uint32_t count = U30();
     NEED(count);
-    std::vector<Value> elements(std::make_move_iterator(sp - count), std::make_move_iterator(sp));
-    Value array = make_object_value(make_array(std::move(elements)));
-    DROP(count);
-    PUSH(std::move(array));
+    if (count == 0) {
+      PUSH(make_object_value(make_array({})));
+    } else {
+      sp = newarray(count, sp);  // the array takes the place of the first element
+    }
     DISPATCH();
   }
   L_NewActivation : {
-    Value activation = newactivation();
-    PUSH(std::move(activation));
+    PUSH(newactivation());
     DISPATCH();
   }
   L_ApplyType : {
     const std::uint32_t count = U30();
     NEED(std::uint64_t{count} + 1);
     Value* const base = sp - count - 1;
-    Value type = vm_.apply_type(*base, std::span<const Value>(base + 1, count));
+    put(*base, vm_.apply_type(*base, std::span<const Value>(base + 1, count)));
     DROP(count);
-    put(*base, std::move(type));
     DISPATCH();
   }
 
@@ -1234,14 +1263,8 @@ struct DispatchTable {
     NEED(2);
     const Object* object = sp[-2].object_ptr();
     const std::uint32_t cursor = uint32_of(sp[-1]);
-    Value result;
-    if (opcode == op::kHasNext) {
-      result = Value::number(object ? object->next_name_index(cursor) : 0);
-    } else if (object) {
-      result = opcode == op::kNextName ? object->next_name(cursor) : object->next_value(cursor);
-    }
+    put(sp[-2], next_of(opcode, object, cursor));
     release(*--sp);
-    put(sp[-1], std::move(result));
     DISPATCH();
   }
   L_HasNext2 : {
@@ -1279,12 +1302,8 @@ struct DispatchTable {
   L_AsType : {
     const std::uint8_t opcode = code[pc - 1];
     const AbcMultiname& mn = multiname(U30());
-    bool is;
-    {
-      const Value type = vm_.lookup_global(mn, true);
-      NEED(1);
-      is = vm_.is_type(sp[-1], type);
-    }
+    NEED(1);
+    const bool is = is_type_named(sp[-1], mn);
     if (opcode == op::kIsType) {
       sp[-1] = Value::boolean(is);
     } else if (!is) {
@@ -1316,6 +1335,7 @@ struct DispatchTable {
 }
 
 #undef HOT
+#undef KORVANEL_DISPATCH_LOOP
 
 }  // namespace
 

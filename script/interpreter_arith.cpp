@@ -39,7 +39,8 @@ Value add_values(Value&& a, Value&& b) {
   Value pa = to_primitive(std::move(a));
   Value pb = to_primitive(std::move(b));
   if (pa.is_string() || pb.is_string()) {
-    // The joined text would pass the string length limit: a RangeError, before anything is copied.
+    // Two Strings too long together fail before either is copied (each is below 2^31 bytes, so the
+    // sum cannot wrap).
     if (pa.is_string() && pb.is_string()) check_string_length(pa.as_string().size() + pb.as_string().size());
     std::string text = to_string(pa);
     if (pb.is_string()) {

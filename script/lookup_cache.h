@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -62,6 +63,10 @@ class LookupCache {
     bool found = false;
     bool has_value = false;
     Value value;
+    // A captured scope chain whose scopes were all searched and none declares the name: a lookup
+    // from a frame with an empty scope stack and this chain ends at global scope. Held, so that its
+    // storage cannot come back as another chain.
+    std::shared_ptr<const std::vector<Value>> passed_chain;
   };
   // The cached answer for the multiname with that index, or null.
   GlobalAnswer* global_answer(std::uint32_t multiname_index) {
@@ -73,7 +78,7 @@ class LookupCache {
   GlobalAnswer& new_global_answer(std::uint32_t multiname_index, std::size_t multiname_count, bool found) {
     if (globals_.size() < multiname_count) globals_.resize(multiname_count);
     GlobalAnswer& answer = globals_[multiname_index];
-    answer = {generation_, found, false, Value()};
+    answer = {generation_, found, false, Value(), nullptr};
     return answer;
   }
   void forget_globals() { ++generation_; }

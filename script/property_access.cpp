@@ -371,16 +371,42 @@ Value find_property(Vm& vm, std::span<const Value> scope_stack, const Function& 
   return find_property(vm, scope_stack, running.scope_chain, multiname, runtime_name, strict);
 }
 
+namespace {
+
+// Whether an earlier search from a frame with no scopes of its own found that no scope of this
+// chain declares the name. What a scope declares depends only on its class and on registration, so
+// the answer holds while the global answer does.
+bool chain_passed(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
+                  const AbcMultiname& multiname) {
+  if (!scope_stack.empty() || !captured) return false;
+  const LookupCache::GlobalAnswer* answer = global_answer(vm, multiname);
+  return answer && answer->passed_chain == captured;
+}
+
+void remember_chain_passed(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
+                           const AbcMultiname& multiname) {
+  if (!scope_stack.empty() || !captured) return;
+  if (LookupCache::GlobalAnswer* answer = global_answer(vm, multiname)) answer->passed_chain = captured;
+}
+
+}  // namespace
+
 Value find_property(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
                     const AbcMultiname& multiname, const Value& runtime_name, bool strict) {
-  for (auto it = scope_stack.rbegin(); it != scope_stack.rend(); ++it) {
-    if (vm.has_property(*it, multiname, runtime_name, true)) return *it;
-  }
-  if (captured) {
-    const std::vector<Value>& chain = *captured;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+  if (!chain_passed(vm, scope_stack, captured, multiname)) {
+    for (auto it = scope_stack.rbegin(); it != scope_stack.rend(); ++it) {
       if (vm.has_property(*it, multiname, runtime_name, true)) return *it;
     }
+    if (captured) {
+      const std::vector<Value>& chain = *captured;
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (vm.has_property(*it, multiname, runtime_name, true)) {
+          if (it->object_ptr() != vm.global_object.get()) return *it;
+          break;  // the global object among the scopes: the search ends at global scope
+        }
+      }
+    }
+    remember_chain_passed(vm, scope_stack, captured, multiname);
   }
   Value global = vm.global_object ? make_object_value(vm.global_object) : Value::null();
   if (has_global_cached(vm, multiname)) return global;
@@ -415,14 +441,20 @@ Value get_lexical(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& 
     if (scope.object_ptr() == global) return global_value(vm, multiname);
     return vm.get_property(scope, multiname, no_runtime_name);
   };
-  for (auto it = scope_stack.rbegin(); it != scope_stack.rend(); ++it) {
-    if (vm.has_property(*it, multiname, no_runtime_name, true)) return read(*it);
-  }
-  if (captured) {
-    const std::vector<Value>& chain = *captured;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+  if (!chain_passed(vm, scope_stack, captured, multiname)) {
+    for (auto it = scope_stack.rbegin(); it != scope_stack.rend(); ++it) {
       if (vm.has_property(*it, multiname, no_runtime_name, true)) return read(*it);
     }
+    if (captured) {
+      const std::vector<Value>& chain = *captured;
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (vm.has_property(*it, multiname, no_runtime_name, true)) {
+          if (it->object_ptr() != global) return read(*it);
+          break;  // the global object among the scopes: the search ends at global scope
+        }
+      }
+    }
+    remember_chain_passed(vm, scope_stack, captured, multiname);
   }
   if (!has_global_cached(vm, multiname)) throw Error("ReferenceError: " + multiname.name + " is not defined");
   return global_value(vm, multiname);

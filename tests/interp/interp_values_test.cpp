@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "script/opcodes.h"
+#include "script/string_limit.h"
 #include "tests/interp/interp_fixture.h"
 
 namespace interp_test {
@@ -123,6 +124,23 @@ TEST(InterpConstants, KillReleasesTheFramesReference) {
   p.call(m, args);
   args.clear();
   EXPECT_TRUE(watch.expired());
+}
+
+// add stops at the longest text a script may build, with the RangeError of the limit, before it
+// copies anything.
+TEST(InterpArithmetic, AddStopsAtTheStringLengthLimit) {
+  Program p;
+  AbcCode code;
+  code.getlocal_1().getlocal_2().add().returnvalue();
+  const uint32_t m = p.method(code, {.params = {0, 0}});
+  const std::size_t half = as3::kMaxStringLength / 2;
+  const as3::Value fits = as3::make_string_value(std::string(half, 'a'));
+  const as3::Value over = as3::make_string_value(std::string(half + 1, 'b'));
+  EXPECT_EQ(error_of([&] {
+              p.call(m, {fits, over});
+            }),
+            "RangeError: string length " + std::to_string(2 * half + 1) + " exceeds the limit of " +
+                std::to_string(as3::kMaxStringLength));
 }
 
 // ---- Arithmetic and comparisons ----
