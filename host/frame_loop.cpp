@@ -1,5 +1,6 @@
 #include "host/frame_loop.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
@@ -8,7 +9,9 @@
 #include "host/game.h"
 #include "host/gamepad_pointer.h"
 #include "host/gfx.h"
+#include "host/saturating_cast.h"
 #include "host/starling.h"
+#include "natives/flash_events.h"
 #include "natives/native_stage.h"
 #include "script/vm.h"
 
@@ -18,6 +21,15 @@ namespace {
 
 constexpr double kScriptedStep = 1.0 / 60.0;
 constexpr int kStatisticsFrames = 300;
+
+// Delivers a window input event to the flash stage's listeners; a listener's error is reported.
+void dispatch_on_stage(Game& game, Starling& starling, display::Event& event) {
+  try {
+    display::dispatch_event(*starling.native_stage, event);
+  } catch (const std::exception& e) {
+    game.report_error(e);
+  }
+}
 
 }  // namespace
 
@@ -156,7 +168,16 @@ void FrameLoop::handle_event(const SDL_Event& event) {
         quit_ = true;
       } else if (key == SDLK_ESCAPE && window_full_screen_) {
         starling->native_stage->displayState = "normal";
+      } else if (const int code = key_code_for(key); code != 0) {
+        dispatch_on_stage(game_, *starling, *natives::make_keyboard_event("keyDown", code));
       }
+      break;
+    }
+    case SDL_EVENT_MOUSE_WHEEL: {
+      const natives::NativeStage& stage = *starling->native_stage;
+      const std::int32_t delta = saturating_cast<std::int32_t>(static_cast<double>(event.wheel.y) * 3.0);
+      dispatch_on_stage(game_, *starling,
+                        *natives::make_mouse_event("mouseWheel", stage.mouseX, stage.mouseY, delta));
       break;
     }
     case SDL_EVENT_MOUSE_MOTION:

@@ -1,6 +1,8 @@
 // The one entry point that declares the core and Flash classes and the global functions, in their
 // fixed order: a class is always declared after its base.
 #include "host/starling.h"
+#include "natives/flash_display.h"
+#include "natives/flash_events.h"
 #include "natives/geom.h"
 #include "natives/media.h"
 #include "natives/natives.h"
@@ -17,10 +19,10 @@ void register_flash_natives(as3::Vm& vm, const host::BootConfig& config) {
   register_errors(vm);
   register_functions(vm);
   register_geom(vm);
-  // register_events(vm): flash.events Event, MouseEvent, KeyboardEvent
+  register_events(vm);
   register_media(vm);
   // register_system(vm): flash.net.SharedObject, then Capabilities, System, NativeApplication, ANESteam
-  // register_display(vm): flash.ui Mouse, MouseCursorData, Multitouch, then the flash.display classes
+  register_display(vm);
 }
 
 }  // namespace natives

@@ -5,10 +5,6 @@
 // sends it onAddedToStage() when its class declares it; then runs frame advances of 1/60 s: one,
 // so touch input the program queued is processed and its enterFrame listeners run, and more while
 // timers are pending (at most one minute of game time). Exits 0, or prints the error and exits 1.
-//
-// The Haxe test programs' runtime support class extends flash.display.MovieClip, which the player
-// does not have; a stand-in (an event dispatcher, nothing more) is registered here, for this tool
-// only.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -18,7 +14,6 @@
 
 #include "display/container.h"
 #include "host/starling.h"
-#include "script/event_dispatcher.h"
 #include "script/vm.h"
 
 #ifdef KORVANEL_ABC_RUN_SWF
@@ -28,8 +23,6 @@ using namespace convert;
 #endif
 
 namespace {
-
-as3::NativeClass movie_clip_class;
 
 std::vector<uint8_t> read_file(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,11 +57,6 @@ int run(const char* path, const char* class_name) {
   struct Shutdown {
     ~Shutdown() { host::shutdown_runtime(); }
   } shutdown;
-  auto dispatcher = [](as3::Vm&) -> std::shared_ptr<as3::Object> {
-    return std::make_shared<as3::EventDispatcher>();
-  };
-  vm.add_class(movie_clip_class, "flash.display", "MovieClip", &as3::event_dispatcher_native_class,
-               dispatcher);
 
   as3::Value object = vm.construct(vm.get_definition(class_name), {});
   if (auto* display_object = object.object_as<display::DisplayObject>()) {

@@ -1,0 +1,57 @@
+// flash.ui (Mouse, MouseCursorData, Multitouch), flash.display (BitmapData, DisplayObject, Bitmap,
+// MovieClip, Stage) and flash.events.EventDispatcher. None of them draws: BitmapData and Bitmap
+// carry decoded images (the game builds cursors from them), Stage is the window's NativeStage.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "files/pixmap.h"
+#include "script/native_class.h"
+#include "script/object.h"
+#include "script/value.h"
+
+namespace as3 {
+class Vm;
+}
+
+namespace natives {
+
+extern as3::NativeClass mouse_native_class;                 // flash.ui.Mouse
+extern as3::NativeClass mouse_cursor_data_native_class;     // flash.ui.MouseCursorData
+extern as3::NativeClass multitouch_native_class;            // flash.ui.Multitouch
+extern as3::NativeClass bitmap_data_native_class;           // flash.display.BitmapData
+extern as3::NativeClass flash_dispatcher_native_class;      // flash.events.EventDispatcher
+extern as3::NativeClass flash_display_object_native_class;  // flash.display.DisplayObject
+extern as3::NativeClass bitmap_native_class;                // flash.display.Bitmap
+extern as3::NativeClass movie_clip_native_class;            // flash.display.MovieClip
+
+class BitmapData : public as3::Object {
+ public:
+  BitmapData() = default;
+  BitmapData(double width, double height, std::shared_ptr<const files::Pixmap> pixels)
+      : width(width), height(height), pixels(std::move(pixels)) {}
+  ~BitmapData() override;
+  const as3::NativeClass* native_class() const override;
+
+  double width = 0;
+  double height = 0;
+  std::shared_ptr<const files::Pixmap> pixels;  // null unless made for an embedded image
+};
+
+class Bitmap : public as3::Object {
+ public:
+  ~Bitmap() override;
+  const as3::NativeClass* native_class() const override;
+
+  as3::Value bitmapData = as3::Value::null();
+};
+
+// flash.ui's Mouse, MouseCursorData and Multitouch, in that order.
+void register_ui(as3::Vm& vm);
+
+// register_ui, then BitmapData, flash.events.EventDispatcher, DisplayObject, Bitmap, MovieClip and
+// Stage, in that order. The last step of register_flash_natives.
+void register_display(as3::Vm& vm);
+
+}  // namespace natives

@@ -1,0 +1,53 @@
+// flash.events.Event, MouseEvent and KeyboardEvent. Every flash event is a display::Event, so the
+// display list's dispatch and propagation flags work on it unchanged; the host makes the
+// "mouseWheel" and "keyDown" events of window input with make_mouse_event and make_keyboard_event.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display/event.h"
+#include "script/native_class.h"
+
+namespace as3 {
+class Vm;
+}
+
+namespace natives {
+
+extern as3::NativeClass flash_event_native_class;           // flash.events.Event
+extern as3::NativeClass flash_mouse_event_native_class;     // flash.events.MouseEvent
+extern as3::NativeClass flash_keyboard_event_native_class;  // flash.events.KeyboardEvent
+
+class MouseEvent : public display::Event {
+ public:
+  MouseEvent(std::string type, double stage_x, double stage_y, std::int32_t delta);
+  ~MouseEvent() override;
+  const as3::NativeClass* native_class() const override;
+
+  double stageX = 0;  // window pixels
+  double stageY = 0;
+  std::int32_t delta = 0;  // wheel steps
+};
+
+class KeyboardEvent : public display::Event {
+ public:
+  KeyboardEvent(std::string type, std::int32_t key_code);
+  ~KeyboardEvent() override;
+  const as3::NativeClass* native_class() const override;
+
+  std::int32_t keyCode = 0;
+  bool defaultPrevented = false;  // set by preventDefault; nothing reads it
+};
+
+// A bubbling MouseEvent at that stage position with that wheel delta.
+std::shared_ptr<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y,
+                                             std::int32_t delta);
+// A non-bubbling KeyboardEvent with that key code.
+std::shared_ptr<KeyboardEvent> make_keyboard_event(std::string type, std::int32_t key_code);
+
+// Registers flash.events.Event, MouseEvent and KeyboardEvent, in that order.
+void register_events(as3::Vm& vm);
+
+}  // namespace natives
