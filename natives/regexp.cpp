@@ -22,6 +22,35 @@ void check_subject(std::string_view text, std::size_t pattern_length) {
   }
 }
 
+// The engine reads repeat counts and back-reference numbers into a long without a bound (a signed
+// overflow for a long run of digits) and builds one state per repetition: a count or a number of
+// more than four digits is refused as the engine refuses a bad brace or back-reference.
+void check_repeat_counts(std::string_view pattern) {
+  bool in_class = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '\\') {
+      std::size_t digits = 0;
+      while (i + 1 < pattern.size() && pattern[i + 1] >= '0' && pattern[i + 1] <= '9') {
+        ++i;
+        if (++digits > 4) throw std::regex_error(std::regex_constants::error_backref);
+      }
+      if (digits == 0) ++i;
+    } else if (in_class) {
+      in_class = c != ']';
+    } else if (c == '[') {
+      in_class = true;
+    } else if (c == '{') {
+      std::size_t digits = 0;
+      for (std::size_t j = i + 1;
+           j < pattern.size() && ((pattern[j] >= '0' && pattern[j] <= '9') || pattern[j] == ','); ++j) {
+        digits = pattern[j] == ',' ? 0 : digits + 1;
+        if (digits > 4) throw std::regex_error(std::regex_constants::error_badbrace);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 RegExpObject::~RegExpObject() = default;
@@ -37,6 +66,7 @@ void RegExpObject::compile(std::string pattern, std::string flag_text) {
     throw as3::Error("RangeError: RegExp pattern of " + std::to_string(source.size()) +
                      " bytes is too long (at most " + std::to_string(kMaxRegExpSource) + ")");
   }
+  check_repeat_counts(source);
   auto syntax = std::regex::ECMAScript;
   if (flags.find('i') != std::string::npos) syntax |= std::regex::icase;
   std::regex compiled_expression;

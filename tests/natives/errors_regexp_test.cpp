@@ -130,6 +130,13 @@ TEST(RegExp, BadPatternFailsWithTheEngineErrorAndKeepsTheOldExpression) {
   EXPECT_EQ(r.source, "[");
   EXPECT_EQ(r.flags, "g");
   EXPECT_EQ(r.search("xa"), 1);
+  // Repeat counts too long for the engine to read safely are refused like a bad brace.
+  EXPECT_THROW(regexp({str("a{99999999999999999999}")}), std::regex_error);
+  EXPECT_THROW(regexp({str("a{1,55555}")}), std::regex_error);
+  EXPECT_THROW(regexp({str("(a)\\55555555555555555555")}), std::regex_error);
+  EXPECT_TRUE(test(regexp({str("^a{2,3}$")}), {str("aaa")}));
+  EXPECT_TRUE(test(regexp({str("[{]99999")}), {str("{99999")}));
+  EXPECT_TRUE(test(regexp({str("\\{99999")}), {str("{99999")}));
 }
 
 TEST(RegExp, LongSubjectsAndPatternsAreClearErrors) {
