@@ -22,6 +22,53 @@ void check_subject(std::string_view text, std::size_t pattern_length) {
   }
 }
 
+// Refused before the engine sees them, as the engine refuses a bad brace, back-reference or
+// repeat: repeat counts and back-reference numbers of more than four digits (the engine reads them
+// into a long without a bound, a signed overflow, and builds one state per repetition), and a
+// quantifier applied to a quantifier ("a**", which ECMAScript forbids and the engine accepts as a
+// nested repeat that backtracks without bound); a single ? after a quantifier makes it lazy.
+void check_pattern(std::string_view pattern) {
+  enum { kAtom, kQuantifier, kLazy } last = kAtom;
+  auto quantifier = [&](char c) {
+    if (last == kQuantifier && c == '?') {
+      last = kLazy;
+    } else if (last != kAtom) {
+      throw std::regex_error(std::regex_constants::error_badrepeat);
+    } else {
+      last = kQuantifier;
+    }
+  };
+  bool in_class = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '\\') {
+      std::size_t digits = 0;
+      while (i + 1 < pattern.size() && pattern[i + 1] >= '0' && pattern[i + 1] <= '9') {
+        ++i;
+        if (++digits > 4) throw std::regex_error(std::regex_constants::error_backref);
+      }
+      if (digits == 0) ++i;
+      if (!in_class) last = kAtom;
+    } else if (in_class) {
+      in_class = c != ']';
+    } else if (c == '[') {
+      in_class = true;
+      last = kAtom;
+    } else if (c == '*' || c == '+' || c == '?') {
+      quantifier(c);
+    } else if (c == '{' && i + 1 < pattern.size() && pattern[i + 1] >= '0' && pattern[i + 1] <= '9') {
+      quantifier(c);
+      std::size_t digits = 0;
+      for (++i; i < pattern.size() && pattern[i] != '}'; ++i) {
+        digits = pattern[i] == ',' ? 0 : digits + 1;
+        if (digits > 4) throw std::regex_error(std::regex_constants::error_badbrace);
+      }
+    } else {
+      last = kAtom;
+    }
+  }
+}
+
 }  // namespace
 
 RegExpObject::~RegExpObject() = default;
@@ -37,6 +84,7 @@ void RegExpObject::compile(std::string pattern, std::string flag_text) {
     throw as3::Error("RangeError: RegExp pattern of " + std::to_string(source.size()) +
                      " bytes is too long (at most " + std::to_string(kMaxRegExpSource) + ")");
   }
+  check_pattern(source);
   auto syntax = std::regex::ECMAScript;
   if (flags.find('i') != std::string::npos) syntax |= std::regex::icase;
   std::regex compiled_expression;

@@ -130,6 +130,20 @@ TEST(RegExp, BadPatternFailsWithTheEngineErrorAndKeepsTheOldExpression) {
   EXPECT_EQ(r.source, "[");
   EXPECT_EQ(r.flags, "g");
   EXPECT_EQ(r.search("xa"), 1);
+  // Repeat counts too long for the engine to read safely are refused like a bad brace.
+  EXPECT_THROW(regexp({str("a{99999999999999999999}")}), std::regex_error);
+  EXPECT_THROW(regexp({str("a{1,55555}")}), std::regex_error);
+  EXPECT_THROW(regexp({str("(a)\\55555555555555555555")}), std::regex_error);
+  EXPECT_TRUE(test(regexp({str("^a{2,3}$")}), {str("aaa")}));
+  // A quantifier of a quantifier is refused; one ? after a quantifier makes it lazy.
+  for (const char* pattern : {"a**", "a+*", "a?+", "a{2}*", "a*??", "x*{2}"}) {
+    EXPECT_THROW(regexp({str(pattern)}), std::regex_error) << pattern;
+  }
+  for (const char* pattern : {"a*?", "a+?b", "a{2,3}?", "(?:a)*", "(?=a)a+", "[*+?]+", "\\**"}) {
+    EXPECT_NO_THROW(regexp({str(pattern)})) << pattern;
+  }
+  EXPECT_TRUE(test(regexp({str("[{]99999")}), {str("{99999")}));
+  EXPECT_TRUE(test(regexp({str("\\{99999")}), {str("{99999")}));
 }
 
 TEST(RegExp, LongSubjectsAndPatternsAreClearErrors) {
