@@ -19,8 +19,8 @@
 #include "script/array.h"
 #include "script/function.h"
 #include "script/vm.h"
-#include "support/error_of.h"
-#include "support/script_fixture.h"
+#include "tests/support/error_of.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 
