@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/audio_engine.h"
 #include "host/cursor_renderer.h"
 #include "host/frame_loop.h"
 #include "host/game.h"
@@ -64,6 +65,11 @@ struct RendererGuard {
 struct GlobalsGuard {
   ~GlobalsGuard() { runtime_globals() = RuntimeGlobals{}; }
 };
+// Closed after the game state is gone and before the runtime globals are reset; closing a stream
+// that was never opened does nothing.
+struct AudioGuard {
+  ~AudioGuard() { AudioEngine::instance().close(); }
+};
 
 }  // namespace
 
@@ -98,6 +104,9 @@ int run(const Options& options) {
   Gfx& gfx = renderer.gfx.emplace();
   keep_libraries_loaded();
   GlobalsGuard globals;
+  AudioGuard audio;
+  // A scripted run never opens audio; without a device the game runs silently.
+  if (!scripted && !AudioEngine::instance().open()) std::fprintf(stderr, "audio: %s\n", SDL_GetError());
 
   std::optional<Game> game;
   game.emplace(options, gfx, pixel_width, pixel_height);
