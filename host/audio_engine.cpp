@@ -190,9 +190,9 @@ AudioEngine::~AudioEngine() {
 
 bool AudioEngine::open() {
   if (stream_) return true;
-  const SDL_AudioSpec spec{SDL_AUDIO_F32, 2, kOutputRate};
-  stream_ = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, &AudioEngine::stream_callback,
-                                      this);
+  const SDL_AudioSpec format{SDL_AUDIO_F32, 2, kOutputRate};
+  stream_ = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &format,
+                                      &AudioEngine::stream_callback, this);
   if (stream_) SDL_ResumeAudioStreamDevice(stream_);
   return stream_ != nullptr;
 }

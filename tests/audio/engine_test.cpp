@@ -189,8 +189,8 @@ TEST_F(Engine, NanSamplesReachTheDeviceAsSilence) {
 }
 
 TEST(EngineCallback, MixesWholeFramesOfWhatIsAsked) {
-  const SDL_AudioSpec spec{SDL_AUDIO_F32, 2, 44100};
-  SDL_AudioStream* stream = SDL_CreateAudioStream(&spec, &spec);
+  const SDL_AudioSpec format{SDL_AUDIO_F32, 2, 44100};
+  SDL_AudioStream* stream = SDL_CreateAudioStream(&format, &format);
   ASSERT_NE(stream, nullptr) << SDL_GetError();
   AudioEngine local;
   for (auto [asked, put] : {std::pair{4, 0}, std::pair{1000, 1000}, std::pair{1001, 1000}, std::pair{7, 0}}) {
