@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "animation/classes.h"
+#include "animation/eased_step.h"
 #include "animation/transitions.h"
 #include "animation/tween.h"
 #include "host/saturating_cast.h"
@@ -39,16 +40,10 @@ void TweenFunction::reset(const as3::Value& function, const std::string& transit
 void TweenFunction::advance_time(double seconds) {
   if (seconds == 0) return;
   std::shared_ptr<as3::Object> keep = shared_from_this();
-  const double previous = current_time;
-  current_time = previous + seconds;
-  if (current_time < 0 || previous >= total_time) return;
-
-  if (current_time >= 0 && previous <= 0 && !on_start.is_nullish()) {
-    invoke_callback(on_start, as3::Value(), on_start_args);
-  }
-  double ratio = std::min(current_time, total_time) / total_time;
-  double eased = apply_transition(transition, ratio);
-  double value = start_value + eased * (end_value - start_value);
+  double previous = 0;
+  const std::optional<double> eased = eased_step(*this, seconds, previous);
+  if (!eased) return;
+  double value = start_value + *eased * (end_value - start_value);
   if (round_to_int) value = host::saturating_cast<std::int32_t>(std::round(value));
   as3::Value function = target;  // the call may replace the field
   as3::Value argument = as3::Value::number(value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "animation/classes.h"
+#include "animation/eased_step.h"
 #include "animation/transitions.h"
 #include "animation/tween.h"
 #include "script/array.h"
@@ -47,16 +48,10 @@ void TweenSound::fade_to(double volume) {
 void TweenSound::advance_time(double seconds) {
   if (seconds == 0) return;
   std::shared_ptr<as3::Object> keep = shared_from_this();
-  const double previous = current_time;
-  current_time = previous + seconds;
-  if (current_time < 0 || previous >= total_time) return;
-
-  if (current_time >= 0 && previous <= 0 && !on_start.is_nullish()) {
-    invoke_callback(on_start, as3::Value(), on_start_args);
-  }
-  double ratio = std::min(current_time, total_time) / total_time;
-  double eased = apply_transition(transition, ratio);
-  double volume = start_volume + eased * (end_volume - start_volume);
+  double previous = 0;
+  const std::optional<double> eased = eased_step(*this, seconds, previous);
+  if (!eased) return;
+  double volume = start_volume + *eased * (end_volume - start_volume);
   as3::Vm& vm = animation_vm();
   as3::Value transform = sound_transform;  // a setter may replace the fields
   as3::Value receiver = target;
