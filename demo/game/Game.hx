@@ -41,6 +41,7 @@ import starling.events.TouchEvent;
   var windmill:Dynamic;
   var sparkle:Dynamic;
   var assets:core.Assets;
+  var resumeLevel:String;
 
   public function new() {
     super();
@@ -176,7 +177,10 @@ import starling.events.TouchEvent;
   function restore():Void {
     #if !no_saves
     var resume = SharedObject.getLocal("resume");
-    if (resume.data.level != null) log("resume level " + text(resume.data.level));
+    if (resume.data.level != null) {
+      resumeLevel = text(resume.data.level);
+      log("resume level " + resumeLevel);
+    }
     save = SharedObject.getLocal("demo");
     var saved:Dynamic = save.data.clicks;
     if (saved != null) {
@@ -256,6 +260,7 @@ import starling.events.TouchEvent;
     drift.repeatCount = 0;
     Starling.juggler.add(drift);
     Sounds.play("chime", 1);
+    if (resumeLevel == "Bonus") toggleBonus();
     bonusId = untyped __global__["flash.utils.setInterval"](toggleBonus, 2000);
   }
 

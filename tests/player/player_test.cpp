@@ -76,6 +76,12 @@ class Player : public ::testing::Test {
     return result;
   }
 
+  // A file of the save directory as text.
+  std::string saved_file(const std::string& name) const {
+    const std::vector<std::uint8_t> bytes = files::read_whole_file(dir / "save" / name);
+    return std::string(bytes.begin(), bytes.end());
+  }
+
   std::string shot(const std::string& name) const { return (dir / (name + ".bmp")).string(); }
 
   // Checks each probe against the screenshot, allowing a difference of 2 per channel for the GL
@@ -111,7 +117,8 @@ const std::string kStartLines =
     "without vowels: K_rv_n_l d_m_ 320x240\n"
     "words 3: KORVANEL|DEMO|320X240, 'demo' at 9, K240\n"
     "geometry 5 false true 110 10,1 2 7\n"
-    "logo 24x24\n";
+    "logo 24x24\n"
+    "running on a known system, player Desktop\n";
 
 TEST_F(Player, ScriptedClicksMovesAndTapsPlayTheScene) {
   const RunResult r =
@@ -125,13 +132,17 @@ TEST_F(Player, ScriptedClicksMovesAndTapsPlayTheScene) {
                        "frame 3\n"
                        "timeout after 16 frames\n"
                        "button orange pressed at 55 214\n"
+                       "saved 1 clicks: flushed\n"
                        "delayed call says hello\n"
                        "interval 1\n"
                        "interval 2\n"
                        "spark at 160 100\n"
                        "button violet pressed at 265 214\n"
+                       "saved 2 clicks: flushed\n"
                        "interval 3\n"
                        "the sun turns at frame 241\n");
+  EXPECT_EQ(saved_file("demo.sol"),
+            "clicks\tn\t2\nlast\ts\tviolet\nsound\tb\tfalse\nvolume\tn\t0.8\nnothing\tz\tnull\n");
   expect_colours("start", {{5, 120, kSky, "sky"},
                            {40, 50, kSun, "sun"},
                            {160, 195, kGround, "ground"},
@@ -149,6 +160,26 @@ TEST_F(Player, ScriptedClicksMovesAndTapsPlayTheScene) {
                           {16, 8, kPip, "second pip"},
                           {24, 8, kSky, "no third pip"},
                           {160, 60, kSky, "the spark is gone"}});
+}
+
+TEST_F(Player, ASecondRunRestoresTheSavedClicks) {
+  const RunResult first = run({"--frames", "30", "--click", "5:55:214", "--tap", "15:teal"});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(saved_file("demo.sol"),
+            "clicks\tn\t2\nlast\ts\tteal\nsound\tb\tfalse\nvolume\tn\t0.8\nnothing\tz\tnull\n");
+  const RunResult second = run({"--frames", "2", "--shot", shot("restored")});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, kStartLines + "restored 2 clicks, last teal\n");
+  expect_colours("restored",
+                 {{8, 8, kPip, "first pip"}, {16, 8, kPip, "second pip"}, {24, 8, kSky, "no third"}});
+  // A third run that clicks once more saves three.
+  const RunResult third = run({"--frames", "3", "--click", "1:265:214", "--level", "Bonus"});
+  EXPECT_EQ(third.status, 0) << third.err;
+  EXPECT_NE(third.out.find("resume level Bonus\nrestored 2 clicks, last teal\n"), std::string::npos)
+      << third.out;
+  EXPECT_NE(third.out.find("saved 3 clicks: flushed\n"), std::string::npos) << third.out;
+  // The level goes to the game through the "resume" object in memory; nothing flushes it.
+  EXPECT_FALSE(fs::exists(dir / "save" / "resume.sol"));
 }
 
 TEST_F(Player, TapPressesTheSensorsCentreAndReportsUnknownSensors) {
