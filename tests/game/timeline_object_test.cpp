@@ -13,7 +13,9 @@
 #include "display/quad.h"
 #include "game/timeline_object.h"
 #include "tests/game/store_fixture.h"
+#include "tests/support/abc_assembler.h"
 #include "tests/support/error_of.h"
+#include "tests/support/script_fixture.h"
 
 namespace {
 
@@ -245,6 +247,37 @@ TEST_F(StaticBuildTest, Errors) {
     EXPECT_EQ(error_of([&] { sprite->init(); }), c.error);
     EXPECT_EQ(sprite->num_children(), c.children_left) << c.error;
   }
+}
+
+as3::NativeClass global_class;  // core.Global as the game declares it, for these tests
+
+TEST_F(StaticBuildTest, NamedPlacesAreReportedToTheGameWithTheirName) {
+  AbcAssembler assembler;
+  script_test::ScriptMachine machine{assembler};
+  std::vector<std::string> seen;
+  bool fail = false;
+  as3::NativeClass& global =
+      machine->add_class(global_class, "core", "Global", &as3::object_native_class, {});
+  global.add_static_method("onAddNamedObject", 1, [&](as3::Vm&, const as3::Value&, as3::Args args) {
+    auto* object = as3::arg(args, 0).object_as<display::DisplayObject>();
+    seen.push_back(object ? object->name + (object->parent() ? " placed" : " not placed") : "null");
+    if (fail) throw std::runtime_error("from the script");
+    return as3::Value();
+  });
+  load(TimelineCodeWriter(1)
+           .place_named(1, {.id = 7, .depth = 0})
+           .place({.id = 7, .depth = 1})
+           .end_frame()
+           .bytes());
+  auto sprite = build();
+  EXPECT_EQ(seen, std::vector<std::string>{"lamp placed"});
+  game::notify_add_named_object(nullptr);
+  EXPECT_EQ(seen.back(), "null");
+
+  fail = true;
+  sprite->dispose();
+  EXPECT_EQ(error_of([&] { sprite->init(); }), "from the script");
+  EXPECT_EQ(sprite->num_children(), 1u) << "what was placed stays";
 }
 
 // ---- Pixels ----
