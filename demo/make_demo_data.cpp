@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "convert/swf_reader.h"
-#include "demo/timeline_code.h"
 #include "tests/support/atf_encode.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/png_encode.h"
 #include "tests/support/swf_writer.h"
+#include "tests/support/timeline_builder.h"
 
 namespace fs = std::filesystem;
 
@@ -255,60 +255,57 @@ enum : uint16_t { kWindmill = 100, kBladeMovie, kBouquet, kPopper, kOnce };
 enum : uint16_t { kSun = 10, kFlower, kCloud, kBladeImage };
 enum : uint16_t { kHill = 200, kTower };
 
+// Kinds of object a place op makes.
+enum : uint8_t { kImage = 0, kTimeline = 1, kShape = 2 };
+
 void meadow(const Tools& tools, const fs::path& data) {
-  using namespace demo;
   // The windmill: four frames that place, modify, replace and remove, with labels, sounds, frame
   // rates, the named place and the visibility ops; it loops.
-  TimelineCode windmill(4);
-  windmill.use_global_label_handler()
+  TimelineBuilder windmill(4);
+  windmill.global_label_handler()
       .label(kSpin)
-      .place({.id = kTower, .depth = 0, .kind = kShape, .x = 0, .y = 0})
-      .place({.id = kSun, .depth = 1, .kind = kImage, .x = 40, .y = -60, .alpha = 200})
-      .place_named(kBlade, {.id = kBladeMovie,
-                            .depth = 2,
-                            .kind = kTimeline,
-                            .x = 0,
-                            .y = -10,
-                            .colour = ColourTransform{1, 0.9f, 0.8f, 1, 20, 0, 0, 0}})
+      .place(kTower, 0, {.kind = kShape, .tx = 0, .ty = 0})
+      .place(kSun, 1, {.kind = kImage, .tx = 40, .ty = -60, .alpha = 200})
+      .place_named(kBlade, kBladeMovie, 2,
+                   {.kind = kTimeline, .tx = 0, .ty = -10, .color = {{1, 0.9f, 0.8f, 1, 20, 0, 0, 0}}})
       .fps(12)
       .end_frame()
-      .modify({.depth = 1, .x = 44, .y = -62, .alpha = 255})
+      .modify(1, {.tx = 44, .ty = -62, .alpha = 255})
       .sound(kChimeSound, 1, 0x4000, 0x8000)
-      .named_sound(kChime, true)
+      .named_sound(kChime, 1)
       .end_frame()
-      .replace(
-          {.id = kFlower, .depth = 1, .kind = kImage, .x = -30, .y = 20, .scale_x = 0.5f, .scale_y = 0.5f})
+      .replace(kFlower, 1, {.kind = kImage, .tx = -30, .ty = 20, .a = 0.5f, .d = 0.5f})
       .label(kHalf)
-      .random_sound(kPop, 2, false)
+      .random_sound(kPop, 2)
       .random_fps(10, 5)
       .end_frame()
       .remove(1)
       .random_fps_from_one(8)
-      .touchable()
+      .make_touchable()
       .hide()
       .show()
       .end_frame()
       .end();
   // The blade: a nested movie of two frames, the second skewing the blade.
-  TimelineCode blade(2);
-  blade.place({.id = kBladeImage, .depth = 0, .kind = kImage, .x = -16, .y = -30})
+  TimelineBuilder blade(2);
+  blade.place(kBladeImage, 0, {.kind = kImage, .tx = -16, .ty = -30})
       .end_frame()
-      .modify({.depth = 0, .skew_b = 0.3f, .skew_c = -0.3f})
+      .modify(0, {.b = 0.3f, .c = -0.3f})
       .end_frame()
       .end();
-  // A bouquet: a one-frame sprite of two flowers and the hill.
-  TimelineCode bouquet(1);
-  bouquet.place({.id = kHill, .depth = 0, .kind = kShape})
-      .place({.id = kFlower, .depth = 1, .kind = kImage, .x = 40, .y = 10})
-      .place({.id = kFlower, .depth = 2, .kind = kImage, .x = 90, .y = 14, .scale_x = 0.7f, .scale_y = 0.7f})
+  // A bouquet: a one-frame sprite of two flowers on the hill.
+  TimelineBuilder bouquet(1);
+  bouquet.place(kHill, 0, {.kind = kShape})
+      .place(kFlower, 1, {.kind = kImage, .tx = 40, .ty = 10})
+      .place(kFlower, 2, {.kind = kImage, .tx = 90, .ty = 14, .a = 0.7f, .d = 0.7f})
       .end_frame()
       .end();
   // The popper removes and disposes itself on its second frame.
-  TimelineCode popper(2);
-  popper.place({.id = kCloud, .depth = 0, .kind = kImage}).end_frame().dispose_self().end_frame().end();
+  TimelineBuilder popper(2);
+  popper.place(kCloud, 0, {.kind = kImage}).end_frame().remove_self().end_frame().end();
   // Once plays two frames and stops.
-  TimelineCode once(2);
-  once.place({.id = kCloud, .depth = 0, .kind = kImage}).end_frame().stop().label(kDone).end_frame().end();
+  TimelineBuilder once(2);
+  once.place(kCloud, 0, {.kind = kImage}).end_frame().stop().label(kDone).end_frame().end();
 
   const MeshDesc mesh = meadow_mesh();
   LevelFileWriter level;
@@ -354,14 +351,13 @@ void meadow(const Tools& tools, const fs::path& data) {
 enum : uint16_t { kGem = 20, kSparkleMovie = 110 };
 
 void bonus(const Tools& tools, const fs::path& data) {
-  using namespace demo;
   const AtfEncoder atf(tools.jxr_encoder, tools.work);
   const Bytes gem_atf = atf_file(4, 4, atf.blocks(glow_blocks(4, 4, 0x07E0), 4, 4, "gem"));
-  TimelineCode sparkle(2);
+  TimelineBuilder sparkle(2);
   sparkle.label(kSparkle)
-      .place({.id = kGem, .depth = 0, .kind = kImage, .x = -8, .y = -8})
+      .place(kGem, 0, {.kind = kImage, .tx = -8, .ty = -8})
       .end_frame()
-      .modify({.depth = 0, .x = -12, .y = -12, .scale_x = 1.5f, .scale_y = 1.5f, .alpha = 128})
+      .modify(0, {.tx = -12, .ty = -12, .a = 1.5f, .d = 1.5f, .alpha = 128})
       .end_frame()
       .end();
 
