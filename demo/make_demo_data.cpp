@@ -184,8 +184,9 @@ MeshDesc meadow_mesh() {
   return mesh;
 }
 
-// The star field's blocks: kStars small quads over the 3000 x 3000 field, 32-byte vertices (position x,
-// texture u v, the y range the star falls through, phase and speed) and 16-bit indices.
+// The star field's blocks: kStars small quads over the 3000 x 3000 field, 32-byte vertices of four
+// float pairs (position, texture coordinates, the y range the star falls through, phase and speed)
+// and 16-bit indices.
 constexpr uint32_t kStars = 400;
 void star_blocks(Bytes& vertices, Bytes& indices) {
   LeBytes v, i;
@@ -200,8 +201,9 @@ void star_blocks(Bytes& vertices, Bytes& indices) {
                 speed = static_cast<float>(800 + next() * 1600);
     for (int corner = 0; corner < 4; ++corner) {
       const float dx = corner % 2 ? size / 2 : -size / 2, dy = corner / 2 ? size / 2 : -size / 2;
-      v.f32(x + dx).f32(static_cast<float>(corner % 2)).f32(static_cast<float>(corner / 2));
-      v.f32(top + dy).f32(top + 3000 + dy).f32(phase).f32(speed).f32(0);
+      // Position (y unused: the shader takes it from the range), texture, range, phase and speed.
+      v.f32(x + dx).f32(0).f32(static_cast<float>(corner % 2)).f32(static_cast<float>(corner / 2));
+      v.f32(top + dy).f32(top + 3000 + dy).f32(phase).f32(speed);
     }
     const auto c = static_cast<uint16_t>(s * 4);
     for (uint16_t k : {0, 1, 2, 1, 3, 2})

@@ -207,6 +207,15 @@ import starling.events.TouchEvent;
     untyped __global__["flash.utils.setTimeout"](function() log("timeout after " + frames + " frames"), 250);
     intervalId = untyped __global__["flash.utils.setInterval"](onInterval, 500);
     Starling.juggler.delayCall(function(word:String) log("delayed call says " + word), 0.5, "hello");
+    untyped __global__["flash.utils.setInterval"](onTwinkle, 1000);
+  }
+
+  // Every second the ball changes between red and orange; the sun's glow is a tween of its alpha.
+  function onTwinkle():Void {
+    ball.color = ball.color == 0xE53935 ? 0xFB8C00 : 0xE53935;
+    var glow = new Tween(sun, 0.5, "easeInOut");
+    glow.animate("alpha", sun.alpha < 1 ? 1 : 0.85);
+    Starling.juggler.add(glow);
   }
 
   function onInterval():Void {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/container.h"
 #include "files/level_file.h"
@@ -95,13 +96,26 @@ TEST_F(DemoLevels, TheBouquetSpriteAndTheShapesBuildFromTheMesh) {
 }
 
 TEST_F(DemoLevels, TheStarBlocksMakeAStarFieldThatDraws) {
+  if (!gl_test::shader_floor_works())
+    GTEST_SKIP() << "this GL computes fract() wrongly (llvmpipe under qemu-arm)";
   const game::ImageRegion region = store->named_image_region("Univerzal/Radodu/H0");
   auto stars = std::make_shared<game::Stars>(*gfx, store->level_blob("Univerzal/RadoduVB"),
                                              store->level_blob("Univerzal/RadoduIB"), region.texture, 1.0);
+  // The middle of the field, at a fifth of its size, on the black window.
+  stars->set_scale_x(0.2);
+  stars->set_scale_y(0.2);
+  stars->set_x(gl_test::kWindowWidth / 2.0);
+  stars->set_y(gl_test::kWindowHeight / 2.0);
   gfx->begin_frame(gl_test::kWindowWidth, gl_test::kWindowHeight);
-  stars->render(*gfx, host::Matrix{}, 1.0f);
-  gfx->flush();
+  stars->render(*gfx, stars->transformation_matrix(), 1.0f);
+  const std::vector<std::uint8_t> pixels = gfx->read_pixels(gl_test::kWindowWidth, gl_test::kWindowHeight);
   EXPECT_EQ(gl_test::take_gl_error(), 0u);
+  int lit = 0;
+  for (std::size_t i = 0; i < pixels.size(); i += 4)
+    lit += pixels[i] + pixels[i + 1] + pixels[i + 2] > 60;
+  // About 18 stars of one to three pixels fall through this part of the field.
+  EXPECT_GT(lit, 10);
+  EXPECT_LT(lit, 500);
 }
 
 }  // namespace
