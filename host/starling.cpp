@@ -13,6 +13,7 @@
 #include "display/touch.h"
 #include "host/audio_engine.h"
 #include "host/gfx.h"
+#include "natives/flash_system.h"
 #include "natives/native_stage.h"
 #include "natives/natives.h"
 #include "script/vm.h"
@@ -134,6 +135,7 @@ std::shared_ptr<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
 
 void shutdown_runtime() {
   AudioEngine::instance().stop_all();
+  natives::forget_shared_objects();
   set_current_starling(nullptr);
 }
 
