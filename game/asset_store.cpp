@@ -179,7 +179,7 @@ void AssetStore::unload_level(const std::string& name) noexcept {
   for (const files::SoundEntry& entry : data.sounds) {
     if (entry.flagged) continue;
     sounds.erase(entry.id);
-    sound_ids.erase(name + "/" + entry.name);
+    sound_ids.erase(level->name + "/" + entry.name);  // `name` may be the erased key itself
   }
   // Objects still holding the level keep its GL objects until they go, or until the store goes.
   if (level.use_count() > 1) {
