@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "game/game_classes.h"
-#include "game/native_classes.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/dynamic_properties.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "script/native_class.h"
 #include "script/object.h"
 #include "script/value.h"
 
@@ -17,6 +18,10 @@ class Vm;
 namespace game {
 
 class Stars;
+
+extern as3::NativeClass assets_native_class;  // core.Assets
+extern as3::NativeClass radodu_native_class;  // display.Radodu
+extern as3::NativeClass main_native_class;    // Main
 
 // The instances of core.Assets that scripts make with `new`.
 class AssetsObject : public as3::Object {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "game/native_classes.h"
+#include "game/game_classes.h"
 
 namespace game {
 
