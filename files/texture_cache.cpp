@@ -43,19 +43,28 @@ bool is_plain_file_name(std::string_view name) {
          name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
+// The rules of a level name, which becomes a file name under the data directory and a directory
+// under the cache directory; `what` begins the error message.
+void check_plain_level_name(std::string_view name, const char* what) {
+  if (!is_plain_file_name(name)) {
+    throw std::runtime_error(what + quoted(name) + ": not a plain file name");
+  }
+  if (name == "Main" || name == "Main.abc" || name == "Main.abc.part") {
+    throw std::runtime_error(what + quoted(name) + ": the movie's own entry in the cache directory");
+  }
+}
+
 }  // namespace
 
 // Group names come from level names (the player's script, the data directory's file names) and
 // image names from level files: each must stay one plain element under the cache directory, and a
 // group must not be one of the movie's own entries there.
 void check_texture_cache_level_name(std::string_view group) {
-  if (!is_plain_file_name(group)) {
-    throw std::runtime_error("bad texture cache level name " + quoted(group) + ": not a plain file name");
-  }
-  if (group == "Main" || group == "Main.abc" || group == "Main.abc.part") {
-    throw std::runtime_error("bad texture cache level name " + quoted(group) +
-                             ": the movie's own entry in the cache directory");
-  }
+  check_plain_level_name(group, "bad texture cache level name ");
+}
+
+void check_level_name(std::string_view name) {
+  check_plain_level_name(name, "bad level name ");
 }
 
 fs::path texture_cache_path(const fs::path& cache_dir, std::string_view group, std::string_view image) {

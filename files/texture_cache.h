@@ -21,6 +21,11 @@ std::filesystem::path texture_cache_path(const std::filesystem::path& cache_dir,
 // The level-name check of texture_cache_path on its own, with the same errors.
 void check_texture_cache_level_name(std::string_view group);
 
+// The same rules for a level name before its files are read: std::runtime_error
+// "bad level name "<name>": not a plain file name" or "...: the movie's own entry in the cache
+// directory".
+void check_level_name(std::string_view name);
+
 // <cache_dir>/Main/<id>.tex
 std::filesystem::path swf_image_cache_path(const std::filesystem::path& cache_dir, uint16_t id);
 

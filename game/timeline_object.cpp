@@ -1,0 +1,273 @@
+#include "game/timeline_object.h"
+
+#include <bit>
+#include <stdexcept>
+#include <string>
+
+#include "display/quad.h"
+#include "game/asset_store.h"
+#include "game/native_classes.h"
+#include "host/gfx.h"
+#include "host/runtime_globals.h"
+#include "host/saturating_cast.h"
+#include "script/vm.h"
+
+namespace game {
+
+namespace {
+
+float read_f32(files::ByteReader& reader) {
+  return std::bit_cast<float>(reader.u32());
+}
+
+}  // namespace
+
+// ---- TimelineObject ----
+
+TimelineObject::~TimelineObject() = default;
+
+const as3::NativeClass* TimelineObject::native_class() const {
+  return &timeline_object_native_class;
+}
+
+void TimelineObject::dispose() {
+  name.clear();
+  has_color_transform = false;
+  if (hasTint) reset_tint();
+  dispose_children();
+}
+
+void TimelineObject::init() {}
+
+void TimelineObject::reset_tint() {
+  hasTint = false;
+  tintR = tintG = tintB = 1.0;
+  tintRealR = tintRealG = tintRealB = 1.0;
+}
+
+void TimelineObject::set_color_transform(double r, double g, double b, double /*ignored*/) {
+  tintR = tintRealR = r;
+  tintG = tintRealG = g;
+  tintB = tintRealB = b;
+  hasTint = true;
+  for (std::size_t i = num_children(); i-- > 0;)
+    apply_tint_to(*children()[i]);
+}
+
+void TimelineObject::apply_tint_to(display::DisplayObject& child) {
+  if (auto* timeline = dynamic_cast<TimelineObject*>(&child)) {
+    timeline->tintR = timeline->tintRealR = tintRealR;
+    timeline->tintG = timeline->tintRealG = tintRealG;
+    timeline->tintB = timeline->tintRealB = tintRealB;
+    timeline->hasTint = true;
+    for (std::size_t i = timeline->num_children(); i-- > 0;)
+      timeline->apply_tint_to(*timeline->children()[i]);
+  } else if (auto* quad = dynamic_cast<display::Quad*>(&child)) {
+    quad->set_color(static_cast<int32_t>(tint_color(tintRealR, tintRealG, tintRealB)));
+  }
+}
+
+void TimelineObject::update_tint(double r, double g, double b) {
+  tintRealR *= r;
+  tintRealG *= g;
+  tintRealB *= b;
+  for (std::size_t i = num_children(); i-- > 0;) {
+    display::DisplayObject& child = *children()[i];
+    if (auto* timeline = dynamic_cast<TimelineObject*>(&child)) {
+      timeline->update_tint(tintRealR, tintRealG, tintRealB);
+    } else if (dynamic_cast<display::Quad*>(&child) != nullptr) {
+      apply_tint_to(child);
+    }
+  }
+}
+
+void TimelineObject::remove_tint() {
+  const bool had_tint = hasTint;
+  tintR = tintG = tintB = 1.0;
+  tintRealR = tintRealG = tintRealB = 1.0;
+  if (!had_tint) return;
+  for (std::size_t i = num_children(); i-- > 0;)
+    apply_tint_to(*children()[i]);
+  hasTint = false;
+}
+
+uint32_t tint_color(double r, double g, double b) {
+  auto channel = [](double factor) {
+    return static_cast<uint32_t>(host::saturating_cast<int32_t>(factor * 255.0));
+  };
+  return (channel(r) << 16) | (channel(g) << 8) | channel(b);
+}
+
+// ---- TimelineSprite ----
+
+TimelineSprite::TimelineSprite(LevelPtr level, ByteSpan code) : code(code) {
+  this->level = std::move(level);
+}
+
+TimelineSprite::~TimelineSprite() = default;
+
+const as3::NativeClass* TimelineSprite::native_class() const {
+  return &timeline_sprite_native_class;
+}
+
+void TimelineSprite::dispose() {
+  dispose_children();
+  TimelineObject::dispose();
+}
+
+void TimelineSprite::init() {
+  reset_display_state();
+  touchable = false;
+  reset_tint();
+  AssetStore& store = timeline_store();
+  files::ByteReader reader(code.data(), static_cast<uint32_t>(code.size()));
+  reader.pos = 2;
+  for (;;) {
+    const uint8_t op = reader.u8();
+    switch (op) {
+      case 0x01:
+      case 0x05:
+      case 0x0a: {
+        const PlaceHeader place = read_place_header(reader, op, store);
+        DisplayObjectPtr object = acquire_placed_object(store, place.flags, place.object_id, touchable);
+        object->num_id = place.object_id;
+        object->set_transformation_matrix(read_timeline_matrix(reader, place.flags));
+        read_place_color(reader, place.flags, *object, true);
+        if (op == 0x05) remove_child_at(place.depth, true);
+        add_child_at(object, place.depth);
+        if (op == 0x0a) {
+          object->name = place.name;
+          notify_add_named_object(object);
+        }
+        break;
+      }
+      case 0x03:
+        remove_child_at(reader.u16(), true);
+        break;
+      case 0x04:
+        reader.u8();  // a label: a static timeline has no use for it
+        break;
+      case 0x23:
+        touchable = true;
+        break;
+      case 0x24:
+        visible = false;
+        break;
+      case 0x25:
+        visible = true;
+        break;
+      case 0x80:
+        return;
+      default:
+        throw std::runtime_error("unexpected op " + std::to_string(op) + " in a static timeline");
+    }
+  }
+}
+
+std::shared_ptr<TimelineSprite> make_timeline_sprite(LevelPtr level, ByteSpan code) {
+  return std::make_shared<TimelineSprite>(std::move(level), code);
+}
+
+// ---- TimelineShape ----
+
+TimelineShape::TimelineShape(LevelPtr level, const host::ShapeMesh* mesh, uint32_t first_index,
+                             uint32_t triangle_count)
+    : level(std::move(level)), mesh(mesh), first_index(first_index), triangle_count(triangle_count) {}
+
+TimelineShape::~TimelineShape() = default;
+
+const as3::NativeClass* TimelineShape::native_class() const {
+  return &timeline_shape_native_class;
+}
+
+void TimelineShape::render(display::Gfx& gfx, const display::Matrix& parent_matrix, float parent_alpha) {
+  gfx.draw_shape(*mesh, first_index, triangle_count, parent_alpha * static_cast<float>(alpha()),
+                 parent_matrix);
+}
+
+display::Rect TimelineShape::get_bounds(display::DisplayObject* /*target*/) {
+  return display::Rect{-100.0, -100.0, 200.0, 200.0};
+}
+
+std::shared_ptr<TimelineShape> make_timeline_shape(LevelPtr level, const host::ShapeMesh* mesh,
+                                                   uint32_t first_index, uint32_t triangle_count) {
+  return std::make_shared<TimelineShape>(std::move(level), mesh, first_index, triangle_count);
+}
+
+// ---- Place ops ----
+
+PlaceHeader read_place_header(files::ByteReader& reader, uint8_t op, const AssetStore& store) {
+  PlaceHeader header;
+  if (op == 0x0a) header.name = store.strings[reader.u8()];
+  header.object_id = reader.u16();
+  header.depth = reader.u16();
+  header.flags = reader.u8();
+  return header;
+}
+
+void patch_timeline_matrix(files::ByteReader& reader, uint8_t flags, host::Matrix& matrix) {
+  if (flags & place_flag::kTranslate) {
+    matrix.tx = read_f32(reader);
+    matrix.ty = read_f32(reader);
+  }
+  if (flags & place_flag::kScale) {
+    matrix.a = read_f32(reader);
+    matrix.d = read_f32(reader);
+  }
+  if (flags & place_flag::kSkew) {
+    matrix.b = read_f32(reader);
+    matrix.c = read_f32(reader);
+  }
+}
+
+host::Matrix read_timeline_matrix(files::ByteReader& reader, uint8_t flags) {
+  host::Matrix matrix;
+  patch_timeline_matrix(reader, flags, matrix);
+  return matrix;
+}
+
+void read_place_color(files::ByteReader& reader, uint8_t flags, display::DisplayObject& object, bool place) {
+  if (flags & place_flag::kColorTransform) {
+    host::ColorTransform transform;
+    for (float& m : transform.multiplier)
+      m = read_f32(reader);
+    for (float& o : transform.offset)
+      o = read_f32(reader);
+    object.color_transform = transform;
+    object.has_color_transform = true;
+  } else if (flags & place_flag::kAlpha) {
+    object.set_alpha(reader.u8() / 255.0);
+  } else if (place) {
+    object.set_alpha(1.0);
+  }
+}
+
+DisplayObjectPtr acquire_placed_object(AssetStore& store, uint8_t flags, uint16_t id, bool touchable) {
+  switch (flags & place_flag::kKindMask) {
+    case 0:
+      return store.acquire_image(id, touchable);
+    case 1:
+      return store.acquire_timeline_object(id, touchable);
+    case 2:
+      return store.acquire_shape(id);
+    default:
+      throw std::runtime_error("unknown timeline object " + std::to_string(id));
+  }
+}
+
+void notify_add_named_object(const DisplayObjectPtr& child) {
+  as3::Vm* vm = as3::current_vm;
+  if (vm == nullptr) return;
+  const as3::Value global = vm->get_definition("core.Global");
+  const as3::Value argument = child ? as3::Value::object(child) : as3::Value::null();
+  as3::call_property_by_name(*vm, global, "onAddNamedObject", std::span<const as3::Value>(&argument, 1));
+}
+
+AssetStore& timeline_store() {
+  AssetStore* store = host::runtime_globals().asset_store;
+  if (store == nullptr)
+    throw std::runtime_error("no asset store: the timelines have no levels to build from");
+  return *store;
+}
+
+}  // namespace game

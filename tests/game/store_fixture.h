@@ -1,0 +1,78 @@
+// A store over a fresh data and cache directory, with a renderer on the test program's GL context,
+// set as the runtime globals' store for the timeline objects.
+#pragma once
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/asset_store.h"
+#include "host/gfx.h"
+#include "host/runtime_globals.h"
+#include "tests/host/gl_context.h"
+#include "tests/support/level_set.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/timeline_code.h"
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gl_test::context_error().empty()) << gl_test::context_error();
+    gfx = std::make_unique<host::Gfx>();
+    make_store();
+  }
+  void TearDown() override {
+    store.reset();
+    host::runtime_globals() = host::RuntimeGlobals{};
+    if (gfx) gfx->release();
+    EXPECT_EQ(gl_test::take_gl_error(), static_cast<unsigned>(GL_NO_ERROR));
+  }
+  void make_store() {
+    store = std::make_unique<game::AssetStore>(*gfx, dir / "data", dir / "cache");
+    host::runtime_globals().asset_store = store.get();
+  }
+  void write(const LevelSet& level, const std::string& name) {
+    level.write(dir / "data", dir / "cache", name);
+  }
+
+  // One frame of the object drawn with the identity matrix, read back.
+  std::vector<uint8_t> draw(display::DisplayObject& object) {
+    gfx->begin_frame(gl_test::kWindowWidth, gl_test::kWindowHeight);
+    object.render(*gfx, object.transformation_matrix(), 1.0f);
+    gfx->end_frame();
+    return gfx->read_pixels(gl_test::kWindowWidth, gl_test::kWindowHeight);
+  }
+
+  TempDir dir;
+  std::unique_ptr<host::Gfx> gfx;
+  std::unique_ptr<game::AssetStore> store;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+inline ::testing::AssertionResult pixel_near(const std::vector<uint8_t>& frame, int x, int y, Rgb want,
+                                             int tolerance = 2) {
+  const uint8_t* p = &frame[(static_cast<std::size_t>(y) * gl_test::kWindowWidth + x) * 4];
+  if (std::abs(p[0] - want.r) <= tolerance && std::abs(p[1] - want.g) <= tolerance &&
+      std::abs(p[2] - want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "pixel (" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1]) << " " << int(p[2])
+         << ", expected " << want.r << " " << want.g << " " << want.b;
+}
+
+// A square of two triangles from (0, 0) to (size, size) in one colour.
+inline MeshDesc square_mesh(float size, float r, float g, float b) {
+  MeshDesc mesh;
+  mesh.vertices = {
+      {0, 0, r, g, b, 1}, {size, 0, r, g, b, 1}, {0, size, r, g, b, 1}, {size, size, r, g, b, 1}};
+  mesh.indices = {0, 1, 2, 1, 3, 2};
+  return mesh;
+}

@@ -1,0 +1,66 @@
+#include "tests/support/timeline_code.h"
+
+uint8_t TimelineCodeWriter::flags_of(const PlaceFields& f) {
+  if (f.flags) return *f.flags;
+  uint8_t flags = static_cast<uint8_t>(f.kind);
+  if (f.translate) flags |= 0x08;
+  if (f.scale) flags |= 0x10;
+  if (f.skew) flags |= 0x20;
+  if (f.color) flags |= 0x40;
+  if (f.alpha && !f.color) flags |= 0x80;
+  return flags;
+}
+
+void TimelineCodeWriter::optional_fields(const PlaceFields& f) {
+  if (f.translate) out_.f32(f.translate->first).f32(f.translate->second);
+  if (f.scale) out_.f32(f.scale->first).f32(f.scale->second);
+  if (f.skew) out_.f32(f.skew->first).f32(f.skew->second);
+  if (f.color) {
+    for (float v : *f.color)
+      out_.f32(v);
+  }
+  if (f.alpha) out_.u8(*f.alpha);
+}
+
+TimelineCodeWriter& TimelineCodeWriter::place_op(uint8_t op, const PlaceFields& f) {
+  out_.u8(op).u16(f.id).u16(f.depth).u8(flags_of(f));
+  optional_fields(f);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::place_named(uint8_t string_index, const PlaceFields& f) {
+  out_.u8(timeline_op::kPlaceNamed).u8(string_index).u16(f.id).u16(f.depth).u8(flags_of(f));
+  optional_fields(f);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::modify(const PlaceFields& f) {
+  out_.u8(timeline_op::kModify).u16(f.depth).u8(flags_of(f));
+  optional_fields(f);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::remove(uint16_t depth) {
+  out_.u8(timeline_op::kRemove).u16(depth);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::label(uint8_t string_index) {
+  out_.u8(timeline_op::kLabel).u8(string_index);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::op(uint8_t value) {
+  out_.u8(value);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::u8(uint8_t v) {
+  out_.u8(v);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::u16(uint16_t v) {
+  out_.u16(v);
+  return *this;
+}
