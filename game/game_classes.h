@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/native_class.h"
@@ -51,6 +52,10 @@ class LookupObject : public as3::Object {
 
   Lookup lookup;
 };
+
+// Makes a LookupObject around the function and adds it to the class as a static property of that
+// name, without a setter, returning that same object on every read.
+void add_lookup_property(as3::NativeClass& cls, std::string_view name, LookupObject::Lookup lookup);
 
 // Registers core.Assets, the timeline classes, display.Radodu, Main and the global log, in that
 // order. Needs the Starling classes registered first.
