@@ -23,7 +23,7 @@
 #include "tests/support/level_writer.h"
 #include "tests/support/png_encode.h"
 #include "tests/support/swf_writer.h"
-#include "tests/support/timeline_builder.h"
+#include "tests/support/timeline_code.h"
 
 namespace fs = std::filesystem;
 
@@ -257,26 +257,30 @@ enum : uint16_t { kWindmill = 100, kBladeMovie, kBouquet, kPopper, kOnce };
 enum : uint16_t { kSun = 10, kFlower, kCloud, kBladeImage };
 enum : uint16_t { kHill = 200, kTower };
 
-// Kinds of object a place op makes.
-enum : uint8_t { kImage = 0, kTimeline = 1, kShape = 2 };
-
 void meadow(const Tools& tools, const fs::path& data) {
   // The windmill: four frames that place, modify, replace and remove, with labels, sounds, frame
   // rates, the named place and the visibility ops; it loops.
-  TimelineBuilder windmill(4);
-  windmill.global_label_handler()
+  TimelineCodeWriter windmill(4);
+  windmill.op(timeline_op::kGlobalLabelHandler)
       .label(kSpin)
-      .place(kTower, 0, {.kind = kShape, .tx = 0, .ty = 0})
-      .place(kSun, 1, {.kind = kImage, .tx = 40, .ty = -60, .alpha = 200})
-      .place_named(kBlade, kBladeMovie, 2,
-                   {.kind = kTimeline, .tx = 0, .ty = -10, .color = {{1, 0.9f, 0.8f, 1, 20, 0, 0, 0}}})
+      .place({.id = kTower, .depth = 0, .kind = Placed::shape, .translate = {{0, 0}}})
+      .place({.id = kSun, .depth = 1, .kind = Placed::image, .translate = {{40, -60}}, .alpha = 200})
+      .place_named(kBlade, {.id = kBladeMovie,
+                            .depth = 2,
+                            .kind = Placed::timeline,
+                            .translate = {{0, -10}},
+                            .color = {{1, 0.9f, 0.8f, 1, 20, 0, 0, 0}}})
       .fps(12)
       .end_frame()
-      .modify(1, {.tx = 44, .ty = -62, .alpha = 255})
+      .modify({.depth = 1, .translate = {{44, -62}}, .alpha = 255})
       .sound(kChimeSound, 1, 0x4000, 0x8000)
       .named_sound(kChime, 1)
       .end_frame()
-      .replace(kFlower, 1, {.kind = kImage, .tx = -30, .ty = 20, .a = 0.5f, .d = 0.5f})
+      .place_replacing({.id = kFlower,
+                        .depth = 1,
+                        .kind = Placed::image,
+                        .translate = {{-30, 20}},
+                        .scale = {{0.5f, 0.5f}}})
       .label(kHalf)
       .random_sound(kPop, 2)
       .random_fps(10, 5)
@@ -289,25 +293,34 @@ void meadow(const Tools& tools, const fs::path& data) {
       .end_frame()
       .end();
   // The blade: a nested movie of two frames, the second skewing the blade.
-  TimelineBuilder blade(2);
-  blade.place(kBladeImage, 0, {.kind = kImage, .tx = -16, .ty = -30})
+  TimelineCodeWriter blade(2);
+  blade.place({.id = kBladeImage, .depth = 0, .kind = Placed::image, .translate = {{-16, -30}}})
       .end_frame()
-      .modify(0, {.b = 0.3f, .c = -0.3f})
+      .modify({.depth = 0, .skew = {{0.3f, -0.3f}}})
       .end_frame()
       .end();
   // A bouquet: a one-frame sprite of two flowers on the hill.
-  TimelineBuilder bouquet(1);
-  bouquet.place(kHill, 0, {.kind = kShape})
-      .place(kFlower, 1, {.kind = kImage, .tx = 40, .ty = 10})
-      .place(kFlower, 2, {.kind = kImage, .tx = 90, .ty = 14, .a = 0.7f, .d = 0.7f})
+  TimelineCodeWriter bouquet(1);
+  bouquet.place({.id = kHill, .depth = 0, .kind = Placed::shape})
+      .place({.id = kFlower, .depth = 1, .kind = Placed::image, .translate = {{40, 10}}})
+      .place({.id = kFlower,
+              .depth = 2,
+              .kind = Placed::image,
+              .translate = {{90, 14}},
+              .scale = {{0.7f, 0.7f}}})
       .end_frame()
       .end();
   // The popper removes and disposes itself on its second frame.
-  TimelineBuilder popper(2);
-  popper.place(kCloud, 0, {.kind = kImage}).end_frame().remove_self().end_frame().end();
+  TimelineCodeWriter popper(2);
+  popper.place({.id = kCloud, .depth = 0, .kind = Placed::image}).end_frame().remove_self().end_frame().end();
   // Once plays two frames and stops.
-  TimelineBuilder once(2);
-  once.place(kCloud, 0, {.kind = kImage}).end_frame().stop().label(kDone).end_frame().end();
+  TimelineCodeWriter once(2);
+  once.place({.id = kCloud, .depth = 0, .kind = Placed::image})
+      .end_frame()
+      .stop()
+      .label(kDone)
+      .end_frame()
+      .end();
 
   const MeshDesc mesh = meadow_mesh();
   LevelFileWriter level;
@@ -355,11 +368,11 @@ enum : uint16_t { kGem = 20, kSparkleMovie = 110 };
 void bonus(const Tools& tools, const fs::path& data) {
   const AtfEncoder atf(tools.jxr_encoder, tools.work);
   const Bytes gem_atf = atf_file(4, 4, atf.blocks(glow_blocks(4, 4, 0x07E0), 4, 4, "gem"));
-  TimelineBuilder sparkle(2);
+  TimelineCodeWriter sparkle(2);
   sparkle.label(kSparkle)
-      .place(kGem, 0, {.kind = kImage, .tx = -8, .ty = -8})
+      .place({.id = kGem, .depth = 0, .kind = Placed::image, .translate = {{-8, -8}}})
       .end_frame()
-      .modify(0, {.tx = -12, .ty = -12, .a = 1.5f, .d = 1.5f, .alpha = 128})
+      .modify({.depth = 0, .translate = {{-12, -12}}, .scale = {{1.5f, 1.5f}}, .alpha = 128})
       .end_frame()
       .end();
 

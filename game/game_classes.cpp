@@ -1,12 +1,14 @@
 #include "game/game_classes.h"
 
 #include "game/stars.h"
+#include "game/timeline_classes.h"
 #include "script/object.h"
 
 namespace game {
 
 void register_game_classes(as3::Vm& vm) {
   register_assets(vm);
+  register_timelines(vm);
   register_radodu(vm);
   register_main(vm);
 }

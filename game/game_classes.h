@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "script/native_class.h"
 #include "script/object.h"
 #include "script/value.h"
 
@@ -17,6 +19,10 @@ class Vm;
 namespace game {
 
 class Stars;
+
+extern as3::NativeClass assets_native_class;  // core.Assets
+extern as3::NativeClass radodu_native_class;  // display.Radodu
+extern as3::NativeClass main_native_class;    // Main
 
 // The instances of core.Assets that scripts make with `new`.
 class AssetsObject : public as3::Object {
@@ -46,6 +52,10 @@ class LookupObject : public as3::Object {
 
   Lookup lookup;
 };
+
+// Makes a LookupObject around the function and adds it to the class as a static property of that
+// name, without a setter, returning that same object on every read.
+void add_lookup_property(as3::NativeClass& cls, std::string_view name, LookupObject::Lookup lookup);
 
 // Registers core.Assets, the timeline classes, display.Radodu, Main and the global log, in that
 // order. Needs the Starling classes registered first.

@@ -2,7 +2,6 @@
 // base scale, and the reset, update and rotation steps).
 #include "display/native_classes.h"
 #include "game/game_classes.h"
-#include "game/native_classes.h"
 #include "game/stars.h"
 #include "script/args.h"
 #include "script/bind.h"

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
-#include "game/native_classes.h"
+#include "game/asset_store.h"
+#include "game/game_classes.h"
 
 namespace game {
 
@@ -39,11 +41,12 @@ bool drawable(const host::Matrix& m) {
 }  // namespace
 
 Stars::Stars(host::Gfx& gfx, std::span<const std::uint8_t> vertices, std::span<const std::uint8_t> indices,
-             const host::Texture* texture, double base_scale)
+             const host::Texture* texture, LevelPtr texture_level, double base_scale)
     : base_scale(base_scale),
       gfx_(&gfx),
       mesh_(gfx.create_star_mesh(vertices.data(), vertices.size(), indices.data(), indices.size())),
-      texture_(texture) {
+      texture_(texture),
+      texture_level_(std::move(texture_level)) {
   live_star_fields().push_back(this);
   reset();
   set_pivot_x(kPivot);
@@ -96,6 +99,14 @@ void Stars::release_mesh() {
   if (!gfx_) return;
   gfx_->delete_star_mesh(mesh_);
   gfx_ = nullptr;
+}
+
+std::shared_ptr<Stars> make_stars(AssetStore& store, double base_scale) {
+  const ByteSpan vertices = store.level_blob("Univerzal/RadoduVB");
+  const ByteSpan indices = store.level_blob("Univerzal/RadoduIB");
+  ImageRegion region = store.named_image_region("Univerzal/Radodu/H0");
+  return std::make_shared<Stars>(*store.gfx, vertices, indices, region.texture, std::move(region.level),
+                                 base_scale);
 }
 
 void Stars::release_all_meshes() {

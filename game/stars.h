@@ -8,6 +8,7 @@
 #include <span>
 
 #include "display/display_object.h"
+#include "game/level.h"
 #include "host/gfx.h"
 
 namespace game {
@@ -28,10 +29,10 @@ class Stars : public display::DisplayObject {
   static inline double time = 1.0;                    // the animation time handed to the shader
 
   // Uploads the mesh (32-byte vertices, 16-bit indices; the renderer's errors propagate), then
-  // resets as reset() does and sets the pivot to (1500, 1500). texture is not owned and must stay
-  // valid while the field is drawn.
+  // resets as reset() does and sets the pivot to (1500, 1500). texture_level, when given, is the
+  // level that owns the texture: the field holds it, so the texture record outlives an unload.
   Stars(host::Gfx& gfx, std::span<const std::uint8_t> vertices, std::span<const std::uint8_t> indices,
-        const host::Texture* texture, double base_scale);
+        const host::Texture* texture, LevelPtr texture_level, double base_scale);
   Stars(const Stars&) = delete;
   Stars& operator=(const Stars&) = delete;
   // Deletes the mesh unless it was released before.
@@ -69,7 +70,13 @@ class Stars : public display::DisplayObject {
  private:
   host::Gfx* gfx_;  // not owned; null once the mesh is released
   host::StarMesh mesh_;
-  const host::Texture* texture_;  // not owned
+  const host::Texture* texture_;  // owned by texture_level_
+  LevelPtr texture_level_;
 };
+
+// The star field of the level "Univerzal": its blocks "RadoduVB" and "RadoduIB" and the region of
+// its image "Univerzal/Radodu/H0", drawn with the store's renderer. The store's lookup errors
+// ("map::at", "unknown named image ...") and the renderer's propagate.
+std::shared_ptr<Stars> make_stars(AssetStore& store, double base_scale);
 
 }  // namespace game

@@ -52,7 +52,7 @@ std::shared_ptr<Stars> one_star(host::Gfx& gfx, const host::Texture* texture, do
       {1516, 0, 1, 1, 1516, 1516 + slide, 0, speed},
   };
   const std::vector<std::uint16_t> indices = {0, 1, 2, 1, 3, 2};
-  return std::make_shared<Stars>(gfx, bytes_of(vertices), bytes_of(indices), texture, base_scale);
+  return std::make_shared<Stars>(gfx, bytes_of(vertices), bytes_of(indices), texture, nullptr, base_scale);
 }
 
 struct Rgb {
@@ -305,7 +305,8 @@ TEST_F(StarsTest, ReleasedMeshesDrawNothingAndAreNotDeletedAgain) {
 TEST_F(StarsTest, RejectsIndicesPastTheVertices) {
   const std::vector<StarVertex> vertices(3);
   const std::vector<std::uint16_t> indices = {0, 1, 3};
-  EXPECT_THROW(Stars(*gfx_, bytes_of(vertices), bytes_of(indices), &texture_, 1.0), std::runtime_error);
+  EXPECT_THROW(Stars(*gfx_, bytes_of(vertices), bytes_of(indices), &texture_, nullptr, 1.0),
+               std::runtime_error);
 }
 
 }  // namespace

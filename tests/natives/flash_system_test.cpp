@@ -12,6 +12,7 @@
 #include "host/starling.h"
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
+#include "natives/natives.h"
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/property_access.h"
@@ -195,6 +196,9 @@ TEST_F(FlashSystem, TheSteamExtensionAnswersFalse) {
 TEST_F(FlashSystem, FlushWritesTheStorableValuesInOrderAndANewRunReadsThemBack) {
   const Value so = get_local({str("settings")});
   EXPECT_TRUE(as3::strict_equals(so, get_local({str("settings"), str("/ignored")})));
+  // Booting and getLocal create nothing: the directory appears with the first flush.
+  EXPECT_EQ(natives::save_directory, save.path() / "saves");
+  EXPECT_FALSE(fs::exists(save.path() / "saves"));
   const Value data = data_of(so);
   write(data, "level", str("ice"));
   write(data, "score", num(12.5));
