@@ -184,10 +184,12 @@ MeshDesc meadow_mesh() {
   return mesh;
 }
 
-// The star field's blocks: kStars small quads over the 3000 x 3000 field, 32-byte vertices of four
-// float pairs (position, texture coordinates, the y range the star falls through, phase and speed)
-// and 16-bit indices.
-constexpr uint32_t kStars = 400;
+// The star field's blocks: kStars small quads, 32-byte vertices of four float pairs (position,
+// texture coordinates, the y range the star falls through, phase and speed) and 16-bit indices.
+// The field turns about its pivot (1500, 1500), which the game puts at the middle of the stage at the
+// scene's scale, so the stars fall through the part of the field around the pivot the scene shows:
+// across its width, from above its top to 40 units above its middle (never down to the meadow).
+constexpr uint32_t kStars = 150;
 void star_blocks(Bytes& vertices, Bytes& indices) {
   LeBytes v, i;
   uint32_t seed = 2024;
@@ -196,14 +198,15 @@ void star_blocks(Bytes& vertices, Bytes& indices) {
     return (seed >> 8) / 16777216.0;
   };
   for (uint32_t s = 0; s < kStars; ++s) {
-    const float x = static_cast<float>(next() * 3000), size = static_cast<float>(4 + next() * 10);
-    const float top = static_cast<float>(-next() * 200), phase = static_cast<float>(next()),
-                speed = static_cast<float>(800 + next() * 1600);
+    const float x = static_cast<float>(1500 + (next() - 0.5) * 640),
+                size = static_cast<float>(2 + next() * 3);
+    const float top = static_cast<float>(1340 - next() * 40), phase = static_cast<float>(next()),
+                speed = static_cast<float>(400 + next() * 800);
     for (int corner = 0; corner < 4; ++corner) {
       const float dx = corner % 2 ? size / 2 : -size / 2, dy = corner / 2 ? size / 2 : -size / 2;
       // Position (y unused: the shader takes it from the range), texture, range, phase and speed.
       v.f32(x + dx).f32(0).f32(static_cast<float>(corner % 2)).f32(static_cast<float>(corner / 2));
-      v.f32(top + dy).f32(top + 3000 + dy).f32(phase).f32(speed);
+      v.f32(top + dy).f32(top + 200 + dy).f32(phase).f32(speed);
     }
     const auto c = static_cast<uint16_t>(s * 4);
     for (uint16_t k : {0, 1, 2, 1, 3, 2})
@@ -259,7 +262,8 @@ enum : uint16_t { kHill = 200, kTower };
 
 void meadow(const Tools& tools, const fs::path& data) {
   // The windmill: four frames that place, modify, replace and remove, with labels, sounds, frame
-  // rates, the named place and the visibility ops; it loops.
+  // rates, the named place and the visibility ops; it loops. (The touchable op is the popper's: a
+  // touchable windmill's shape would catch every touch in the 200 x 200 square around it.)
   TimelineCodeWriter windmill(4);
   windmill.op(timeline_op::kGlobalLabelHandler)
       .label(kSpin)
@@ -287,7 +291,6 @@ void meadow(const Tools& tools, const fs::path& data) {
       .end_frame()
       .remove(1)
       .random_fps_from_one(8)
-      .make_touchable()
       .hide()
       .show()
       .end_frame()
@@ -310,10 +313,16 @@ void meadow(const Tools& tools, const fs::path& data) {
               .scale = {{0.7f, 0.7f}}})
       .end_frame()
       .end();
-  // The popper removes and disposes itself on its second frame.
+  // The popper, a cloud the game places untouchable, makes itself touchable, then removes and
+  // disposes itself on its second frame.
   TimelineCodeWriter popper(2);
-  popper.place({.id = kCloud, .depth = 0, .kind = Placed::image}).end_frame().remove_self().end_frame().end();
-  // Once plays two frames and stops.
+  popper.place({.id = kCloud, .depth = 0, .kind = Placed::image})
+      .make_touchable()
+      .end_frame()
+      .remove_self()
+      .end_frame()
+      .end();
+  // Once plays two frames and stops; its label reaches the game at the start of the second.
   TimelineCodeWriter once(2);
   once.place({.id = kCloud, .depth = 0, .kind = Placed::image})
       .end_frame()

@@ -107,10 +107,8 @@ import starling.events.TouchEvent;
       + Math.round(p.x) + "," + Math.round(p.y) + " " + Math.floor(Math.max(2.5, -1)) + " " + Math.abs(-7));
     var logo = new DemoLogo();
     log("logo " + logo.bitmapData.width + "x" + logo.bitmapData.height);
-    #if !no_capabilities
     var os:String = flash.system.Capabilities.os;
     log("running on " + (os.length > 0 ? "a known system" : "nothing") + ", player " + flash.system.Capabilities.playerType);
-    #end
   }
 
   // ---- The scene ----
@@ -175,7 +173,6 @@ import starling.events.TouchEvent;
   // ---- Saved state ----
 
   function restore():Void {
-    #if !no_saves
     var resume = SharedObject.getLocal("resume");
     if (resume.data.level != null) {
       resumeLevel = text(resume.data.level);
@@ -187,7 +184,6 @@ import starling.events.TouchEvent;
       clicks = saved;
       log("restored " + clicks + " clicks, last " + text(save.data.last));
     }
-    #end
     for (i in 0...clicks) addPip();
   }
 
@@ -227,24 +223,19 @@ import starling.events.TouchEvent;
   // ---- Levels, timelines and the star field ----
 
   function loadLevels():Void {
-    #if !no_levels
     core.Assets.addAssetFileToPreload("Univerzal");
     core.Assets.addAssetFileToPreload("Meadow");
     assets = new core.Assets();
     core.Assets._instance = assets;
     assets.preloadFiles(onLevelsLoaded);
-    #end
   }
 
   function onLevelsLoaded():Void {
     assetsReady = true;
     log("levels loaded: Meadow " + yes(assets.isFileLoaded("Meadow")) + ", Bonus " + yes(assets.isFileLoaded("Bonus")));
-    #if !no_star_field
     var stars:DisplayObject = core.Assets.getRadodu();
     addChildAt(stars, 1);
-    #end
-    #if !no_timelines
-    windmill = core.Assets.getTimelineObject("windmill", true);
+    windmill = core.Assets.getTimelineObject("windmill", false);
     windmill.x = 250;
     windmill.y = 150;
     scene.addChildAt(windmill, 1);
@@ -257,7 +248,6 @@ import starling.events.TouchEvent;
     once.y = 90;
     once.onFrameLabel = onOnceLabel;
     scene.addChild(once);
-    #end
     var cloudId:Int = untyped core.Assets.mImageNameIDs["cloud"];
     var cloud:DisplayObject = core.Assets.getTimelineImageByID(cloudId, false);
     cloud.x = 120;
@@ -288,11 +278,7 @@ import starling.events.TouchEvent;
     }
     core.Assets.addAssetFileToPreload("Bonus");
     assets.preloadFiles(function() {
-      #if !no_timelines
       sparkle = core.Assets.getTimelineObject("sparkle", false);
-      #else
-      sparkle = core.Assets.getTimelineImageByID(untyped core.Assets.mImageNameIDs["gem"], false);
-      #end
       sparkle.x = 160;
       sparkle.y = 130;
       scene.addChild(sparkle);
@@ -302,7 +288,7 @@ import starling.events.TouchEvent;
   }
 
   public static function instanceNamed(name:String):Void {
-    if (current != null && current.frames < 600) log("named object " + name);
+    log("named object " + name);
   }
 
   // ---- Every frame ----
@@ -349,6 +335,10 @@ import starling.events.TouchEvent;
       case "orange":
         var point = new Point(button.x, button.y - 30);
         for (i in 0...5) spark(point.x - 40 + i * 20, point.y);
+        var popper:DisplayObject = core.Assets.getTimelineObject("popper", false);
+        popper.x = point.x - 16;
+        popper.y = point.y - 60;
+        scene.addChild(popper);
       case "teal":
         if (assetsReady) toggleBonus();
       case "violet":
@@ -398,7 +388,9 @@ import starling.events.TouchEvent;
     return b ? "true" : "false";
   }
 
-  static function text(v:Dynamic):String {
+  // Dynamic values must not meet + with a string: Haxe's own conversion needs classes the player
+  // does not have (Date, getQualifiedClassName).
+  public static function text(v:Dynamic):String {
     return untyped __global__["String"](v);
   }
 

@@ -75,9 +75,9 @@ TEST_F(DemoLevels, TablesHoldTheImagesSoundsAndBlocksTheGameAsksFor) {
     EXPECT_NE(store->sound_by_id(id), nullptr) << "sound " << id;
   EXPECT_EQ(store->sound_by_id(9), nullptr) << "the flagged record makes no sound";
 
-  // 400 stars, each four 32-byte vertices and six 16-bit indices.
-  EXPECT_EQ(store->level_blob("Univerzal/RadoduVB").size(), 400u * 4 * 32);
-  EXPECT_EQ(store->level_blob("Univerzal/RadoduIB").size(), 400u * 6 * 2);
+  // 150 stars, each four 32-byte vertices and six 16-bit indices.
+  EXPECT_EQ(store->level_blob("Univerzal/RadoduVB").size(), 150u * 4 * 32);
+  EXPECT_EQ(store->level_blob("Univerzal/RadoduIB").size(), 150u * 6 * 2);
 
   store->unload_level("Bonus");
   EXPECT_FALSE(store->is_level_loaded("Bonus"));
@@ -100,10 +100,11 @@ TEST_F(DemoLevels, TheStarBlocksMakeAStarFieldThatDraws) {
     GTEST_SKIP() << "this GL computes fract() wrongly (llvmpipe under qemu-arm)";
   const game::ImageRegion region = store->named_image_region("Univerzal/Radodu/H0");
   auto stars = std::make_shared<game::Stars>(*gfx, store->level_blob("Univerzal/RadoduVB"),
-                                             store->level_blob("Univerzal/RadoduIB"), region.texture, 1.0);
-  // The middle of the field, at a fifth of its size, on the black window.
-  stars->set_scale_x(0.2);
-  stars->set_scale_y(0.2);
+                                             store->level_blob("Univerzal/RadoduIB"), region.texture,
+                                             store->level_holder("Univerzal"), 1.0);
+  // The middle of the field, at a third of its size, on the black window.
+  stars->set_scale_x(0.33);
+  stars->set_scale_y(0.33);
   stars->set_x(gl_test::kWindowWidth / 2.0);
   stars->set_y(gl_test::kWindowHeight / 2.0);
   gfx->begin_frame(gl_test::kWindowWidth, gl_test::kWindowHeight);
@@ -113,7 +114,7 @@ TEST_F(DemoLevels, TheStarBlocksMakeAStarFieldThatDraws) {
   int lit = 0;
   for (std::size_t i = 0; i < pixels.size(); i += 4)
     lit += pixels[i] + pixels[i + 1] + pixels[i + 2] > 60;
-  // About 18 stars of one to three pixels fall through this part of the field.
+  // Most of the 150 stars, of one or two pixels, fall through this part of the field.
   EXPECT_GT(lit, 10);
   EXPECT_LT(lit, 500);
 }

@@ -25,15 +25,17 @@ struct RunResult {
   std::string error;  // the message of an exception that left run, if any
 };
 
-// A colour expected at a point of a screenshot.
+// A colour expected at a point of a screenshot, or (with `absent`) a colour that must not be there.
 struct Probe {
   int x, y;
   std::uint32_t rgb;
   const char* what;
+  bool absent = false;
 };
 
 constexpr std::uint32_t kSky = 0x0D1B3E, kGround = 0x2E7D32, kSun = 0xFFC107, kOrange = 0xFF7043,
-                        kTeal = 0x26A69A, kViolet = 0x7E57C2, kPip = 0xFFEB3B, kWhite = 0xFFFFFF;
+                        kTeal = 0x26A69A, kViolet = 0x7E57C2, kPip = 0xFFEB3B, kWhite = 0xFFFFFF,
+                        kSpark = 0xFFF59D;
 
 class Player : public ::testing::Test {
  protected:
@@ -99,7 +101,7 @@ class Player : public ::testing::Test {
         close = close && std::abs(want[c] - got[c]) <= 2;
       char text[64];
       std::snprintf(text, sizeof text, "%02X%02X%02X", r, g, b);
-      EXPECT_TRUE(close) << name << ": " << p.what << " at " << p.x << "," << p.y << " is " << text;
+      EXPECT_EQ(close, !p.absent) << name << ": " << p.what << " at " << p.x << "," << p.y << " is " << text;
     }
     SDL_DestroySurface(surface);
   }
@@ -119,6 +121,10 @@ const std::string kStartLines =
     "geometry 5 false true 110 10,1 2 7\n"
     "logo 24x24\n"
     "running on a known system, player Desktop\n";
+// Then, in the first frame, the levels' callback and the windmill's first named object.
+const std::string kLevelLines =
+    "levels loaded: Meadow true, Bonus false\n"
+    "named object blade\n";
 
 TEST_F(Player, ScriptedClicksMovesAndTapsPlayTheScene) {
   const RunResult r =
@@ -128,9 +134,11 @@ TEST_F(Player, ScriptedClicksMovesAndTapsPlayTheScene) {
   EXPECT_EQ(r.error, "");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, kStartLines +
+  EXPECT_EQ(r.out, kStartLines + kLevelLines +
                        "frame 3\n"
+                       "label spin of windmill\n"
                        "timeout after 16 frames\n"
+                       "label half of windmill\n"
                        "button orange pressed at 55 214\n"
                        "saved 1 clicks: flushed\n"
                        "delayed call says hello\n"
@@ -139,39 +147,45 @@ TEST_F(Player, ScriptedClicksMovesAndTapsPlayTheScene) {
                        "spark at 160 100\n"
                        "button violet pressed at 265 214\n"
                        "saved 2 clicks: flushed\n"
+                       "windmill restarted\n"
                        "interval 3\n"
-                       "the sun turns at frame 241\n");
+                       "bonus loaded at frame 123\n"
+                       "the sun turns at frame 241\n"
+                       "bonus unloaded at frame 242\n");
   EXPECT_EQ(saved_file("demo.sol"),
-            "clicks\tn\t2\nlast\ts\tviolet\nsound\tb\tfalse\nvolume\tn\t0.8\nnothing\tz\tnull\n");
-  expect_colours("start", {{5, 120, kSky, "sky"},
+            "clicks\tn\t2\nlast\ts\tviolet\nsound\tb\ttrue\nvolume\tn\t0.8\nnothing\tz\tnull\n");
+  expect_colours("start", {{5, 185, kSky, "sky"},
                            {40, 50, kSun, "sun"},
                            {160, 195, kGround, "ground"},
                            {55, 214, kOrange, "orange button"},
                            {160, 214, kTeal, "teal button"},
                            {265, 214, kViolet, "violet button"},
-                           {8, 8, kSky, "no pip yet"}});
+                           {8, 8, kPip, "no pip yet", true},
+                           {66, 176, kPip, "the heart of the bouquet's flower"},
+                           {90, 175, kSky, "the hill, a mesh shape", true},
+                           {250, 175, kSky, "the windmill's tower, a mesh shape", true}});
   expect_colours("pressed", {{55, 214, kWhite, "lit orange button"},
                              {17, 214, kWhite, "orange button grown by the pulse"},
                              {8, 8, kPip, "first pip"},
-                             {16, 8, kSky, "no second pip"}});
+                             {16, 8, kPip, "no second pip", true}});
   expect_colours("last", {{55, 214, kOrange, "orange button"},
                           {265, 214, kViolet, "violet button"},
                           {8, 8, kPip, "first pip"},
                           {16, 8, kPip, "second pip"},
-                          {24, 8, kSky, "no third pip"},
-                          {160, 60, kSky, "the spark is gone"}});
+                          {24, 8, kPip, "no third pip", true},
+                          {160, 60, kSpark, "the spark is gone", true}});
 }
 
 TEST_F(Player, ASecondRunRestoresTheSavedClicks) {
   const RunResult first = run({"--frames", "30", "--click", "5:55:214", "--tap", "15:teal"});
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(saved_file("demo.sol"),
-            "clicks\tn\t2\nlast\ts\tteal\nsound\tb\tfalse\nvolume\tn\t0.8\nnothing\tz\tnull\n");
+            "clicks\tn\t2\nlast\ts\tteal\nsound\tb\ttrue\nvolume\tn\t0.8\nnothing\tz\tnull\n");
   const RunResult second = run({"--frames", "2", "--shot", shot("restored")});
   EXPECT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(second.out, kStartLines + "restored 2 clicks, last teal\n");
+  EXPECT_EQ(second.out, kStartLines + "restored 2 clicks, last teal\n" + kLevelLines);
   expect_colours("restored",
-                 {{8, 8, kPip, "first pip"}, {16, 8, kPip, "second pip"}, {24, 8, kSky, "no third"}});
+                 {{8, 8, kPip, "first pip"}, {16, 8, kPip, "second pip"}, {24, 8, kPip, "no third", true}});
   // A third run that clicks once more saves three.
   const RunResult third = run({"--frames", "3", "--click", "1:265:214", "--level", "Bonus"});
   EXPECT_EQ(third.status, 0) << third.err;
@@ -211,7 +225,7 @@ TEST_F(Player, AFrameErrorIsPrintedOnceAndTheRunGoesOn) {
   EXPECT_NE(r.out.find("button orange pressed at 55 214\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("timeout after 16 frames\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("delayed call says hello\n"), std::string::npos) << r.out;
-  expect_colours("last", {{5, 120, kSky, "sky"}, {8, 8, kPip, "pip of the click"}});
+  expect_colours("last", {{5, 185, kSky, "sky"}, {8, 8, kPip, "pip of the click"}});
 }
 
 TEST_F(Player, AScreenshotThatCannotBeWrittenMakesTheStatusOne) {

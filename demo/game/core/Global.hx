@@ -10,8 +10,18 @@ package core;
 
   // The label handler that timelines take up with their op 0x07.
   public static function onGlobalAnimLabel(movie:Dynamic, label:String):Void {
-    var name:String = movie.name;
-    Game.log("label " + label + " of " + name);
+    var name = Game.text(movie.name);
+    if (firstTime("label " + label + " of " + name)) Game.log("label " + label + " of " + name);
+  }
+
+  // Whether the text is new: looping timelines report each label and named object once.
+  static var seen:Dynamic;
+
+  public static function firstTime(text:String):Bool {
+    if (seen == null) seen = {};
+    if (untyped seen[text] == true) return false;
+    untyped seen[text] = true;
+    return true;
   }
 
   public static function onResize():Void {
@@ -31,6 +41,7 @@ package core;
 
   // Called by the timelines' named place op.
   public static function onAddNamedObject(child:Dynamic):Void {
-    if (child != null) Game.instanceNamed(child.name);
+    var name = child == null ? "" : Game.text(child.name);
+    if (child != null && firstTime("named " + name)) Game.instanceNamed(name);
   }
 }
