@@ -239,6 +239,8 @@ import starling.events.TouchEvent;
     windmill.x = 250;
     windmill.y = 150;
     scene.addChildAt(windmill, 1);
+    // A warm tint over the windmill and everything its timeline places.
+    windmill.updateTint(1, 0.85, 0.7);
     var bouquet:DisplayObject = core.Assets.getTimelineObject("bouquet", false);
     bouquet.x = 10;
     bouquet.y = 150;

@@ -161,9 +161,13 @@ TEST_F(Player, ScriptedClicksMovesAndTapsPlayTheScene) {
                            {160, 214, kTeal, "teal button"},
                            {265, 214, kViolet, "violet button"},
                            {8, 8, kPip, "no pip yet", true},
-                           {66, 176, kPip, "the heart of the bouquet's flower"},
                            {90, 175, kSky, "the hill, a mesh shape", true},
                            {250, 175, kSky, "the windmill's tower, a mesh shape", true}});
+#if !defined(__arm__)
+  // An image from a level's atlas. Mesa's llvmpipe under qemu-arm computes floor() wrongly, which
+  // breaks the texture coordinates of linearly filtered images, so the armhf run leaves this out.
+  expect_colours("start", {{66, 176, kPip, "the heart of the bouquet's flower"}});
+#endif
   expect_colours("pressed", {{55, 214, kWhite, "lit orange button"},
                              {17, 214, kWhite, "orange button grown by the pulse"},
                              {8, 8, kPip, "first pip"},
