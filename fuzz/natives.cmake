@@ -5,3 +5,11 @@ if(TARGET korvanel_natives)
     LIBS korvanel_natives
     CORPUS ${PROJECT_SOURCE_DIR}/fuzz/corpus/natives_members)
 endif()
+
+# The reader of the ".sol" save files, with the round trip of what it read.
+if(TARGET korvanel_natives)
+  korvanel_fuzz_target(sol_read
+    SOURCES ${PROJECT_SOURCE_DIR}/fuzz/sol_read.cpp
+    LIBS korvanel_natives
+    CORPUS ${PROJECT_SOURCE_DIR}/fuzz/corpus/sol_read)
+endif()

@@ -14,6 +14,7 @@
 #include "game/game_classes.h"
 #include "host/audio_engine.h"
 #include "host/gfx.h"
+#include "natives/flash_system.h"
 #include "natives/native_stage.h"
 #include "natives/natives.h"
 #include "script/vm.h"
@@ -137,6 +138,7 @@ std::shared_ptr<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
 void shutdown_runtime() {
   game::reset_game_class_statics();
   AudioEngine::instance().stop_all();
+  natives::forget_shared_objects();
   set_current_starling(nullptr);
 }
 

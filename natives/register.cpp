@@ -3,6 +3,7 @@
 #include "host/starling.h"
 #include "natives/flash_display.h"
 #include "natives/flash_events.h"
+#include "natives/flash_system.h"
 #include "natives/geom.h"
 #include "natives/media.h"
 #include "natives/natives.h"
@@ -21,7 +22,7 @@ void register_flash_natives(as3::Vm& vm, const host::BootConfig& config) {
   register_geom(vm);
   register_events(vm);
   register_media(vm);
-  // register_system(vm): flash.net.SharedObject, then Capabilities, System, NativeApplication, ANESteam
+  register_system(vm);
   register_display(vm);
 }
 

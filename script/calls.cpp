@@ -3,6 +3,7 @@
 
 #include "script/class_object.h"
 #include "script/error.h"
+#include "script/error_messages.h"
 #include "script/function.h"
 #include "script/property_access.h"
 
@@ -23,7 +24,7 @@ Value call_value_of(Vm& vm, const Value& receiver, const Value& f, const std::st
                     std::span<const Value> args, bool receiver_undefined) {
   if (const auto* class_object = f.object_as<ClassObject>()) return call_class(vm, *class_object, f, args);
   if (f.object_as<Function>()) return call_function(vm, f, receiver_undefined ? Value() : receiver, args);
-  throw Error("TypeError: " + display + " is not a function on " + type_display_name(receiver));
+  raise<ErrorKind::NotAFunctionOn>(display, type_display_name(receiver));
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ Value call_named(Vm& vm, const Value& receiver, const Access& access, std::span<
     }
   }
   if (receiver.is_nullish()) {
-    throw Error("TypeError: cannot access property " + access.display_name() + " of " + to_string(receiver));
+    raise<ErrorKind::CannotAccessProperty>(access.display_name(), to_string(receiver));
   }
   Value f = get_named(vm, receiver, access);
   return call_value_of(vm, receiver, f, access.display_name(), args, receiver_undefined);
@@ -97,13 +98,13 @@ Value call_function(Vm& vm, const Value& callee, const Value& receiver, std::spa
       return call_class(vm, *class_object, callee, args);
     }
   }
-  throw Error("TypeError: " + to_string(callee) + " is not a function");
+  raise<ErrorKind::NotAFunction>(to_string(callee));
 }
 
 namespace {
 
 [[noreturn]] void super_outside() {
-  throw Error("VerifyError: super outside of a class");
+  raise<ErrorKind::SuperOutsideClass>();
 }
 
 const TraitEntry* base_entry(Vm& vm, const ScriptClass* owner, const AbcMultiname& mn) {
@@ -142,7 +143,7 @@ Value get_super(Vm& vm, const Value& receiver, const ScriptClass* owner, const A
   if (const NativeMember* member = native_base_member(owner, multiname.name); member && member->getter) {
     return member->getter(vm, receiver, {});
   }
-  throw Error("ReferenceError: super." + multiname.name + " not found");
+  raise<ErrorKind::SuperNotFound>(multiname.name);
 }
 
 void set_super(Vm& vm, const Value& receiver, const ScriptClass* owner, const AbcMultiname& multiname,
@@ -166,7 +167,7 @@ void set_super(Vm& vm, const Value& receiver, const ScriptClass* owner, const Ab
     member->setter(vm, receiver, {&value, 1});
     return;
   }
-  throw Error("ReferenceError: super." + multiname.name + " not found");
+  raise<ErrorKind::SuperNotFound>(multiname.name);
 }
 
 Value call_super(Vm& vm, const Value& receiver, const ScriptClass* owner, const AbcMultiname& multiname,
@@ -180,7 +181,7 @@ Value call_super(Vm& vm, const Value& receiver, const ScriptClass* owner, const 
     const detail::NativeCallDepth depth(vm);
     return member->method(vm, receiver, args);
   }
-  throw Error("ReferenceError: super." + multiname.name + "() not found");
+  raise<ErrorKind::SuperMethodNotFound>(multiname.name);
 }
 
 bool Vm::call_method_by_name(Object& object, std::string_view name, std::span<const Value> args) {
@@ -198,14 +199,14 @@ bool Vm::call_method_by_name(Object& object, std::string_view name, std::span<co
 
 Value get_property_by_name(Vm& vm, const Value& object, std::string_view name) {
   if (object.is_nullish()) {
-    throw Error("TypeError: cannot access property " + std::string(name) + " of " + to_string(object));
+    raise<ErrorKind::CannotAccessProperty>(name, to_string(object));
   }
   return detail::get_named(vm, object, detail::access_by_name(vm, name));
 }
 
 void set_property_by_name(Vm& vm, const Value& object, std::string_view name, const Value& value) {
   if (object.is_nullish()) {
-    throw Error("TypeError: cannot set property " + std::string(name) + " of " + to_string(object));
+    raise<ErrorKind::CannotSetProperty>(name, to_string(object));
   }
   detail::set_named(vm, object, detail::access_by_name(vm, name), value);
 }

@@ -15,43 +15,51 @@
 namespace as3 {
 
 // X(kind, error class, format)
-#define KORVANEL_ERROR_MESSAGES(X)                                                     \
-  /* receivers, arguments and values */                                                \
-  X(ReceiverIs, "TypeError", "receiver is {}")                                         \
-  X(MissingArgument, "ArgumentError", "missing argument {}")                           \
-  X(NotAnArray, "TypeError", "not an Array")                                           \
-  X(NullObjectReference, "TypeError", "null object reference")                         \
-  X(WrongValueKind, "TypeError", "expected {}, got {}")                                \
-  /* limits */                                                                         \
-  X(ArrayTooLong, "RangeError", "array length {} exceeds the limit of {}")             \
-  X(StringTooLong, "RangeError", "string length {} exceeds the limit of {}")           \
-  X(StackOverflow, "Error", "stack overflow")                                          \
-  X(ExecutionLimit, "Error", "execution limit reached")                                \
-  X(StackTooDeep, "VerifyError", "stack deeper than {} values")                        \
-  /* names and properties */                                                           \
-  X(NotDefined, "ReferenceError", "{} is not defined")                                 \
-  X(CannotAccessProperty, "TypeError", "cannot access property {} of {}")              \
-  X(CannotSetProperty, "TypeError", "cannot set property {} of {}")                    \
-  X(ReadOnlyProperty, "ReferenceError", "property {} of {} is read only")              \
-  X(BadSlot, "VerifyError", "bad slot {}")                                             \
-  /* calls and super */                                                                \
-  X(NotAFunction, "TypeError", "{} is not a function")                                 \
-  X(NotAFunctionOn, "TypeError", "{} is not a function on {}")                         \
-  X(SuperOutsideClass, "VerifyError", "super outside of a class")                      \
-  X(SuperNotFound, "ReferenceError", "super.{} not found")                             \
-  X(SuperMethodNotFound, "ReferenceError", "super.{}() not found")                     \
-  /* classes and construction */                                                       \
-  X(BadClassIndex, "VerifyError", "bad class index {}")                                \
-  X(BadMethodBody, "VerifyError", "bad method body {}")                                \
-  X(BadMethodIndex, "VerifyError", "bad method index {}")                              \
-  X(MethodWithoutBody, "VerifyError", "method {} has no body")                         \
-  X(UnsupportedOpcode, "VerifyError", "unsupported opcode 0x{} in {}")                 \
-  X(CannotInstantiateInterface, "TypeError", "cannot instantiate interface {}")        \
-  X(CannotBeInstantiated, "TypeError", "{} cannot be instantiated")                    \
-  X(ExtendsUninstantiable, "TypeError", "{} extends {}, which cannot be instantiated") \
-  X(NotAConstructor, "TypeError", "{} is not a constructor")                           \
-  X(ApplyTypeOnNonVector, "TypeError", "applytype on non Vector")                      \
-  /* the script's throw instruction: the thrown value's text */                        \
+#define KORVANEL_ERROR_MESSAGES(X)                                                              \
+  /* receivers, arguments and values */                                                         \
+  X(ReceiverIs, "TypeError", "receiver is {}")                                                  \
+  X(MissingArgument, "ArgumentError", "missing argument {}")                                    \
+  X(NotAnArray, "TypeError", "not an Array")                                                    \
+  X(NullObjectReference, "TypeError", "null object reference")                                  \
+  X(WrongValueKind, "TypeError", "expected {}, got {}")                                         \
+  /* limits */                                                                                  \
+  X(ArrayTooLong, "RangeError", "array length {} exceeds the limit of {}")                      \
+  X(StringTooLong, "RangeError", "string length {} exceeds the limit of {}")                    \
+  X(StackOverflow, "Error", "stack overflow")                                                   \
+  X(FrameValuesExceeded, "Error", "stack overflow: the running calls need more than {} values") \
+  X(ExecutionLimit, "Error", "execution limit reached")                                         \
+  X(StackTooDeep, "VerifyError", "stack deeper than {} values")                                 \
+  /* names and properties */                                                                    \
+  X(NotDefined, "ReferenceError", "{} is not defined")                                          \
+  X(CannotAccessProperty, "TypeError", "cannot access property {} of {}")                       \
+  X(CannotSetProperty, "TypeError", "cannot set property {} of {}")                             \
+  X(ReadOnlyProperty, "ReferenceError", "property {} of {} is read only")                       \
+  X(BadSlot, "VerifyError", "bad slot {}")                                                      \
+  /* calls and super */                                                                         \
+  X(NotAFunction, "TypeError", "{} is not a function")                                          \
+  X(NotAFunctionOn, "TypeError", "{} is not a function on {}")                                  \
+  X(SuperOutsideClass, "VerifyError", "super outside of a class")                               \
+  X(SuperNotFound, "ReferenceError", "super.{} not found")                                      \
+  X(SuperMethodNotFound, "ReferenceError", "super.{}() not found")                              \
+  /* classes and construction */                                                                \
+  X(BadClassIndex, "VerifyError", "bad class index {}")                                         \
+  X(BadMethodBody, "VerifyError", "bad method body {}")                                         \
+  X(BadMethodIndex, "VerifyError", "bad method index {}")                                       \
+  X(MethodWithoutBody, "VerifyError", "method {} has no body")                                  \
+  X(UnsupportedOpcode, "VerifyError", "unsupported opcode 0x{} in {}")                          \
+  /* malformed code, with the method's name */                                                  \
+  X(CodeEndsInsideInstruction, "VerifyError", "code ends inside an instruction in {}")          \
+  X(OperandStackUnderflow, "VerifyError", "operand stack underflow in {}")                      \
+  X(ScopeStackUnderflow, "VerifyError", "scope stack underflow in {}")                          \
+  X(BadRegister, "VerifyError", "bad register {} in {}")                                        \
+  X(BadScopeIndex, "VerifyError", "bad scope index {} in {}")                                   \
+  X(BadPoolIndex, "VerifyError", "bad {} index {} in {}")                                       \
+  X(CannotInstantiateInterface, "TypeError", "cannot instantiate interface {}")                 \
+  X(CannotBeInstantiated, "TypeError", "{} cannot be instantiated")                             \
+  X(ExtendsUninstantiable, "TypeError", "{} extends {}, which cannot be instantiated")          \
+  X(NotAConstructor, "TypeError", "{} is not a constructor")                                    \
+  X(ApplyTypeOnNonVector, "TypeError", "applytype on non Vector")                               \
+  /* the script's throw instruction: the thrown value's text */                                 \
   X(Thrown, "Error", "{}")
 
 enum class ErrorKind : std::uint8_t {

@@ -27,6 +27,7 @@
 
 #include "script/array.h"
 #include "script/error.h"
+#include "script/error_messages.h"
 #include "script/function.h"
 #include "script/interpreter_arith.h"
 #include "script/opcodes.h"
@@ -55,7 +56,7 @@ constexpr std::uint32_t kMaxReserve = 1024;
 HOT void spend_budget() {
   if (interpreter_budget != 0 && --interpreter_budget == 0) {
     interpreter_budget = 1;
-    throw Error("Error: execution limit reached");
+    raise<ErrorKind::ExecutionLimit>();
   }
 }
 
@@ -222,8 +223,7 @@ class FrameShare {
 
   void take(std::size_t count) {
     if (count > kMaxFrameValues - vm_.frame_values) {
-      throw Error("Error: stack overflow: the running calls need more than " +
-                  std::to_string(kMaxFrameValues) + " values");
+      raise<ErrorKind::FrameValuesExceeded>(kMaxFrameValues);
     }
     vm_.frame_values += count;
     taken_ += count;
@@ -337,13 +337,17 @@ class Frame {
   Value run();
 
  private:
-  // Raises the VerifyError of malformed code: what went wrong, with a number when one is given.
-  [[noreturn, gnu::cold, gnu::noinline]] void malformed(const char* what, std::int64_t number = -1) const;
+  // Raises the VerifyError of malformed code: the message of kind K with these arguments, then the
+  // method's name.
+  template <ErrorKind K, class... A>
+  [[noreturn, gnu::cold, gnu::noinline]] void malformed(const A&... args) const {
+    raise<K>(args..., method_.name);
+  }
   [[noreturn, gnu::cold, gnu::noinline]] void unsupported(std::uint8_t opcode) const;
 
   // ---- Operands, read at pc ----
   HOT std::uint8_t read_u8(std::uint32_t& pc) const {
-    if (pc >= code_length_) malformed("code ends inside an instruction");
+    if (pc >= code_length_) malformed<ErrorKind::CodeEndsInsideInstruction>();
     return code_[pc++];
   }
   // The common one-byte u30 is read inline; longer ones by read_long_u30.
@@ -366,7 +370,7 @@ class Frame {
     return result | std::uint64_t{pc} << 32;
   }
   HOT std::int32_t read_s24_at(std::uint32_t at) const {
-    if (at > code_length_ || code_length_ - at < 3) malformed("code ends inside an instruction");
+    if (at > code_length_ || code_length_ - at < 3) malformed<ErrorKind::CodeEndsInsideInstruction>();
     const std::uint32_t raw =
         code_[at] | code_[at + 1] << 8 | static_cast<std::uint32_t>(code_[at + 2]) << 16;
     return static_cast<std::int32_t>(raw << 8) >> 8;
@@ -374,12 +378,12 @@ class Frame {
 
   // ---- Pools, by indexes taken from the code ----
   HOT const AbcMultiname& multiname(std::uint32_t index) const {
-    if (index >= vm_.abc.multinames.size()) malformed("bad multiname index", index);
+    if (index >= vm_.abc.multinames.size()) malformed<ErrorKind::BadPoolIndex>("multiname", index);
     return vm_.abc.multinames[index];
   }
   template <class T>
   HOT const T& pool_entry(const std::vector<T>& pool, std::uint32_t index, const char* what) const {
-    if (index >= pool.size()) malformed(what, index);
+    if (index >= pool.size()) malformed<ErrorKind::BadPoolIndex>(what, index);
     return pool[index];
   }
 
@@ -394,18 +398,18 @@ class Frame {
   }
   HOT std::uint8_t u8_at(const std::uint8_t* code, std::uint32_t length, std::uint32_t& pc) const {
     if (pc >= length) [[unlikely]]
-      malformed("code ends inside an instruction");
+      malformed<ErrorKind::CodeEndsInsideInstruction>();
     return code[pc++];
   }
   HOT Value& reg_in(Value* regs, std::uint32_t count, std::uint32_t index) const {
     if (index >= count) [[unlikely]]
-      malformed("bad register", index);
+      malformed<ErrorKind::BadRegister>(index);
     return regs[index];
   }
 
   // ---- Frame state ----
   HOT Value& reg(std::uint32_t index) const {
-    if (index >= reg_count_) malformed("bad register", index);
+    if (index >= reg_count_) malformed<ErrorKind::BadRegister>(index);
     return regs_[index];
   }
   // The number of runtime name parts the multiname takes from the stack.
@@ -470,16 +474,10 @@ class Frame {
   FrameShare& share_;
 };
 
-void Frame::malformed(const char* what, std::int64_t number) const {
-  std::string message = std::string("VerifyError: ") + what;
-  if (number >= 0) message += " " + std::to_string(number);
-  throw Error(message + " in " + method_.name);
-}
-
 void Frame::unsupported(std::uint8_t opcode) const {
   char hex[8];
   std::snprintf(hex, sizeof hex, "%02X", opcode);
-  throw Error(std::string("VerifyError: unsupported opcode 0x") + hex + " in " + method_.name);
+  raise<ErrorKind::UnsupportedOpcode>(std::string_view(hex), method_.name);
 }
 
 StackSlots Frame::grow_stack(Value* base, Value* top) {
@@ -493,13 +491,13 @@ StackSlots Frame::grow_stack(Value* base, Value* top) {
 }
 
 Value& Frame::slot_of(const Value& object_value, std::uint32_t slot_id) {
-  Object& object = *object_value.as_object();  // a non-object raises bad_variant_access
+  Object& object = *object_value.as_object();  // a non-object raises the script TypeError
   std::int64_t index = static_cast<std::int64_t>(slot_id) - 1;
   if (const ScriptClass* record = object.script_class; record && record->slot_ids.size() > slot_id) {
     index = record->slot_ids[slot_id];
   }
   if (index < 0 || static_cast<std::uint64_t>(index) >= object.slots.size()) {
-    throw Error("VerifyError: bad slot " + std::to_string(slot_id));
+    raise<ErrorKind::BadSlot>(slot_id);
   }
   return object.slots[static_cast<std::size_t>(index)];
 }
@@ -512,7 +510,7 @@ Value* Frame::call_instruction(std::uint8_t opcode, const AbcMultiname* mn, std:
   const std::uint32_t parts = mn ? runtime_parts(*mn) : 0;
   const std::uint32_t below = opcode == op::kCall ? 2 : 1;  // call has the function under the receiver
   const std::uint64_t count = std::uint64_t{argc} + parts + below;
-  if (count > static_cast<std::uint64_t>(top - base)) malformed("operand stack underflow");
+  if (count > static_cast<std::uint64_t>(top - base)) malformed<ErrorKind::OperandStackUnderflow>();
   Value* const first = top - count;
   const std::span<const Value> args(first + below + parts, argc);
   const Value& target = first[below - 1];  // receiver, constructor or object
@@ -545,7 +543,7 @@ Value* Frame::call_instruction(std::uint8_t opcode, const AbcMultiname* mn, std:
       const Value& name = runtime_name_at(*mn, first + 1);
       const Value constructor = vm_.get_property(target, *mn, name);
       if (constructor.is_undefined()) {
-        throw Error("ReferenceError: " + multiname_display_name(*mn, name) + " is not defined");
+        raise<ErrorKind::NotDefined>(multiname_display_name(*mn, name));
       }
       put(result, vm_.construct(constructor, args));
       break;
@@ -581,7 +579,8 @@ std::uint32_t Frame::lookupswitch(std::uint32_t at, std::uint32_t pc, const Valu
   pc += 3;
   const std::uint32_t count = read_u30(pc);
   const std::uint64_t cases_at = pc;
-  if (cases_at + (std::uint64_t{count} + 1) * 3 > code_length_) malformed("code ends inside an instruction");
+  if (cases_at + (std::uint64_t{count} + 1) * 3 > code_length_)
+    malformed<ErrorKind::CodeEndsInsideInstruction>();
   const std::int32_t index = int32_of(index_value);
   const bool in_range = index >= 0 && static_cast<std::uint32_t>(index) <= count;
   const std::int32_t offset =
@@ -627,7 +626,7 @@ bool Frame::is_type_named(const Value& value, const AbcMultiname& type_name) {
 }
 
 Value Frame::newfunction(std::uint32_t method_index) {
-  pool_entry(vm_.abc.methods, method_index, "bad method index");
+  pool_entry(vm_.abc.methods, method_index, "method");
   auto function = std::make_shared<Function>();
   function->method_index = static_cast<int>(method_index);
   function->scope_chain = capture_scope_chain(scope_chain_, scope_.view());
@@ -689,10 +688,12 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     goto* table.at[code[pc++]];    \
   } while (0)
 #define DEPTH() static_cast<std::uint32_t>(sp - sb)
-#define NEED(n)                                               \
-  do {                                                        \
-    if (static_cast<std::uint64_t>(n) > DEPTH()) [[unlikely]] \
-      malformed("operand stack underflow");                   \
+  // Compared in bytes: the depth in values would take a division by the size of a Value.
+#define NEED(n)                                                                                             \
+  do {                                                                                                      \
+    if (static_cast<std::uint64_t>(n) * sizeof(Value) >                                                     \
+        static_cast<std::uint64_t>(reinterpret_cast<char*>(sp) - reinterpret_cast<char*>(sb))) [[unlikely]] \
+      malformed<ErrorKind::OperandStackUnderflow>();                                                        \
   } while (0)
 #define PUSH(...)                                      \
   do {                                                 \
@@ -742,7 +743,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   L_Throw : {
     NEED(1);
     const Value& thrown = sp[-1];
-    throw Error("Error: " + to_string(thrown), thrown);
+    throw Error(error_message(ErrorKind::Thrown, {to_string(thrown)}), thrown);
   }
 
     // ---- Nothing but operands ----
@@ -789,22 +790,22 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     DISPATCH();
   }
   L_PushInt : {
-    const double value = pool_entry(vm_.abc.ints, U30(), "bad int index");
+    const double value = pool_entry(vm_.abc.ints, U30(), "int");
     PUSH(Value::number(value));
     DISPATCH();
   }
   L_PushUint : {
-    const double value = pool_entry(vm_.abc.uints, U30(), "bad uint index");
+    const double value = pool_entry(vm_.abc.uints, U30(), "uint");
     PUSH(Value::number(value));
     DISPATCH();
   }
   L_PushDouble : {
-    const double value = pool_entry(vm_.abc.doubles, U30(), "bad double index");
+    const double value = pool_entry(vm_.abc.doubles, U30(), "double");
     PUSH(Value::number(value));
     DISPATCH();
   }
   L_PushString : {
-    const std::string& text = pool_entry(vm_.abc.strings, U30(), "bad string index");
+    const std::string& text = pool_entry(vm_.abc.strings, U30(), "string");
     PUSH(make_string_value(std::string_view(text)));
     DISPATCH();
   }
@@ -877,12 +878,12 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     scope_.push(std::move(*sp));
     DISPATCH();
   L_PopScope:
-    if (scope_.size() == 0) malformed("scope stack underflow");
+    if (scope_.size() == 0) malformed<ErrorKind::ScopeStackUnderflow>();
     scope_.pop();
     DISPATCH();
   L_GetScopeObject : {
     const std::uint8_t index = U8();
-    if (index >= scope_.size()) malformed("bad scope index", index);
+    if (index >= scope_.size()) malformed<ErrorKind::BadScopeIndex>(index);
     PUSH(scope_[index]);
     DISPATCH();
   }
@@ -1055,7 +1056,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     DISPATCH();
   L_ConvertO:
     NEED(1);
-    if (sp[-1].is_nullish()) throw Error("TypeError: null object reference");
+    if (sp[-1].is_nullish()) raise<ErrorKind::NullObjectReference>();
     DISPATCH();
   L_Coerce : {
     const std::uint32_t type = U30();
@@ -1144,6 +1145,11 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts);
     if (parts == 0) {
+      // The innermost scope declaring the name is the answer of the full search as well.
+      if (scope_.size() > 0 && declared_trait(scope_[scope_.size() - 1], mn)) {
+        PUSH(scope_[scope_.size() - 1]);
+        DISPATCH();
+      }
       PUSH(find_property(vm_, scope_.view(), scope_chain_, mn, kNoRuntimeName, strict));
     } else {  // the result takes the place of the deepest runtime part
       put(sp[-parts],
@@ -1215,7 +1221,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   }
   L_NewClass : {
     const std::uint32_t index = U30();
-    pool_entry(vm_.abc.classes, index, "bad class index");
+    pool_entry(vm_.abc.classes, index, "class");
     NEED(1);
     ScriptClass* record =
         vm_.new_class(static_cast<int>(index), sp[-1], capture_scope_chain(scope_chain_, scope_.view()));
@@ -1346,11 +1352,11 @@ Value Vm::interpret(const Function& callee, const Value& receiver, std::span<con
 Value Vm::interpret_method(int method_index, ScriptClass* owner, const ScopeChain& scope_chain,
                            const Value& receiver, std::span<const Value> args) {
   if (method_index < 0 || static_cast<std::size_t>(method_index) >= abc.methods.size()) {
-    throw Error("VerifyError: bad method index " + std::to_string(method_index));
+    raise<ErrorKind::BadMethodIndex>(method_index);
   }
   const AbcMethodInfo& method = abc.methods[static_cast<std::size_t>(method_index)];
-  if (method.body < 0) throw Error("VerifyError: method " + method.name + " has no body");
-  if (call_depth >= kMaxCallDepth) throw Error("Error: stack overflow");
+  if (method.body < 0) raise<ErrorKind::MethodWithoutBody>(method.name);
+  if (call_depth >= kMaxCallDepth) raise<ErrorKind::StackOverflow>();
   spend_budget();
   const DepthGuard depth(call_depth);
 

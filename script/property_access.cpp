@@ -5,6 +5,7 @@
 
 #include "script/class_object.h"
 #include "script/error.h"
+#include "script/error_messages.h"
 #include "script/function.h"
 #include "script/interpreter.h"
 
@@ -26,7 +27,7 @@ Value bound_native_method(const NativeMember& member, const Value& receiver) {
 
 Value& slot_at(Object& object, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= object.slots.size()) {
-    throw Error("VerifyError: bad slot " + std::to_string(index + 1));
+    raise<ErrorKind::BadSlot>(std::int64_t{index} + 1);
   }
   return object.slots[static_cast<std::size_t>(index)];
 }
@@ -142,7 +143,7 @@ Place locate(Vm& vm, Object& object, const Access& access, bool class_members) {
 }
 
 NativeCallDepth::NativeCallDepth(Vm& vm) : vm_(vm) {
-  if (vm.call_depth >= kMaxCallDepth) throw Error("Error: stack overflow");
+  if (vm.call_depth >= kMaxCallDepth) raise<ErrorKind::StackOverflow>();
   ++vm.call_depth;
 }
 
@@ -208,8 +209,7 @@ void set_named(Vm& vm, const Value& receiver, const Access& access, const Value&
         return;
       }
       if (place.member->getter || place.member->method) {
-        throw Error("ReferenceError: property " + std::string(access.name) + " of " +
-                    type_display_name(receiver) + " is read only");
+        raise<ErrorKind::ReadOnlyProperty>(access.name, type_display_name(receiver));
       }
       break;
     case Place::Dynamic:
@@ -271,8 +271,8 @@ bool has_global_cached(Vm& vm, const AbcMultiname& multiname) {
 
 Value Vm::get_property(const Value& receiver, const AbcMultiname& multiname, const Value& runtime_name) {
   if (receiver.is_nullish()) {
-    throw Error("TypeError: cannot access property " + multiname_display_name(multiname, runtime_name) +
-                " of " + to_string(receiver));
+    raise<ErrorKind::CannotAccessProperty>(multiname_display_name(multiname, runtime_name),
+                                           to_string(receiver));
   }
   if (multiname.runtime_name && !runtime_name.is_string()) {
     if (Object* object = receiver.object_ptr()) {
@@ -305,8 +305,7 @@ Value Vm::get_primitive_property(const Value& receiver, std::string_view name) {
 void Vm::set_property(const Value& receiver, const AbcMultiname& multiname, const Value& runtime_name,
                       const Value& value) {
   if (receiver.is_nullish()) {
-    throw Error("TypeError: cannot set property " + multiname_display_name(multiname, runtime_name) + " of " +
-                to_string(receiver));
+    raise<ErrorKind::CannotSetProperty>(multiname_display_name(multiname, runtime_name), to_string(receiver));
   }
   Object* object = receiver.object_ptr();
   if (!object) return;
@@ -410,8 +409,7 @@ Value find_property(Vm& vm, std::span<const Value> scope_stack, const ScopeChain
   }
   Value global = vm.global_object ? make_object_value(vm.global_object) : Value::null();
   if (has_global_cached(vm, multiname)) return global;
-  if (strict)
-    throw Error("ReferenceError: " + multiname_display_name(multiname, runtime_name) + " is not defined");
+  if (strict) raise<ErrorKind::NotDefined>(multiname_display_name(multiname, runtime_name));
   return global;
 }
 
@@ -435,6 +433,14 @@ Value global_value(Vm& vm, const AbcMultiname& multiname) {
 
 Value get_lexical(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
                   const AbcMultiname& multiname) {
+  // The common case in one step: a frame without scopes of its own whose chain is known not to
+  // declare the name, read at global scope from the cached value.
+  if (scope_stack.empty() && captured) {
+    if (const LookupCache::GlobalAnswer* answer = global_answer(vm, multiname);
+        answer && answer->passed_chain == captured && answer->found && answer->has_value) {
+      return answer->value;
+    }
+  }
   const Value& no_runtime_name = undefined_value();
   const Object* global = vm.global_object.get();
   auto read = [&](const Value& scope) {
@@ -456,7 +462,7 @@ Value get_lexical(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& 
     }
     remember_chain_passed(vm, scope_stack, captured, multiname);
   }
-  if (!has_global_cached(vm, multiname)) throw Error("ReferenceError: " + multiname.name + " is not defined");
+  if (!has_global_cached(vm, multiname)) raise<ErrorKind::NotDefined>(multiname.name);
   return global_value(vm, multiname);
 }
 

@@ -28,10 +28,10 @@ class Seeking : public MovieTest {
       store->strings[k] = "s" + std::to_string(k);
     store->strings[kFourLabel] = "four";
   }
-  static TimelineBuilder seven_frames() {
-    TimelineBuilder code(7);
+  static TimelineCodeWriter seven_frames() {
+    TimelineCodeWriter code(7);
     for (std::uint8_t k = 1; k <= 7; ++k) {
-      code.place(k, k - 1);
+      code.place({.id = k, .depth = static_cast<std::uint16_t>(k - 1)});
       if (k == 4) code.label(kFourLabel);
       code.named_sound(k).end_frame();
     }
@@ -147,8 +147,16 @@ TEST_F(Seeking, ALabelTargetRestartsAndStopsAfterItsFrame) {
 }
 
 TEST_F(Seeking, ReplayIgnoresStopAndSelfRemoval) {
-  TimelineBuilder code(4);
-  code.end_frame().stop().place(1, 0).end_frame().remove_self().place(2, 1).end_frame().end_frame().end();
+  TimelineCodeWriter code(4);
+  code.end_frame()
+      .stop()
+      .place({.id = 1, .depth = 0})
+      .end_frame()
+      .remove_self()
+      .place({.id = 2, .depth = 1})
+      .end_frame()
+      .end_frame()
+      .end();
   auto m = movie(code);
   auto holder = std::make_shared<display::Sprite>();
   holder->add_child_at(m, 0);
@@ -162,7 +170,7 @@ TEST_F(Seeking, ReplayIgnoresStopAndSelfRemoval) {
 
 TEST_F(Seeking, SeekDrawsForRandomRatesAndOnlyForRandomSoundsThatPlay) {
   store->strings[30] = "r";
-  TimelineBuilder code(3);
+  TimelineCodeWriter code(3);
   code.end_frame().random_fps(10, 10).random_sound(30, 5).end_frame().random_sound(30, 5).end_frame().end();
   auto m = movie(code);
   std::mt19937 engine(1);
@@ -173,8 +181,15 @@ TEST_F(Seeking, SeekDrawsForRandomRatesAndOnlyForRandomSoundsThatPlay) {
 }
 
 TEST_F(Seeking, AnErrorLeavesTheSeekWhereItStood) {
-  TimelineBuilder code(4);
-  code.place(1, 0).end_frame().place(2, 1).end_frame().raw({0x0b}).end_frame().end_frame().end();
+  TimelineCodeWriter code(4);
+  code.place({.id = 1, .depth = 0})
+      .end_frame()
+      .place({.id = 2, .depth = 1})
+      .end_frame()
+      .raw({0x0b})
+      .end_frame()
+      .end_frame()
+      .end();
   auto m = movie(code);
   const std::uint32_t pos = m->read_pos;
   const double time = m->time;
@@ -208,7 +223,7 @@ TEST_F(Seeking, NextFrameRunsOneFrameWithItsEffectsAndKeepsAStoppedMovieStopped)
   EXPECT_TRUE(log.empty());
 
   // A failing frame leaves it stopped as well.
-  TimelineBuilder bad(2);
+  TimelineCodeWriter bad(2);
   bad.end_frame().raw({0x0b}).end();
   auto broken = movie(bad, 2);
   broken->stop();
@@ -287,7 +302,7 @@ TEST_F(Seeking, PlayLeavesAPlayingMovieAlonePlayAllRestartsTheFrameClock) {
 }
 
 TEST_F(Seeking, SpeedUpAddsAFadingBoostAndKeepsTheRate) {
-  TimelineBuilder code(1000);
+  TimelineCodeWriter code(1000);
   for (int k = 0; k < 1000; ++k)
     code.end_frame();
   code.end();
@@ -311,14 +326,19 @@ TEST_F(Seeking, SpeedUpAddsAFadingBoostAndKeepsTheRate) {
 }
 
 TEST_F(Seeking, PlayAllAndStopAllReachChildMoviesButNotMoviesInsideSprites) {
-  TimelineBuilder inner(2);
+  TimelineCodeWriter inner(2);
   inner.end_frame().end_frame().end();
   define(20, inner);
-  TimelineBuilder sprite(1);
-  sprite.place(20, 0, {.kind = 1}).end_frame();
+  TimelineCodeWriter sprite(1);
+  sprite.place({.id = 20, .depth = 0, .kind = Placed::timeline}).end_frame();
   define(21, sprite);
-  TimelineBuilder outer(2);
-  outer.place(20, 0, {.kind = 1}).place(21, 1, {.kind = 1}).place(5, 2).end_frame().end_frame().end();
+  TimelineCodeWriter outer(2);
+  outer.place({.id = 20, .depth = 0, .kind = Placed::timeline})
+      .place({.id = 21, .depth = 1, .kind = Placed::timeline})
+      .place({.id = 5, .depth = 2})
+      .end_frame()
+      .end_frame()
+      .end();
   auto m = movie(outer);
   auto* child = dynamic_cast<TimelineMovie*>(m->children()[0].get());
   auto* holder = dynamic_cast<game::TimelineSprite*>(m->children()[1].get());

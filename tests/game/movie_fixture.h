@@ -1,6 +1,6 @@
 // What the timeline movie tests share: a virtual machine with a stand-in core.Global that logs the
 // timelines' calls, an asset store (on the headless GL context) whose timelines, strings and
-// sounds the tests fill in directly, and movies made from TimelineBuilder code.
+// sounds the tests fill in directly, and movies made from TimelineCodeWriter code.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 #include "host/gfx.h"
 #include "tests/support/abc_assembler.h"
 #include "tests/support/script_fixture.h"
-#include "tests/support/timeline_builder.h"
+#include "tests/support/timeline_code.h"
 
 namespace movie_test {
 
@@ -30,11 +30,11 @@ class MovieTest : public ::testing::Test {
   void TearDown() override;
 
   // Puts the code in a level of its own (named after the id), loaded in the store under the id.
-  void define(std::uint16_t id, const TimelineBuilder& code);
+  void define(std::uint16_t id, const TimelineCodeWriter& code);
   // A movie of the code (defined under the id) that has not run init.
-  std::shared_ptr<game::TimelineMovie> unstarted(const TimelineBuilder& code, std::uint16_t id = 1);
+  std::shared_ptr<game::TimelineMovie> unstarted(const TimelineCodeWriter& code, std::uint16_t id = 1);
   // The same after init: playing, frame 1 run.
-  std::shared_ptr<game::TimelineMovie> movie(const TimelineBuilder& code, std::uint16_t id = 1);
+  std::shared_ptr<game::TimelineMovie> movie(const TimelineCodeWriter& code, std::uint16_t id = 1);
 
   // A native function of that declared parameter count that runs the body.
   static Value function(int arity, std::function<void(Args)> body);

@@ -22,7 +22,7 @@
 #include "script/bind.h"
 #include "script/vm.h"
 #include "tests/host/gl_context.h"
-#include "tests/support/timeline_builder.h"
+#include "tests/support/timeline_code.h"
 
 namespace {
 
@@ -49,23 +49,23 @@ void define_timelines(game::AssetStore& store, host::Gfx& gfx) {
   store.strings[4] = "5";
   store.strings[5] = "tick";
   store.strings[6] = "door";
-  TimelineBuilder walk(5);
-  walk.place(11, 0).end_frame();
-  walk.place(12, 1).label(4).named_sound(5).end_frame();
-  walk.place(13, 2).label(3).end_frame();
-  walk.place(14, 3).place_named(6, 60, 9).end_frame();
-  walk.place(15, 4).end_frame().end();
-  TimelineBuilder sprite(1);
-  sprite.place(70, 0).place(3, 1, {.kind = 1}).end_frame();
-  TimelineBuilder inner(2);
-  inner.place(80, 0).end_frame().end_frame().end();
+  TimelineCodeWriter walk(5);
+  walk.place({.id = 11, .depth = 0}).end_frame();
+  walk.place({.id = 12, .depth = 1}).label(4).named_sound(5).end_frame();
+  walk.place({.id = 13, .depth = 2}).label(3).end_frame();
+  walk.place({.id = 14, .depth = 3}).place_named(6, {.id = 60, .depth = 9}).end_frame();
+  walk.place({.id = 15, .depth = 4}).end_frame().end();
+  TimelineCodeWriter sprite(1);
+  sprite.place({.id = 70, .depth = 0}).place({.id = 3, .depth = 1, .kind = Placed::timeline}).end_frame();
+  TimelineCodeWriter inner(2);
+  inner.place({.id = 80, .depth = 0}).end_frame().end_frame().end();
 
   auto level = std::make_shared<game::Level>(gfx);
   level->name = "members";
-  const TimelineBuilder* codes[] = {&walk, &sprite, &inner};
+  const TimelineCodeWriter* codes[] = {&walk, &sprite, &inner};
   std::vector<std::uint8_t>& bytes = level->data.bytes;
   std::vector<std::pair<std::size_t, std::size_t>> ranges;
-  for (const TimelineBuilder* code : codes) {
+  for (const TimelineCodeWriter* code : codes) {
     ranges.emplace_back(bytes.size(), code->size());
     bytes.insert(bytes.end(), code->bytes().begin(), code->bytes().end());
   }

@@ -19,8 +19,8 @@ using game::TimelineMovie;
 using Strings = std::vector<std::string>;
 
 // Two frames, then the end: 02 00 80 80 00.
-TimelineBuilder two_empty_frames() {
-  TimelineBuilder code(2);
+TimelineCodeWriter two_empty_frames() {
+  TimelineCodeWriter code(2);
   code.end_frame().end_frame().end();
   return code;
 }
@@ -45,11 +45,11 @@ TEST_F(MovieTest, ConstructionRefusesCodeWithoutFrames) {
       {{0x01, 0x00, 0x80}, "no error"},
   };
   for (const Case& c : cases) {
-    TimelineBuilder code(0);
+    TimelineCodeWriter code(0);
     Bytes bytes = c.code;
     EXPECT_EQ(error_of([&] { TimelineMovie m(nullptr, game::ByteSpan(bytes), 25); }), c.error);
   }
-  auto m = unstarted(TimelineBuilder(3).end_frame());
+  auto m = unstarted(TimelineCodeWriter(3).end_frame());
   EXPECT_EQ(m->totalFrames, 3);
   EXPECT_FALSE(m->playing);
   EXPECT_EQ(m->currentFrame, 0);
@@ -111,7 +111,7 @@ TEST_F(MovieTest, ALabelReachesTheHandlerAtTheStartOfTheNextFrame) {
   store->strings[3] = "open";
   store->strings[4] = "close";
   store->strings[5] = "bang";
-  TimelineBuilder code(4);
+  TimelineCodeWriter code(4);
   code.end_frame().end_frame().label(3).end_frame().named_sound(5).end_frame().end();
   auto m = movie(code);
   m->name = "door";
@@ -129,7 +129,7 @@ TEST_F(MovieTest, ALabelReachesTheHandlerAtTheStartOfTheNextFrame) {
 TEST_F(MovieTest, ALabelWaitsForAHandlerAndTheNextOneReplacesIt) {
   store->strings[3] = "first";
   store->strings[4] = "second";
-  TimelineBuilder code(3);
+  TimelineCodeWriter code(3);
   code.label(3).end_frame().label(4).end_frame().end_frame().end();
   auto m = movie(code);
   m->advance_time(0.05);
@@ -143,8 +143,8 @@ TEST_F(MovieTest, ALabelWaitsForAHandlerAndTheNextOneReplacesIt) {
 }
 
 TEST_F(MovieTest, GlobalLabelHandlerOpTakesCoreGlobalsOnlyWhenNoneIsSet) {
-  TimelineBuilder code(1);
-  code.global_label_handler().end_frame().end();
+  TimelineCodeWriter code(1);
+  code.op(timeline_op::kGlobalLabelHandler).end_frame().end();
   global_anim_label = script_test::str("global");
 
   auto m = unstarted(code);
@@ -174,18 +174,20 @@ TEST_F(MovieTest, PlaceFieldsFollowTheFlags) {
   };
   const Case cases[] = {
       {{}, {1, 0, 0, 1, 0, 0}, 1.0, false},
-      {{.tx = 10, .ty = 20, .alpha = 51}, {1, 0, 0, 1, 10, 20}, 0.2, false},
-      {{.tx = 3, .ty = 4, .color = color}, {1, 0, 0, 1, 3, 4}, 1.0, true},
-      {{.a = 2, .d = 3}, {2, 0, 0, 3, 0, 0}, 1.0, false},
-      {{.b = 0.5f, .c = -0.5f}, {1, 0.5, -0.5, 1, 0, 0}, 1.0, false},
-      {{.color = color, .alpha = 7}, {1, 0, 0, 1, 0, 0}, 1.0, true},  // flags 0xC0: no alpha byte
+      {{.translate = {{10, 20}}, .alpha = 51}, {1, 0, 0, 1, 10, 20}, 0.2, false},
+      {{.translate = {{3, 4}}, .color = color}, {1, 0, 0, 1, 3, 4}, 1.0, true},
+      {{.scale = {{2, 3}}}, {2, 0, 0, 3, 0, 0}, 1.0, false},
+      {{.skew = {{0.5f, -0.5f}}}, {1, 0.5, -0.5, 1, 0, 0}, 1.0, false},
+      {{.color = color, .flags = 0xC0}, {1, 0, 0, 1, 0, 0}, 1.0, true},  // no alpha byte follows
   };
   std::uint16_t id = 100;
   for (const Case& c : cases) {
-    TimelineBuilder code(1);
-    code.place(id, 0, c.fields).place(41, 1, {.alpha = 255}).end_frame().end();  // a new image each time
+    TimelineCodeWriter code(1);
+    PlaceFields fields = c.fields;
+    fields.id = id;  // a new image each time
+    code.place(fields).place({.id = 41, .depth = 1, .alpha = 255}).end_frame().end();
     auto m = movie(code, id);
-    ASSERT_EQ(ids(*m), (std::vector<int>{id++, 41})) << int(c.fields.flags());
+    ASSERT_EQ(ids(*m), (std::vector<int>{id++, 41})) << int(TimelineCodeWriter::flags_of(fields));
     display::DisplayObject& child = *m->children()[0];
     const host::Matrix& got = child.transformation_matrix();
     EXPECT_NEAR(got.a, c.matrix.a, 1e-6);
@@ -205,9 +207,17 @@ TEST_F(MovieTest, PlaceFieldsFollowTheFlags) {
 }
 
 TEST_F(MovieTest, PlaceInsertsReplacesAndRemovesByDepth) {
-  TimelineBuilder code(2);
-  code.place(1, 0).place(2, 0).place(3, 9).end_frame();  // 2 goes under 1; 9 appends
-  code.replace(4, 1).remove(0).remove(7).replace(5, 30).end_frame().end();
+  TimelineCodeWriter code(2);
+  code.place({.id = 1, .depth = 0})
+      .place({.id = 2, .depth = 0})
+      .place({.id = 3, .depth = 9})
+      .end_frame();  // 2 goes under 1; 9 appends
+  code.place_replacing({.id = 4, .depth = 1})
+      .remove(0)
+      .remove(7)
+      .place_replacing({.id = 5, .depth = 30})
+      .end_frame()
+      .end();
   auto m = movie(code);
   EXPECT_EQ(ids(*m), (std::vector<int>{2, 1, 3}));
   std::weak_ptr<display::DisplayObject> replaced = m->children()[1];
@@ -217,16 +227,16 @@ TEST_F(MovieTest, PlaceInsertsReplacesAndRemovesByDepth) {
 }
 
 TEST_F(MovieTest, PlaceOfAnUnknownKindFailsAfterItsHeader) {
-  TimelineBuilder code(1);
-  code.place(77, 0, {.kind = 3, .tx = 1, .ty = 1}).end_frame().end();
+  TimelineCodeWriter code(1);
+  code.place({.id = 77, .depth = 0, .kind = Placed{3}, .translate = {{1, 1}}}).end_frame().end();
   auto m = unstarted(code);
   EXPECT_EQ(error_of([&] { m->init(); }), "unknown timeline object 77");
 }
 
 TEST_F(MovieTest, ModifyPatchesTheCachedMatrixAndTheColour) {
-  TimelineBuilder code(2);
-  code.place(1, 0, {.tx = 5, .ty = 6, .alpha = 255}).end_frame();
-  code.modify(0, {.a = 2, .d = 4}).modify(0, {.alpha = 0}).end_frame().end();
+  TimelineCodeWriter code(2);
+  code.place({.id = 1, .depth = 0, .translate = {{5, 6}}, .alpha = 255}).end_frame();
+  code.modify({.depth = 0, .scale = {{2, 4}}}).modify({.depth = 0, .alpha = 0}).end_frame().end();
   auto m = movie(code);
   display::DisplayObject& child = *m->children()[0];
   m->advance_time(0.05);
@@ -237,13 +247,21 @@ TEST_F(MovieTest, ModifyPatchesTheCachedMatrixAndTheColour) {
   EXPECT_EQ(child.scale_x(), 1);  // the fields stay: only the cache was written
   EXPECT_EQ(child.alpha(), 0);
 
-  TimelineBuilder without(1);
-  without.place(1, 0, {.alpha = 51}).modify(0, {.tx = 1, .ty = 1}).end_frame().end();
+  TimelineCodeWriter without(1);
+  without.place({.id = 1, .depth = 0, .alpha = 51})
+      .modify({.depth = 0, .translate = {{1, 1}}})
+      .end_frame()
+      .end();
   auto kept = movie(without, 2);
   EXPECT_DOUBLE_EQ(kept->children()[0]->alpha(), 0.2);  // no alpha flag: alpha unchanged
 
-  TimelineBuilder past(1);
-  past.place(1, 0).place(1, 1).place(1, 2).modify(5).end_frame().end();
+  TimelineCodeWriter past(1);
+  past.place({.id = 1, .depth = 0})
+      .place({.id = 1, .depth = 1})
+      .place({.id = 1, .depth = 2})
+      .modify({.depth = 5})
+      .end_frame()
+      .end();
   auto failing = unstarted(past, 3);
   const std::string error = error_of([&] { failing->init(); });
   EXPECT_NE(error.find("__n (which is 5) >= this->size() (which is 3)"), std::string::npos) << error;
@@ -253,7 +271,7 @@ TEST_F(MovieTest, SoundOpsPlayTheLevelsSoundsAndCallPlaySound) {
   store->sounds[12] = host::make_sound("ding", nullptr, 0);
   store->strings[1] = "step";
   store->strings[2] = "door";
-  TimelineBuilder code(1);
+  TimelineCodeWriter code(1);
   code.sound(12, 3, 16384, 32768).sound(13, 1, 0, 0);  // 13: no such sound
   code.named_sound(2).named_sound(2, 1).random_sound(1, 3).random_sound(1, 9, 4).end_frame().end();
   auto m = movie(code);
@@ -276,8 +294,8 @@ TEST_F(MovieTest, SoundOpsPlayTheLevelsSoundsAndCallPlaySound) {
 
 TEST_F(MovieTest, NamedPlaceNamesTheChildAndReportsIt) {
   store->strings[6] = "lever";
-  TimelineBuilder code(1);
-  code.place_named(6, 8, 0, {.tx = 2, .ty = 0}).end_frame().end();
+  TimelineCodeWriter code(1);
+  code.place_named(6, {.id = 8, .depth = 0, .translate = {{2, 0}}}).end_frame().end();
   on_named_object = [&](const Value& child) {
     auto* object = child.object_as<display::DisplayObject>();
     ASSERT_NE(object, nullptr);
@@ -290,7 +308,7 @@ TEST_F(MovieTest, NamedPlaceNamesTheChildAndReportsIt) {
 }
 
 TEST_F(MovieTest, FrameRateOpsSetTheClock) {
-  TimelineBuilder code(3);
+  TimelineCodeWriter code(3);
   code.end_frame().fps(10).end_frame().end_frame().end();
   auto m = movie(code);
   m->advance_time(0.05);
@@ -318,7 +336,7 @@ TEST_F(MovieTest, FrameRateOpsSetTheClock) {
 }
 
 TEST_F(MovieTest, RandomRatesDrawTwoWordsFromTheSharedGenerator) {
-  TimelineBuilder code(2);
+  TimelineCodeWriter code(2);
   code.random_fps(10, 20).end_frame().random_fps_from_one(30).end_frame().end();
   std::mt19937& shared = host::runtime_globals().random;
   shared();  // someone else drew first: the movies continue the sequence
@@ -334,8 +352,8 @@ TEST_F(MovieTest, RandomRatesDrawTwoWordsFromTheSharedGenerator) {
 
 TEST_F(MovieTest, StopOpFinishesTheFrame) {
   store->strings[1] = "after";
-  TimelineBuilder code(2);
-  code.stop().named_sound(1).place(5, 0).end_frame().end_frame().end();
+  TimelineCodeWriter code(2);
+  code.stop().named_sound(1).place({.id = 5, .depth = 0}).end_frame().end_frame().end();
   auto m = movie(code);
   EXPECT_FALSE(m->playing);
   EXPECT_FALSE(in_juggler(*m));
@@ -347,8 +365,14 @@ TEST_F(MovieTest, StopOpFinishesTheFrame) {
 }
 
 TEST_F(MovieTest, RemoveSelfOpDisposesTheMovieAndEndsTheFrame) {
-  TimelineBuilder code(2);
-  code.place(1, 0).end_frame().place(2, 1).remove_self().place(3, 2).end_frame().end();
+  TimelineCodeWriter code(2);
+  code.place({.id = 1, .depth = 0})
+      .end_frame()
+      .place({.id = 2, .depth = 1})
+      .remove_self()
+      .place({.id = 3, .depth = 2})
+      .end_frame()
+      .end();
   auto m = movie(code);
   auto holder = std::make_shared<display::Sprite>();
   holder->add_child_at(m, 0);
@@ -363,7 +387,7 @@ TEST_F(MovieTest, RemoveSelfOpDisposesTheMovieAndEndsTheFrame) {
 }
 
 TEST_F(MovieTest, VisibilityAndTouchOps) {
-  TimelineBuilder code(3);
+  TimelineCodeWriter code(3);
   code.make_touchable().hide().end_frame().show().end_frame().end_frame().end();
   auto m = movie(code);  // init makes the movie untouchable, then frame 1 runs
   EXPECT_TRUE(m->touchable);
@@ -384,7 +408,7 @@ TEST_F(MovieTest, OpsWithoutMeaningAndCodeThatEndsEarlyFail) {
   };
   std::uint16_t id = 1;
   for (const Case& c : cases) {
-    TimelineBuilder code(1);
+    TimelineCodeWriter code(1);
     code.raw(c.ops);
     auto m = unstarted(code, id++);
     EXPECT_EQ(error_of([&] { m->init(); }), c.error);
@@ -392,9 +416,12 @@ TEST_F(MovieTest, OpsWithoutMeaningAndCodeThatEndsEarlyFail) {
 }
 
 TEST_F(MovieTest, LoopingKeepsChildrenOfTheSameIdAtTheirDepth) {
-  TimelineBuilder code(2);
-  code.place(1, 0).place(2, 1, {.tx = 1, .ty = 0}).place(3, 2).end_frame();
-  code.modify(1, {.tx = 50, .ty = 0}).remove(2).place(4, 2).end_frame().end();
+  TimelineCodeWriter code(2);
+  code.place({.id = 1, .depth = 0})
+      .place({.id = 2, .depth = 1, .translate = {{1, 0}}})
+      .place({.id = 3, .depth = 2})
+      .end_frame();
+  code.modify({.depth = 1, .translate = {{50, 0}}}).remove(2).place({.id = 4, .depth = 2}).end_frame().end();
   // Frame 1 again after the loop: depth 0 holds id 1 (kept), depth 1 id 2 (kept, matrix reset),
   // depth 2 holds id 4: removed and a new id 3 placed.
   auto m = movie(code);
@@ -415,8 +442,14 @@ TEST_F(MovieTest, LoopingKeepsChildrenOfTheSameIdAtTheirDepth) {
 }
 
 TEST_F(MovieTest, AfterALoopPlacesPastTheLastChildAddAsUsual) {
-  TimelineBuilder code(2);
-  code.place(1, 0).place(2, 1).end_frame().remove(1).remove(0).end_frame().end();
+  TimelineCodeWriter code(2);
+  code.place({.id = 1, .depth = 0})
+      .place({.id = 2, .depth = 1})
+      .end_frame()
+      .remove(1)
+      .remove(0)
+      .end_frame()
+      .end();
   auto m = movie(code);
   m->advance_time(0.05);
   EXPECT_TRUE(ids(*m).empty());
@@ -425,11 +458,11 @@ TEST_F(MovieTest, AfterALoopPlacesPastTheLastChildAddAsUsual) {
 }
 
 TEST_F(MovieTest, NestedMoviesPlayTheirFirstFrameBeforeBeingPlaced) {
-  TimelineBuilder inner(2);
-  inner.place(100, 0).end_frame().place(101, 1).end_frame().end();
+  TimelineCodeWriter inner(2);
+  inner.place({.id = 100, .depth = 0}).end_frame().place({.id = 101, .depth = 1}).end_frame().end();
   define(20, inner);
-  TimelineBuilder outer(1);
-  outer.place(20, 0, {.kind = 1}).end_frame().end();
+  TimelineCodeWriter outer(1);
+  outer.place({.id = 20, .depth = 0, .kind = Placed::timeline}).end_frame().end();
   auto m = movie(outer);
   auto* child = dynamic_cast<TimelineMovie*>(m->children()[0].get());
   ASSERT_NE(child, nullptr);
@@ -441,8 +474,8 @@ TEST_F(MovieTest, NestedMoviesPlayTheirFirstFrameBeforeBeingPlaced) {
 }
 
 TEST_F(MovieTest, TintPassesToNewChildrenDuringPlayback) {
-  TimelineBuilder code(2);
-  code.end_frame().place(1, 0).end_frame().end();
+  TimelineCodeWriter code(2);
+  code.end_frame().place({.id = 1, .depth = 0}).end_frame().end();
   auto m = movie(code);
   m->set_color_transform(0.5, 1, 1, 0);
   m->advance_time(0.05);
@@ -455,7 +488,7 @@ TEST_F(MovieTest, TintPassesToNewChildrenDuringPlayback) {
 
 TEST_F(MovieTest, OneAdvanceRunsAtMostOnePassAndDropsTheRest) {
   store->strings[1] = "f";
-  TimelineBuilder code(3);
+  TimelineCodeWriter code(3);
   code.named_sound(1).end_frame().named_sound(1).end_frame().named_sound(1).end_frame().end();
   auto m = movie(code);
   for (double step : {1e300, std::numeric_limits<double>::infinity(), 40.0}) {
@@ -473,7 +506,7 @@ TEST_F(MovieTest, OneAdvanceRunsAtMostOnePassAndDropsTheRest) {
 }
 
 TEST_F(MovieTest, AFirstFrameWithoutEndOfFrameStopsWithAnError) {
-  auto m = unstarted(TimelineBuilder(2).end());  // 02 00 00
+  auto m = unstarted(TimelineCodeWriter(2).end());  // 02 00 00
   on_complete(*m);
   EXPECT_EQ(error_of([&] { m->init(); }), "timeline loops without an end of frame");
   EXPECT_FALSE(m->playing);
@@ -485,8 +518,8 @@ TEST_F(MovieTest, AFirstFrameWithoutEndOfFrameStopsWithAnError) {
 
 TEST_F(MovieTest, AScriptThatUnloadsTheLevelLeavesTheRunningFrameItsBytes) {
   store->strings[1] = "bell";
-  TimelineBuilder code(2);
-  code.end_frame().named_sound(1).place(1, 0).place(2, 1).end_frame().end();
+  TimelineCodeWriter code(2);
+  code.end_frame().named_sound(1).place({.id = 1, .depth = 0}).place({.id = 2, .depth = 1}).end_frame().end();
   auto m = movie(code);
   on_play_sound = [&](const std::string&) { store->unload_level("t1"); };
   m->advance_time(0.05);
@@ -500,8 +533,8 @@ TEST_F(MovieTest, AScriptThatUnloadsTheLevelLeavesTheRunningFrameItsBytes) {
 TEST_F(MovieTest, AScriptThatDisposesTheMovieEndsTheFrame) {
   store->strings[1] = "bell";
   store->strings[2] = "gone";
-  TimelineBuilder code(2);
-  code.end_frame().named_sound(1).place(1, 0).named_sound(2).end_frame().end();
+  TimelineCodeWriter code(2);
+  code.end_frame().named_sound(1).place({.id = 1, .depth = 0}).named_sound(2).end_frame().end();
   auto m = movie(code);
   auto holder = std::make_shared<display::Sprite>();
   holder->add_child_at(m, 0);
@@ -527,8 +560,16 @@ TEST_F(MovieTest, AScriptThatDisposesTheMovieEndsTheFrame) {
 TEST_F(MovieTest, AScriptThatMovesTheMovieKeepsWhatItsControlEstablished) {
   store->strings[1] = "go";
   store->strings[2] = "mark";
-  TimelineBuilder code(3);
-  code.place(1, 0).end_frame().label(2).named_sound(1).place(2, 1).end_frame().place(3, 2).end_frame().end();
+  TimelineCodeWriter code(3);
+  code.place({.id = 1, .depth = 0})
+      .end_frame()
+      .label(2)
+      .named_sound(1)
+      .place({.id = 2, .depth = 1})
+      .end_frame()
+      .place({.id = 3, .depth = 2})
+      .end_frame()
+      .end();
   auto m = movie(code);
   on_play_sound = [&](const std::string&) { m->goto_and_stop(game::FrameTarget{3}); };
   m->advance_time(0.05);

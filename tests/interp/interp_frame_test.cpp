@@ -296,45 +296,71 @@ TEST(InterpFrame, FrameValuesHaveOneBudget) {
   EXPECT_EQ(p.vm().call_depth, 0);
 }
 
-// Code that no compiler emits: each case must end in a VerifyError (never outside the frame's
-// storage, which the sanitizer builds watch).
+// Code that no compiler emits: each case must end in its VerifyError, naming the method (never
+// outside the frame's storage, which the sanitizer builds watch).
 TEST(InterpFrame, MalformedCodeRaisesVerifyErrors) {
   struct Case {
     const char* what;
+    const char* expected;
     std::function<void(AbcAssembler&, AbcCode&)> emit;
   };
   const std::vector<Case> cases = {
-      {"pop on an empty stack", [](AbcAssembler&, AbcCode& c) { c.pop(); }},
-      {"add with one operand", [](AbcAssembler&, AbcCode& c) { c.pushbyte(1).add(); }},
-      {"returnvalue on an empty stack", [](AbcAssembler&, AbcCode& c) { c.returnvalue(); }},
-      {"throw on an empty stack", [](AbcAssembler&, AbcCode& c) { c.throw_(); }},
-      {"swap with one value", [](AbcAssembler&, AbcCode& c) { c.pushbyte(1).swap(); }},
-      {"call with too few values", [](AbcAssembler&, AbcCode& c) { c.pushnull().call(3); }},
-      {"newarray of more than the stack", [](AbcAssembler&, AbcCode& c) { c.pushnull().newarray(2); }},
-      {"newobject of more than the stack", [](AbcAssembler&, AbcCode& c) { c.pushnull().newobject(1); }},
-      {"huge argument count", [](AbcAssembler&, AbcCode& c) { c.pushnull().construct(0xFFFFFFFFu); }},
-      {"getlocal past the registers", [](AbcAssembler&, AbcCode& c) { c.op(0x62).u30(7); }},
-      {"setlocal_3 past the registers", [](AbcAssembler&, AbcCode& c) { c.pushnull().op(0xD7); }},
-      {"inclocal past the registers", [](AbcAssembler&, AbcCode& c) { c.op(0x92).u30(100000); }},
-      {"hasnext2 past the registers", [](AbcAssembler&, AbcCode& c) { c.op(0x32).u30(0).u30(9); }},
-      {"popscope on an empty scope stack", [](AbcAssembler&, AbcCode& c) { c.popscope(); }},
-      {"getscopeobject past the scope stack",
+      {"pop on an empty stack", "VerifyError: operand stack underflow in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pop(); }},
+      {"add with one operand", "VerifyError: operand stack underflow in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushbyte(1).add(); }},
+      {"returnvalue on an empty stack", "VerifyError: operand stack underflow in m0",
+       [](AbcAssembler&, AbcCode& c) { c.returnvalue(); }},
+      {"throw on an empty stack", "VerifyError: operand stack underflow in m0",
+       [](AbcAssembler&, AbcCode& c) { c.throw_(); }},
+      {"swap with one value", "VerifyError: operand stack underflow in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushbyte(1).swap(); }},
+      {"call with too few values", "VerifyError: operand stack underflow in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushnull().call(3); }},
+      {"newarray of more than the stack", "VerifyError: operand stack underflow in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushnull().newarray(2); }},
+      {"newobject of more than the stack", "VerifyError: operand stack underflow in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushnull().newobject(1); }},
+      {"huge argument count", "VerifyError: operand stack underflow in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushnull().construct(0xFFFFFFFFu); }},
+      {"getlocal past the registers", "VerifyError: bad register 7 in m0",
+       [](AbcAssembler&, AbcCode& c) { c.op(0x62).u30(7); }},
+      {"setlocal_3 past the registers", "VerifyError: bad register 3 in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushnull().op(0xD7); }},
+      {"inclocal past the registers", "VerifyError: bad register 100000 in m0",
+       [](AbcAssembler&, AbcCode& c) { c.op(0x92).u30(100000); }},
+      {"hasnext2 past the registers", "VerifyError: bad register 9 in m0",
+       [](AbcAssembler&, AbcCode& c) { c.op(0x32).u30(0).u30(9); }},
+      {"popscope on an empty scope stack", "VerifyError: scope stack underflow in m0",
+       [](AbcAssembler&, AbcCode& c) { c.popscope(); }},
+      {"getscopeobject past the scope stack", "VerifyError: bad scope index 1 in m0",
        [](AbcAssembler&, AbcCode& c) { c.pushnull().pushscope().getscopeobject(1); }},
-      {"u30 cut off by the end", [](AbcAssembler&, AbcCode& c) { c.op(0x2C).u8(0x80); }},
-      {"u8 operand missing", [](AbcAssembler&, AbcCode& c) { c.op(0x24); }},
-      {"s24 cut off by the end", [](AbcAssembler&, AbcCode& c) { c.op(0x10).u8(0); }},
-      {"lookupswitch cases past the end",
+      {"u30 cut off by the end", "VerifyError: code ends inside an instruction in m0",
+       [](AbcAssembler&, AbcCode& c) { c.op(0x2C).u8(0x80); }},
+      {"u8 operand missing", "VerifyError: code ends inside an instruction in m0",
+       [](AbcAssembler&, AbcCode& c) { c.op(0x24); }},
+      {"s24 cut off by the end", "VerifyError: code ends inside an instruction in m0",
+       [](AbcAssembler&, AbcCode& c) { c.op(0x10).u8(0); }},
+      {"lookupswitch cases past the end", "VerifyError: code ends inside an instruction in m0",
        [](AbcAssembler&, AbcCode& c) { c.pushbyte(0).op(0x1B).s24(0).u30(1000).s24(0); }},
-      {"string index out of the pool", [](AbcAssembler&, AbcCode& c) { c.pushstring(5000); }},
-      {"int index out of the pool", [](AbcAssembler&, AbcCode& c) { c.pushint(5000); }},
-      {"uint index out of the pool", [](AbcAssembler&, AbcCode& c) { c.pushuint(5000); }},
-      {"double index out of the pool", [](AbcAssembler&, AbcCode& c) { c.pushdouble(5000); }},
-      {"multiname index out of the pool", [](AbcAssembler&, AbcCode& c) { c.pushnull().getproperty(5000); }},
-      {"coerce to a type out of the pool", [](AbcAssembler&, AbcCode& c) { c.pushnull().coerce(5000); }},
-      {"newfunction of a method out of the table", [](AbcAssembler&, AbcCode& c) { c.newfunction(5000); }},
-      {"newclass of a class out of the table",
+      {"string index out of the pool", "VerifyError: bad string index 5000 in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushstring(5000); }},
+      {"int index out of the pool", "VerifyError: bad int index 5000 in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushint(5000); }},
+      {"uint index out of the pool", "VerifyError: bad uint index 5000 in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushuint(5000); }},
+      {"double index out of the pool", "VerifyError: bad double index 5000 in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushdouble(5000); }},
+      {"multiname index out of the pool", "VerifyError: bad multiname index 5000 in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushnull().getproperty(5000); }},
+      {"coerce to a type out of the pool", "VerifyError: bad multiname index 5000 in m0",
+       [](AbcAssembler&, AbcCode& c) { c.pushnull().coerce(5000); }},
+      {"newfunction of a method out of the table", "VerifyError: bad method index 5000 in m0",
+       [](AbcAssembler&, AbcCode& c) { c.newfunction(5000); }},
+      {"newclass of a class out of the table", "VerifyError: bad class index 5000 in m0",
        [](AbcAssembler&, AbcCode& c) { c.pushnull().newclass(5000); }},
-      {"getslot beyond the slots", [](AbcAssembler&, AbcCode& c) { c.newobject(0).getslot(3); }},
+      {"getslot beyond the slots", "VerifyError: bad slot 3",
+       [](AbcAssembler&, AbcCode& c) { c.newobject(0).getslot(3); }},
   };
   for (const Case& c : cases) {
     Program p;
@@ -343,7 +369,7 @@ TEST(InterpFrame, MalformedCodeRaisesVerifyErrors) {
     const uint32_t m = p.method(code, {}, {.local_count = 2});
     p.build();
     const std::string message = error_of([&] { p.call(m); });
-    EXPECT_EQ(message.rfind("VerifyError: ", 0), 0u) << c.what << ": " << message;
+    EXPECT_EQ(message, c.expected) << c.what;
     EXPECT_EQ(p.vm().call_depth, 0) << c.what;
   }
 }

@@ -5,7 +5,9 @@
 // sends it onAddedToStage() when its class declares it; then runs frame advances of 1/60 s: one,
 // so touch input the program queued is processed and its enterFrame listeners run, and more while
 // timers are pending (at most one minute of game time). Exits 0, or prints the error and exits 1.
+// The shared objects keep their files in the directory KORVANEL_SAVE names (default: the current one).
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -53,6 +55,7 @@ int run(const char* path, const char* class_name) {
   host::BootConfig config;
   config.width = 400;
   config.height = 300;
+  if (const char* save = std::getenv("KORVANEL_SAVE")) config.save_directory = save;
   std::shared_ptr<host::Starling> runtime = host::boot_runtime(vm, config);
   struct Shutdown {
     ~Shutdown() { host::shutdown_runtime(); }

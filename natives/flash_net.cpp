@@ -1,0 +1,166 @@
+// flash.net.SharedObject: one object per name for the whole run, loaded from its ".sol" file on the
+// first getLocal and written back whole by flush.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "natives/flash_system.h"
+#include "natives/natives.h"
+#include "natives/shared_object_file.h"
+#include "script/args.h"
+#include "script/bind.h"
+#include "script/error.h"
+#include "script/packages.h"
+#include "script/vm.h"
+
+namespace natives {
+
+namespace bind = as3::bind;
+using as3::Args;
+using as3::Value;
+using as3::Vm;
+
+as3::NativeClass shared_object_native_class;
+
+SharedObject::SharedObject(std::string name_, std::filesystem::path file_)
+    : name(std::move(name_)), file(std::move(file_)), data(std::make_shared<as3::Object>()) {}
+SharedObject::~SharedObject() {
+  as3::ReleaseScope scope;
+  Value held = Value::object(std::move(data));
+  as3::ReleaseScope::release(held);
+}
+const as3::NativeClass* SharedObject::native_class() const {
+  return &shared_object_native_class;
+}
+
+namespace {
+
+// Every object getLocal has made in this run, by name.
+std::map<std::string, std::shared_ptr<SharedObject>>& registry() {
+  static std::map<std::string, std::shared_ptr<SharedObject>> objects;
+  return objects;
+}
+
+// The name as a message shows it: a zero byte as \0.
+std::string shown(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '\0') {
+      out += "\\0";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A name becomes a file name in the save directory: one that could leave the directory or be cut
+// short there is refused.
+void check_name(const std::string& name) {
+  if (name == ".." || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+    throw as3::Error("Error: the shared object name \"" + shown(name) + "\" is not a plain file name");
+}
+
+Value to_script(const SolValue& value) {
+  switch (value.index()) {
+    case 1:
+      return Value::boolean(std::get<bool>(value));
+    case 2:
+      return Value::number(std::get<double>(value));
+    case 3:
+      return as3::make_string_value(std::get<std::string>(value));
+    default:
+      return Value::null();
+  }
+}
+
+// (name): the shared object of that name, made and loaded from its file on the first request.
+// undefined and null name the object of the empty name (the file ".sol").
+Value shared_object_get_local(Vm&, Args args) {
+  const Value& arg = as3::arg(args, 0);
+  const std::string name = arg.is_nullish() ? std::string() : as3::to_string(arg);
+  check_name(name);
+  std::shared_ptr<SharedObject>& entry = registry()[name];
+  if (!entry) {
+    entry = std::make_shared<SharedObject>(name, save_directory / (name + ".sol"));
+    for (SolEntry& property : read_sol_file(entry->file))
+      entry->data->set_dynamic(as3::make_string_value(property.name), to_script(property.value));
+  }
+  return as3::make_object_value(entry);
+}
+
+// The data object.
+Value shared_object_data(SharedObject& so) {
+  return as3::make_object_value(so.data);
+}
+
+// Writes the null, Boolean, Number and String properties of the data to the file, replacing it
+// whole: "flushed". When the file cannot be written the old one stays, the failure is printed
+// (a repeat of the same failure only once) and the result is "pending": not saved yet.
+std::string shared_object_flush(Vm&, SharedObject& so, Args) {
+  std::string text;
+  const as3::Object& data = *so.data;
+  for (std::uint32_t cursor = data.next_name_index(0); cursor != 0; cursor = data.next_name_index(cursor)) {
+    const Value value = data.next_value(cursor);
+    SolValue stored;
+    switch (value.kind()) {
+      case Value::Kind::Null:
+        break;
+      case Value::Kind::Boolean:
+        stored = value.as_boolean();
+        break;
+      case Value::Kind::Number:
+        stored = value.as_number();
+        break;
+      case Value::Kind::String:
+        stored = value.as_string();
+        break;
+      default:
+        continue;
+    }
+    append_sol_line(text, as3::to_string(data.next_name(cursor)), stored);
+  }
+  const std::string reason = write_sol_file(so.file, text);
+  if (reason.empty()) {
+    so.reported.clear();
+    return "flushed";
+  }
+  const std::string message = "korvanel: cannot save " + shown(so.name) + ": " + reason;
+  if (message != so.reported) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    so.reported = message;
+  }
+  return "pending";
+}
+
+// Empties the data (a new object: the old one is no longer saved) and removes the file.
+void shared_object_clear(Vm&, SharedObject& so, Args) {
+  {
+    as3::ReleaseScope scope;
+    Value old = Value::object(std::exchange(so.data, std::make_shared<as3::Object>()));
+    as3::ReleaseScope::release(old);
+  }
+  std::filesystem::remove(so.file);
+}
+
+}  // namespace
+
+void forget_shared_objects() {
+  as3::ReleaseScope scope;
+  registry().clear();
+}
+
+void register_shared_object(Vm& vm) {
+  as3::NativeClass& cls = vm.add_class(shared_object_native_class, std::string(as3::package::flash_net),
+                                       "SharedObject", &as3::object_native_class, {});
+  bind::static_method(cls, "getLocal", 1, shared_object_get_local);
+  bind::getter<SharedObject>(cls, "data", shared_object_data);
+  bind::method<SharedObject>(cls, "flush", 1, shared_object_flush);
+  bind::method<SharedObject>(cls, "clear", 0, shared_object_clear);
+}
+
+}  // namespace natives
