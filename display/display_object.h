@@ -107,6 +107,12 @@ class DisplayObject : public as3::EventDispatcher {
   // ---- Geometry ----
   // Local space to the parent's space, recomputed first when stale.
   const Matrix& transformation_matrix();
+  // The same matrix for writing in place (timeline modify ops): what is written stands until a
+  // field that enters the matrix is set again; position, scale and the rest keep their values.
+  Matrix& patchable_transformation_matrix() {
+    transformation_matrix();
+    return transformation_;
+  }
   // Takes the matrix as it is and decomposes it into position, scale, skew and rotation (pivot 0).
   void set_transformation_matrix(const Matrix& m);
   // This object's space to target's space (null: above the topmost ancestor).

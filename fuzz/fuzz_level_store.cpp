@@ -1,8 +1,9 @@
 // Level files through the asset store: the input is a full level file and a desktop level file
 // ("<u32 length of the full file, little-endian><full file><desktop file>"), written to a data
 // directory whose texture cache holds a 2 x 2 image for the texture name "t0". Each input is
-// loaded, every timeline object, shape and image it defines is taken from the pools and drawn on
-// an offscreen GL context, and the level is unloaded. Errors must be exceptions; nothing may touch
+// loaded, every timeline object, shape and image it defines is taken from the pools, the movies
+// among them are played for a bounded number of frames and driven through their controls, all is
+// drawn on an offscreen GL context, and the level is unloaded. Errors must be exceptions; nothing may touch
 // memory outside its buffers or leak.
 #include <GLES2/gl2.h>
 #include <SDL3/SDL.h>
@@ -20,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "animation/juggler.h"
 #include "display/container.h"
 #include "files/texture_cache.h"
 #include "game/asset_store.h"
+#include "game/timeline_movie.h"
 #include "host/gfx.h"
 #include "host/runtime_globals.h"
 
@@ -90,6 +93,28 @@ void exercise(game::AssetStore& store, host::Gfx& gfx) {
     attempt([&] { keep(store.acquire_shape(id)); });
   for (uint16_t id : region_ids)
     attempt([&] { keep(store.acquire_image(id, true)); });
+
+  // Forty frames of the default juggler, one of them a huge step, then every control on each movie.
+  animation::Juggler& juggler = *host::runtime_globals().juggler;
+  for (int frame = 0; frame < 40; ++frame)
+    attempt([&] { juggler.advance_time(frame == 20 ? 1e9 : 1.0 / 25); });
+  const std::vector<game::DisplayObjectPtr> placed = root->children();
+  for (const game::DisplayObjectPtr& object : placed) {
+    auto* movie = dynamic_cast<game::TimelineMovie*>(object.get());
+    if (!movie) continue;
+    const int32_t last = movie->totalFrames;
+    attempt([&] { movie->goto_and_play(game::FrameTarget{last / 2}); });
+    attempt([&] { movie->goto_and_stop(game::FrameTarget{last + 1}); });
+    attempt([&] { movie->goto_and_play(game::FrameTarget{std::string("label")}); });
+    attempt([&] { movie->goto_and_stop(game::FrameTarget{1}); });
+    attempt([&] { movie->next_frame(); });
+    attempt([&] { movie->forward_to_frame(last); });
+    attempt([&] { movie->forward_to_label("label"); });
+    attempt([&] { movie->speed_up(0.001, 1, 60); });
+    attempt([&] { movie->play_all(); });
+    attempt([&] { movie->advance_time(1); });
+  }
+  juggler.purge();
   gfx.begin_frame(64, 64);
   root->render(gfx, host::Matrix{}, 1.0f);
   gfx.end_frame();

@@ -227,11 +227,13 @@ DisplayObjectPtr AssetStore::acquire_image(uint16_t id, bool touchable) {
 DisplayObjectPtr AssetStore::acquire_timeline_object(uint16_t id, bool touchable) {
   AcquireScope scope(*this, id);
   std::shared_ptr<TimelineObject> reused;
-  for (auto entry = timeline_pool[id].rbegin(); entry != timeline_pool[id].rend(); ++entry) {
-    auto& candidate = static_cast<TimelineObject&>(**entry);
-    if (is_free(candidate)) {
-      reused = std::static_pointer_cast<TimelineObject>(*entry);
-      break;
+  {
+    std::vector<DisplayObjectPtr>& pool = timeline_pool[id];  // holds timeline objects only
+    for (auto entry = pool.rbegin(); entry != pool.rend(); ++entry) {
+      if (is_free(static_cast<const TimelineObject&>(**entry))) {
+        reused = std::static_pointer_cast<TimelineObject>(*entry);
+        break;
+      }
     }
   }
   if (reused) {

@@ -6,6 +6,10 @@
 // Every object made from a level holds the level (`level`), so its byte code and mesh stay valid
 // after the level is unloaded. The movie class (TimelineMovie) derives from TimelineObject and
 // provides make_timeline_movie, TimelineSprite::play_all and TimelineSprite::stop_all.
+//
+// A place op runs as: read_place_header; acquire_placed_object (kind errors before any optional
+// field is read); num_id; read_timeline_matrix into set_transformation_matrix; read_place_color;
+// insert; for 0x0a the name, then notify_add_named_object.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "display/container.h"
 #include "files/file_io.h"
+#include "game/game_classes.h"
 #include "host/runtime_globals.h"
 #include "natives/native_stage.h"
 #include "script/abc_file.h"
@@ -47,7 +48,7 @@ Game::Game(const Options& options, Gfx& gfx, int pixel_width, int pixel_height)
     as3::set_property_by_name(vm, as3::get_property_by_name(vm, shared, "data"), "level", level);
   }
   const as3::Value global = global_class();
-  as3::set_property_by_name(vm, global, "main", as3::Value::null());
+  as3::set_property_by_name(vm, global, "main", game::main_object_value());
   as3::set_property_by_name(vm, global, "sStarling",
                             starling ? as3::make_object_value(starling) : as3::Value::null());
   as3::call_property_by_name(vm, global, "onResize", {});

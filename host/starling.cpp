@@ -11,6 +11,7 @@
 #include "display/native_classes.h"
 #include "display/starling_core.h"
 #include "display/touch.h"
+#include "game/game_classes.h"
 #include "host/audio_engine.h"
 #include "host/gfx.h"
 #include "natives/flash_system.h"
@@ -130,10 +131,12 @@ std::shared_ptr<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
   set_current_starling(std::make_shared<Starling>(config.width, config.height));
   natives::register_flash_natives(vm, config);
   display::register_starling(vm);
+  game::register_game_classes(vm);
   return global_starling();
 }
 
 void shutdown_runtime() {
+  game::reset_game_class_statics();
   AudioEngine::instance().stop_all();
   natives::forget_shared_objects();
   set_current_starling(nullptr);

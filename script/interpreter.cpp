@@ -688,10 +688,12 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     goto* table.at[code[pc++]];    \
   } while (0)
 #define DEPTH() static_cast<std::uint32_t>(sp - sb)
-#define NEED(n)                                               \
-  do {                                                        \
-    if (static_cast<std::uint64_t>(n) > DEPTH()) [[unlikely]] \
-      malformed<ErrorKind::OperandStackUnderflow>();          \
+  // Compared in bytes: the depth in values would take a division by the size of a Value.
+#define NEED(n)                                                                                             \
+  do {                                                                                                      \
+    if (static_cast<std::uint64_t>(n) * sizeof(Value) >                                                     \
+        static_cast<std::uint64_t>(reinterpret_cast<char*>(sp) - reinterpret_cast<char*>(sb))) [[unlikely]] \
+      malformed<ErrorKind::OperandStackUnderflow>();                                                        \
   } while (0)
 #define PUSH(...)                                      \
   do {                                                 \
@@ -1143,6 +1145,11 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts);
     if (parts == 0) {
+      // The innermost scope declaring the name is the answer of the full search as well.
+      if (scope_.size() > 0 && declared_trait(scope_[scope_.size() - 1], mn)) {
+        PUSH(scope_[scope_.size() - 1]);
+        DISPATCH();
+      }
       PUSH(find_property(vm_, scope_.view(), scope_chain_, mn, kNoRuntimeName, strict));
     } else {  // the result takes the place of the deepest runtime part
       put(sp[-parts],

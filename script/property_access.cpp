@@ -433,6 +433,14 @@ Value global_value(Vm& vm, const AbcMultiname& multiname) {
 
 Value get_lexical(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
                   const AbcMultiname& multiname) {
+  // The common case in one step: a frame without scopes of its own whose chain is known not to
+  // declare the name, read at global scope from the cached value.
+  if (scope_stack.empty() && captured) {
+    if (const LookupCache::GlobalAnswer* answer = global_answer(vm, multiname);
+        answer && answer->passed_chain == captured && answer->found && answer->has_value) {
+      return answer->value;
+    }
+  }
   const Value& no_runtime_name = undefined_value();
   const Object* global = vm.global_object.get();
   auto read = [&](const Value& scope) {

@@ -204,6 +204,20 @@ TEST_F(StoreLevelTest, LevelNamesMustBePlainFileNames) {
   EXPECT_TRUE(store->levels.empty());
 }
 
+TEST_F(StoreLevelTest, ARepeatedTextureNameKeepsTheLaterTextureAndDeletesTheEarlier) {
+  LevelSet level;
+  level.texture("atlas", solid_pixmap(1, 1, {255, 0, 0, 255}));
+  level.desktop.texture("atlas", {1});  // the same name again: the one cache file is read twice
+  write(level, "twice");
+  GLuint probe = 0;
+  glGenTextures(1, &probe);
+  store->load_level("twice");
+  EXPECT_EQ(store->levels.at("twice")->textures.size(), 1u);
+  EXPECT_EQ(store->levels.at("twice")->textures.at("atlas").id, probe + 2);
+  EXPECT_EQ(glIsTexture(probe + 1), GL_FALSE);
+  glDeleteTextures(1, &probe);
+}
+
 TEST_F(StoreLevelTest, DestroyingTheStoreDeletesEveryLevelsGlObjects) {
   write(alpha_level(), "alpha");
   store->load_level("alpha");

@@ -64,3 +64,41 @@ TimelineCodeWriter& TimelineCodeWriter::u16(uint16_t v) {
   out_.u16(v);
   return *this;
 }
+
+TimelineCodeWriter& TimelineCodeWriter::raw(const Bytes& b) {
+  out_.raw(b);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::sound(uint16_t sound_id, uint16_t loops, uint16_t left,
+                                              uint16_t right) {
+  out_.u8(timeline_op::kSound).u16(sound_id).u16(loops).u8(0).u16(left).u16(right);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::random_sound(uint8_t string_index, uint8_t count, uint8_t flag) {
+  out_.u8(timeline_op::kRandomSound).u8(string_index).u8(count).u8(flag);
+  if (flag != 0) out_.u8(0xEE);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::named_sound(uint8_t string_index, uint8_t flag) {
+  out_.u8(timeline_op::kNamedSound).u8(string_index).u8(flag);
+  if (flag != 0) out_.u8(0xEE);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::fps(uint8_t rate) {
+  out_.u8(timeline_op::kFps).u8(rate);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::random_fps(uint8_t base, uint8_t range) {
+  out_.u8(timeline_op::kRandomFps).u8(base).u8(range);
+  return *this;
+}
+
+TimelineCodeWriter& TimelineCodeWriter::random_fps_from_one(uint8_t range) {
+  out_.u8(timeline_op::kRandomFpsFromOne).u8(range);
+  return *this;
+}

@@ -22,7 +22,16 @@ inline constexpr uint8_t kModify = 0x02;
 inline constexpr uint8_t kRemove = 0x03;
 inline constexpr uint8_t kLabel = 0x04;
 inline constexpr uint8_t kPlaceReplacing = 0x05;
+inline constexpr uint8_t kSound = 0x06;
+inline constexpr uint8_t kGlobalLabelHandler = 0x07;
+inline constexpr uint8_t kRandomSound = 0x08;
+inline constexpr uint8_t kNamedSound = 0x09;
 inline constexpr uint8_t kPlaceNamed = 0x0a;
+inline constexpr uint8_t kFps = 0x1e;
+inline constexpr uint8_t kRandomFps = 0x1f;
+inline constexpr uint8_t kRandomFpsFromOne = 0x20;
+inline constexpr uint8_t kStop = 0x21;
+inline constexpr uint8_t kRemoveSelf = 0x22;
 inline constexpr uint8_t kTouchable = 0x23;
 inline constexpr uint8_t kHide = 0x24;
 inline constexpr uint8_t kShow = 0x25;
@@ -57,15 +66,29 @@ class TimelineCodeWriter {
   TimelineCodeWriter& modify(const PlaceFields& f);
   TimelineCodeWriter& remove(uint16_t depth);
   TimelineCodeWriter& label(uint8_t string_index);
+  // The movie ops. 0x08 and 0x09 write their extra byte when the flag is not 0.
+  TimelineCodeWriter& sound(uint16_t sound_id, uint16_t loops, uint16_t left, uint16_t right);  // 0x06
+  TimelineCodeWriter& random_sound(uint8_t string_index, uint8_t count, uint8_t flag = 0);      // 0x08
+  TimelineCodeWriter& named_sound(uint8_t string_index, uint8_t flag = 0);                      // 0x09
+  TimelineCodeWriter& fps(uint8_t rate);                                                        // 0x1e
+  TimelineCodeWriter& random_fps(uint8_t base, uint8_t range);                                  // 0x1f
+  TimelineCodeWriter& random_fps_from_one(uint8_t range);                                       // 0x20
+  TimelineCodeWriter& stop() { return op(timeline_op::kStop); }
+  TimelineCodeWriter& remove_self() { return op(timeline_op::kRemoveSelf); }
+  TimelineCodeWriter& make_touchable() { return op(timeline_op::kTouchable); }
+  TimelineCodeWriter& hide() { return op(timeline_op::kHide); }
+  TimelineCodeWriter& show() { return op(timeline_op::kShow); }
   // An op without operands (0x00, 0x07, 0x21 to 0x25, 0x80, or any value for error cases).
   TimelineCodeWriter& op(uint8_t value);
   TimelineCodeWriter& end_frame() { return op(timeline_op::kEndFrame); }
   TimelineCodeWriter& end() { return op(timeline_op::kEnd); }
   TimelineCodeWriter& u8(uint8_t v);
   TimelineCodeWriter& u16(uint16_t v);
+  TimelineCodeWriter& raw(const Bytes& b);
 
   static uint8_t flags_of(const PlaceFields& f);
   const Bytes& bytes() const { return out_.bytes(); }
+  std::size_t size() const { return out_.size(); }
 
  private:
   TimelineCodeWriter& place_op(uint8_t op, const PlaceFields& f);

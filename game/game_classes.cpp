@@ -1,0 +1,42 @@
+#include "game/game_classes.h"
+
+#include "game/stars.h"
+#include "game/timeline_classes.h"
+#include "script/object.h"
+
+namespace game {
+
+void register_game_classes(as3::Vm& vm) {
+  register_assets(vm);
+  register_timelines(vm);
+  register_radodu(vm);
+  register_main(vm);
+}
+
+std::vector<std::string>& preload_list() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+as3::Value& assets_instance() {
+  static as3::Value instance = as3::Value::null();
+  return instance;
+}
+
+std::shared_ptr<Stars>& star_field() {
+  static std::shared_ptr<Stars> field;
+  return field;
+}
+
+void reset_game_class_statics() {
+  as3::ReleaseScope scope;
+  star_field().reset();
+  // A star field that a script still holds elsewhere keeps its object, but not its GL buffers.
+  Stars::release_all_meshes();
+  as3::Value instance = std::exchange(assets_instance(), as3::Value::null());
+  as3::ReleaseScope::release(instance);
+  preload_list().clear();
+  clear_assets_tables();
+}
+
+}  // namespace game

@@ -1,0 +1,646 @@
+// Playback of timeline byte code and the movie controls.
+//
+// Ops (operands in stream order; a string index is a u8 into the asset store's string table):
+//   00 end of timeline          01 place: u16 id, u16 depth, u8 flags, fields   02 modify: u16 depth,
+//   u8 flags, fields            03 remove: u16 depth      04 label: u8 string    05 place replacing
+//   06 sound: u16 id, u16 loops, u8, u16 left, u16 right  07 global label handler
+//   08 random sound: u8 string, u8 count, u8 flag [u8]    09 named sound: u8 string, u8 flag [u8]
+//   0a named place: u8 string, then as 01                 1e fps: u8   1f random fps: u8 base, u8 range
+//   20 random fps: u8 range     21 stop   22 remove and dispose self   23 touchable   24 hide
+//   25 show                     80 end of frame
+#include "game/timeline_movie.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "display/event.h"
+#include "game/asset_store.h"
+#include "game/native_classes.h"
+#include "host/runtime_globals.h"
+#include "host/saturating_cast.h"
+#include "host/sound.h"
+#include "natives/media.h"
+#include "script/object.h"
+#include "script/vm.h"
+
+namespace game {
+
+namespace {
+
+// k frame times; 0 for k = 0 even when the frame time is infinite (rate 0).
+double frames_time(double frame_time, double k) {
+  return k == 0 ? 0.0 : frame_time * k;
+}
+
+// Equal, or both NaN: whether a "complete" listener left the clock alone.
+bool same_time(double a, double b) {
+  return a == b || (a != a && b != b);
+}
+
+[[noreturn]] void read_past_end(std::uint32_t pos) {
+  throw std::runtime_error("read past end at " + std::to_string(pos));
+}
+
+[[noreturn]] void unknown_op(std::uint8_t op) {
+  throw std::runtime_error("unknown timeline op " + std::to_string(op));
+}
+
+// The next op byte, or the error of a timeline that ends without its end op.
+std::uint8_t next_op(files::ByteReader& reader) {
+  if (reader.pos >= reader.size) read_past_end(reader.pos);
+  return reader.u8();
+}
+
+// core.Global of the running machine, or undefined without one.
+as3::Value global_class(as3::Vm*& vm) {
+  vm = as3::current_vm;
+  return vm ? vm->get_definition("core.Global") : as3::Value();
+}
+
+// The operands of a sound op 0x06.
+struct SoundOperands {
+  std::uint16_t id;
+  std::uint16_t loops;
+  std::uint16_t left;
+  std::uint16_t right;
+};
+SoundOperands read_sound(files::ByteReader& reader) {
+  SoundOperands s{};
+  s.id = reader.u16();
+  s.loops = reader.u16();
+  reader.u8();
+  s.left = reader.u16();
+  s.right = reader.u16();
+  return s;
+}
+void play_sound_op(const SoundOperands& s) {
+  play_timeline_sound(s.id, s.loops, s.left / 32768.0, s.right / 32768.0);
+}
+
+// The operands of op 0x08 (name, count) or 0x09 (name; count unused); the flag's extra byte is
+// skipped.
+struct NamedSound {
+  std::uint8_t name;
+  std::uint8_t count;
+};
+NamedSound read_named_sound(files::ByteReader& reader, bool counted) {
+  NamedSound s{};
+  s.name = reader.u8();
+  if (counted) s.count = reader.u8();
+  if (reader.u8() != 0) reader.u8();
+  return s;
+}
+// Op 0x08 when it plays: name followed by round(r x count).
+void play_random_sound(const NamedSound& s) {
+  const double r = timeline_random(host::runtime_globals().random);
+  const auto k = static_cast<std::int32_t>(std::lround(r * s.count));
+  call_play_sound(timeline_store().strings[s.name] + std::to_string(k));
+}
+
+// The rate of op 0x1f (base, range) or 0x20 (1, range) with the draw r.
+std::int32_t random_rate(double r, double range, double base) {
+  return host::saturating_cast<std::int32_t>(std::trunc(r * range + base));
+}
+
+}  // namespace
+
+double timeline_random(std::mt19937& engine) {
+  const double low = engine();
+  const double high = engine();
+  const double x = (high * 4294967296.0 + low) * 0x1p-64;
+  return x >= 1 ? 1 - 0x1p-53 : x;
+}
+
+void play_timeline_sound(std::uint16_t sound_id, std::int32_t loops, double left, double right) {
+  std::shared_ptr<host::Sound> sound = timeline_store().sound_by_id(sound_id);
+  if (!sound) return;
+  auto transform = std::make_shared<natives::SoundTransform>();
+  as3::Vm* vm = nullptr;
+  as3::Value global = global_class(vm);
+  transform->volume = vm ? as3::to_number(as3::get_property_by_name(*vm, global, "globalVolume")) : 1.0;
+  transform->pan = 0;
+  transform->left_to_left = left;
+  transform->left_to_right = 0;
+  transform->right_to_left = 0;
+  transform->right_to_right = right;
+  sound->play(0, loops, transform.get());
+}
+
+void call_play_sound(const std::string& name) {
+  as3::Vm* vm = nullptr;
+  as3::Value global = global_class(vm);
+  if (!vm) return;
+  const as3::Value args[2] = {as3::make_string_value(name), as3::Value::number(1)};
+  as3::call_property_by_name(*vm, global, "playSound", args);
+}
+
+// ---- Construction and life cycle ----
+
+TimelineMovie::TimelineMovie(LevelPtr level_block, ByteSpan bytes, double rate)
+    : code(bytes), default_fps(rate) {
+  level = std::move(level_block);
+  if (code.size() <= 2) throw std::runtime_error("timeline too short");
+  files::ByteReader reader(code.data(), static_cast<std::uint32_t>(code.size()));
+  totalFrames = reader.u16();
+  // A looping timeline of no frames would have no duration to advance through.
+  if (totalFrames == 0) throw std::runtime_error("timeline has no frames");
+}
+
+TimelineMovie::~TimelineMovie() {
+  as3::ReleaseScope scope;
+  as3::ReleaseScope::release(onFrameLabel);
+}
+
+const as3::NativeClass* TimelineMovie::native_class() const {
+  return &timeline_movie_native_class;
+}
+
+std::shared_ptr<TimelineObject> make_timeline_movie(LevelPtr level, ByteSpan code) {
+  return std::make_shared<TimelineMovie>(std::move(level), code, 25.0);
+}
+
+void TimelineMovie::join_juggler() {
+  if (animation::Juggler* juggler = animation::default_juggler()) juggler->add(shared_from_this());
+}
+
+void TimelineMovie::leave_juggler() {
+  if (animation::Juggler* juggler = animation::default_juggler()) juggler->remove(this);
+}
+
+void TimelineMovie::init() {
+  ++epoch_;
+  fps = default_fps;
+  dispose_children();
+  reset_display_state();
+  read_pos = 2;
+  speed_boost = 0;
+  speed_boost_decay = 0;
+  touchable = false;
+  time = 0;
+  currentFrame = 0;
+  just_looped = false;
+  playing = true;
+  reset_tint();
+  frame_time = 1.0 / std::trunc(fps);
+  duration = frames_time(frame_time, totalFrames);
+  join_juggler();
+  run_frame();
+}
+
+void TimelineMovie::dispose() {
+  std::shared_ptr<as3::Object> keep = weak_from_this().lock();  // the parent may hold the last share
+  ++epoch_;
+  if (playing) {
+    playing = false;
+    leave_juggler();
+  }
+  name.clear();
+  if (hasTint) reset_tint();
+  has_color_transform = false;
+  if (display::Container* holder = parent()) holder->remove_child(this, false);
+  dispose_children();
+  {
+    as3::ReleaseScope scope;
+    as3::ReleaseScope::release(onFrameLabel);
+  }
+  onFrameLabel = as3::Value::null();
+  label.reset();
+}
+
+double TimelineMovie::current_frame_start() const {
+  return frames_time(frame_time, static_cast<double>(currentFrame) - 1);
+}
+
+void TimelineMovie::set_fps(std::int32_t rate) {
+  const std::int32_t n = std::max(rate, 0);
+  fps = n;
+  frame_time = 1.0 / n;
+  time = frames_time(frame_time, currentFrame);
+  duration = frames_time(frame_time, totalFrames);
+}
+
+// ---- Playback ----
+
+void TimelineMovie::advance_time(double seconds) {
+  if (seconds == 0 || !playing) return;
+  if (speed_boost > 0) {
+    time += seconds + speed_boost;
+    speed_boost = std::max(speed_boost - speed_boost_decay, 0.0);
+  } else {
+    time += seconds;
+  }
+  std::shared_ptr<as3::Object> keep = shared_from_this();
+  // One pass over the timeline at most: a huge step or a tiny frame time drops the rest.
+  const std::int64_t limit = std::int64_t{totalFrames} + 1;
+  for (std::int64_t runs = 0; playing && time > frames_time(frame_time, currentFrame); ++runs) {
+    if (runs == limit) {
+      time = frames_time(frame_time, currentFrame);
+      break;
+    }
+    run_frame();
+  }
+}
+
+void TimelineMovie::run_frame() {
+  std::shared_ptr<as3::Object> keep = shared_from_this();
+  if (label && !onFrameLabel.is_nullish()) {
+    std::string text = std::move(*label);
+    label.reset();
+    if (as3::Vm* vm = as3::current_vm) {
+      if (vm->verbose && vm->trace_sink) vm->trace_sink("[label] " + name + " " + text);
+      const as3::Value handler = onFrameLabel;  // the handler may replace itself
+      const as3::Value args[2] = {as3::make_object_value(keep), as3::make_string_value(text)};
+      as3::call_function(*vm, handler, as3::Value(), args);
+    }
+  }
+  if (!playing) return;
+  run_ops();
+}
+
+void TimelineMovie::run_ops() {
+  const std::uint64_t epoch = ++epoch_;
+  const LevelPtr bytes_owner = level;  // the code stays valid whatever script does to the level
+  AssetStore& store = timeline_store();
+  files::ByteReader reader(code.data(), static_cast<std::uint32_t>(code.size()));
+  reader.pos = read_pos;
+  bool looped = false;
+  for (;;) {
+    const std::uint8_t op = next_op(reader);
+    switch (op) {
+      case 0x80:
+        just_looped = false;
+        ++currentFrame;
+        read_pos = reader.pos;
+        return;
+      case 0x00: {
+        const double before = time;
+        if (has_listener("complete")) {
+          display::dispatch_event_with(*this, "complete", false, as3::Value());
+          if (epoch_ != epoch) return;
+        }
+        if (!loop) {
+          playing = false;
+          leave_juggler();
+          read_pos = reader.pos;
+          return;
+        }
+        // A listener that moved the clock keeps the movie on its end op: it runs again next time.
+        if (!same_time(time, before)) return;
+        if (looped) {
+          playing = false;
+          leave_juggler();
+          throw std::runtime_error("timeline loops without an end of frame");
+        }
+        looped = true;
+        just_looped = true;
+        time -= duration;
+        currentFrame = 0;
+        reader.pos = 2;
+        continue;
+      }
+      case 0x01:
+      case 0x05:
+      case 0x0a:
+        place(reader, op, false, epoch);
+        break;
+      case 0x02:
+        modify(reader);
+        break;
+      case 0x03:
+        remove_child_at(reader.u16(), true);
+        break;
+      case 0x04:
+        label = store.strings[reader.u8()];
+        break;
+      case 0x06:
+        play_sound_op(read_sound(reader));
+        break;
+      case 0x07:
+        if (onFrameLabel.is_nullish()) {
+          as3::Vm* vm = nullptr;
+          as3::Value global = global_class(vm);
+          if (vm) onFrameLabel = as3::get_property_by_name(*vm, global, "onGlobalAnimLabel");
+        }
+        break;
+      case 0x08:
+        play_random_sound(read_named_sound(reader, true));
+        break;
+      case 0x09:
+        call_play_sound(store.strings[read_named_sound(reader, false).name]);
+        break;
+      case 0x1e:
+        set_fps(reader.u8());
+        break;
+      case 0x1f: {
+        const double base = reader.u8();
+        const double range = reader.u8();
+        set_fps(random_rate(timeline_random(host::runtime_globals().random), range, base));
+        break;
+      }
+      case 0x20: {
+        const double r = timeline_random(host::runtime_globals().random);
+        set_fps(random_rate(r, reader.u8(), 1));
+        break;
+      }
+      case 0x21:
+        playing = false;
+        leave_juggler();
+        break;
+      case 0x22:
+        remove_and_dispose();
+        return;
+      case 0x23:
+        touchable = true;
+        break;
+      case 0x24:
+        visible = false;
+        break;
+      case 0x25:
+        visible = true;
+        break;
+      default:
+        unknown_op(op);
+    }
+    if (epoch_ != epoch) return;
+  }
+}
+
+void TimelineMovie::place(files::ByteReader& reader, std::uint8_t op, bool replay, std::uint64_t epoch) {
+  AssetStore& store = timeline_store();
+  const PlaceHeader header = read_place_header(reader, op, store);
+  DisplayObjectPtr object;
+  if (!replay && just_looped) {
+    if (header.depth < num_children()) {
+      DisplayObjectPtr child = children()[header.depth];
+      if (child->num_id == header.object_id) {
+        object = std::move(child);
+      } else {
+        child->remove_from_parent(true);
+        if (epoch_ != epoch) return;
+        if (header.depth == num_children()) just_looped = false;
+      }
+    } else {
+      just_looped = false;
+    }
+  }
+  const bool kept = object != nullptr;
+  if (!kept) {
+    object = acquire_placed_object(store, header.flags, header.object_id, touchable);
+    if (epoch_ != epoch) return;
+  }
+  object->num_id = header.object_id;
+  object->set_transformation_matrix(read_timeline_matrix(reader, header.flags));
+  read_place_color(reader, header.flags, *object, true);
+  if (kept) return;
+  if (!replay && hasTint) apply_tint_to(*object);
+  if (op == 0x05)
+    replace_child_at(object, header.depth, true);
+  else
+    add_child_at(object, header.depth);
+  if (op == 0x0a && epoch_ == epoch) {
+    object->name = header.name;
+    notify_add_named_object(object);
+  }
+}
+
+void TimelineMovie::modify(files::ByteReader& reader) {
+  const std::uint16_t depth = reader.u16();
+  const std::uint8_t flags = reader.u8();
+  display::DisplayObject& child = *children().at(depth);
+  patch_timeline_matrix(reader, flags, child.patchable_transformation_matrix());
+  read_place_color(reader, flags, child, false);
+}
+
+// ---- Controls ----
+
+bool TimelineMovie::at_target(const FrameTarget& target, std::int32_t frame) const {
+  if (const auto* n = std::get_if<std::int32_t>(&target)) return *n == frame;
+  return label && *label == std::get<std::string>(target);
+}
+
+void TimelineMovie::seek(const FrameTarget& target) {
+  const auto* frame = std::get_if<std::int32_t>(&target);
+  bool restart = true;
+  if (frame) {
+    if (*frame == currentFrame) return;
+    restart = *frame < currentFrame;
+  } else if (at_target(target, 0)) {
+    return;
+  }
+  std::shared_ptr<as3::Object> keep = shared_from_this();
+  const LevelPtr bytes_owner = level;
+  const std::uint64_t epoch = ++epoch_;
+  if (restart) {
+    time = 0;
+    read_pos = 2;
+    currentFrame = 0;
+    dispose_children();
+    if (epoch_ != epoch) return;
+  }
+  // Whether an op of the frame being replayed belongs to the target frame.
+  auto target_frame = [&] { return frame ? std::int64_t{currentFrame} + 1 == *frame : at_target(target, 0); };
+  AssetStore& store = timeline_store();
+  files::ByteReader reader(code.data(), static_cast<std::uint32_t>(code.size()));
+  reader.pos = read_pos;
+  for (bool done = false; !done;) {
+    const std::uint8_t op = next_op(reader);
+    switch (op) {
+      case 0x80:
+        ++currentFrame;
+        done = at_target(target, currentFrame);
+        break;
+      case 0x00:
+        playing = false;
+        leave_juggler();
+        done = true;
+        break;
+      case 0x01:
+      case 0x05:
+      case 0x0a:
+        place(reader, op, true, epoch);
+        break;
+      case 0x02:
+        modify(reader);
+        break;
+      case 0x03:
+        remove_child_at(reader.u16(), true);
+        break;
+      case 0x04:
+        label = store.strings[reader.u8()];
+        break;
+      case 0x06: {
+        const SoundOperands s = read_sound(reader);
+        if (playing && target_frame()) play_sound_op(s);
+        break;
+      }
+      case 0x08: {
+        const NamedSound s = read_named_sound(reader, true);
+        if (playing && target_frame()) play_random_sound(s);
+        break;
+      }
+      case 0x09: {
+        const NamedSound s = read_named_sound(reader, false);
+        if (playing && target_frame()) call_play_sound(store.strings[s.name]);
+        break;
+      }
+      case 0x1e:
+        set_fps(reader.u8());
+        break;
+      case 0x1f: {
+        const double base = reader.u8();
+        const double range = reader.u8();
+        set_fps(random_rate(timeline_random(host::runtime_globals().random), range, base));
+        break;
+      }
+      case 0x20: {
+        const double r = timeline_random(host::runtime_globals().random);
+        set_fps(random_rate(r, reader.u8(), 1));
+        break;
+      }
+      case 0x07:
+      case 0x21:
+      case 0x22:
+        break;
+      case 0x23:
+        touchable = true;
+        break;
+      case 0x24:
+        visible = false;
+        break;
+      case 0x25:
+        visible = true;
+        break;
+      default:
+        unknown_op(op);
+    }
+    if (epoch_ != epoch) return;
+  }
+  read_pos = reader.pos;
+  time = current_frame_start();
+}
+
+void TimelineMovie::goto_and_play(const FrameTarget& target) {
+  if (!playing) {
+    playing = true;
+    join_juggler();
+  }
+  label.reset();
+  seek(target);
+}
+
+void TimelineMovie::goto_and_stop(const FrameTarget& target) {
+  if (playing) {
+    playing = false;
+    leave_juggler();
+  }
+  seek(target);
+}
+
+void TimelineMovie::next_frame() {
+  if (currentFrame >= totalFrames) return;
+  std::shared_ptr<as3::Object> keep = shared_from_this();
+  if (playing) {
+    run_frame();
+  } else {
+    // Played for this one frame only; a handler that started the movie meanwhile is overruled, and
+    // an error leaves it stopped as well.
+    playing = true;
+    auto stop_again = [this] {
+      playing = false;
+      leave_juggler();
+    };
+    try {
+      run_frame();
+    } catch (...) {
+      stop_again();
+      throw;
+    }
+    stop_again();
+  }
+  time = current_frame_start();
+}
+
+void TimelineMovie::forward_to_frame(std::int32_t n) {
+  std::shared_ptr<as3::Object> keep = shared_from_this();
+  const bool was_playing = playing;
+  playing = true;
+  time = std::min(duration, frame_time * (static_cast<double>(n) - 1));
+  const std::int64_t limit = std::int64_t{totalFrames} + 1;
+  for (std::int64_t runs = 0; runs < limit && time > frames_time(frame_time, currentFrame); ++runs) {
+    run_frame();
+    if (!playing) break;
+  }
+  if (!was_playing) playing = false;
+  time = current_frame_start();
+}
+
+void TimelineMovie::forward_to_label(const std::string& label_text) {
+  std::shared_ptr<as3::Object> keep = shared_from_this();
+  const FrameTarget target = label_text;
+  // One pass over every frame at most: a label that never comes ends the search there.
+  const std::int32_t limit = std::max(totalFrames, 1);
+  for (std::int32_t runs = 1;; ++runs) {
+    run_frame();
+    if (at_target(target, 0) || !playing || runs >= limit) break;
+  }
+  time = current_frame_start();
+}
+
+void TimelineMovie::play() {
+  if (playing) return;
+  playing = true;
+  label.reset();
+  time = current_frame_start();
+  join_juggler();
+}
+
+void TimelineMovie::play_all() {
+  playing = true;
+  label.reset();
+  time = current_frame_start();
+  join_juggler();
+  for (std::size_t i = num_children(); i-- > 0;) {
+    if (i >= num_children()) continue;
+    if (auto* movie = dynamic_cast<TimelineMovie*>(children()[i].get())) movie->play_all();
+  }
+}
+
+void TimelineMovie::stop() {
+  playing = false;
+  leave_juggler();
+}
+
+void TimelineMovie::stop_all() {
+  stop();
+  for (std::size_t i = num_children(); i-- > 0;) {
+    if (i >= num_children()) continue;
+    if (auto* movie = dynamic_cast<TimelineMovie*>(children()[i].get())) movie->stop_all();
+  }
+}
+
+void TimelineMovie::speed_up(double divisor, double fade, double rate) {
+  if (rate > 0) set_fps(host::saturating_cast<std::int32_t>(rate));
+  speed_boost = divisor > 0 ? 1 / divisor : 0;
+  if (fade > 0) speed_boost_decay = speed_boost / (fade * 60);
+}
+
+// ---- TimelineSprite's controls of its child movies ----
+
+void TimelineSprite::play_all() {
+  for (std::size_t i = num_children(); i-- > 0;) {
+    if (i >= num_children()) continue;
+    if (auto* movie = dynamic_cast<TimelineMovie*>(children()[i].get())) movie->play_all();
+  }
+}
+
+void TimelineSprite::stop_all() {
+  for (std::size_t i = num_children(); i-- > 0;) {
+    if (i >= num_children()) continue;
+    if (auto* movie = dynamic_cast<TimelineMovie*>(children()[i].get())) movie->stop_all();
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+// The game's own script classes driven by a compiled Haxe program (tests/game/haxe_classes): the
+// runtime is booted and core.Global.main set as the player does, over an asset store whose data and
+// cache directories hold the levels of game_levels.h. The program's lines (through trace and the
+// global log) must be those of classes.expected; frames are advanced while timers are pending, so
+// the preload callback runs from the timers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "convert/swf_reader.h"
+#include "display/container.h"
+#include "game/game_classes.h"
+#include "host/audio_engine.h"
+#include "host/starling.h"
+#include "script/vm.h"
+#include "tests/game/game_levels.h"
+
+namespace {
+
+std::vector<std::uint8_t> read_bytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> read_lines(const char* path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+using GameClassesHaxeTest = StoreTest;
+
+TEST_F(GameClassesHaxeTest, CompiledProgramUsesEveryMember) {
+  write(alpha_level(), "alpha");
+  write(univerzal_level(), "Univerzal");
+  const std::vector<std::uint8_t> movie = read_bytes(MOVIE_PATH);
+  ASSERT_FALSE(movie.empty()) << MOVIE_PATH;
+  as3::AbcFile abc;
+  as3::AbcFile::parse(abc, convert::read_swf_file(movie.data(), movie.size()).abc);
+  std::vector<std::string> lines;
+  {
+    as3::Vm vm(std::move(abc));
+    vm.trace_sink = [&](std::string_view line) { lines.emplace_back(line); };
+    host::BootConfig config;
+    config.width = 400;
+    config.height = 300;
+    std::shared_ptr<host::Starling> runtime = host::boot_runtime(vm, config);
+    try {
+      as3::set_property_by_name(vm, vm.get_definition("core.Global"), "main", game::main_object_value());
+      as3::Value doc = vm.construct(vm.get_definition("Korvanel1"), {});
+      runtime->stage->add_child_at(doc.object_as<display::DisplayObject>()->shared_display(), 0);
+      vm.call_method_by_name(*doc.object_ptr(), "onAddedToStage", {});
+      for (int frame = 0; frame < 10 && (frame == 0 || !runtime->timers.empty()); ++frame)
+        runtime->advance_time(1.0 / 60);
+    } catch (const std::exception& e) {
+      lines.push_back(std::string("error: ") + e.what());
+    }
+    runtime->stage->dispose_children();
+    host::runtime_globals().juggler->purge();
+    runtime.reset();
+    host::shutdown_runtime();
+  }
+  host::AudioEngine::instance().stop_all();
+  const std::vector<std::string> expected = read_lines(EXPECTED_PATH);
+  for (std::size_t i = 0; i < std::max(lines.size(), expected.size()); ++i)
+    EXPECT_EQ(i < lines.size() ? lines[i] : "(no line)", i < expected.size() ? expected[i] : "(no line)")
+        << "line " << i + 1;
+}
+
+}  // namespace
