@@ -87,8 +87,10 @@ Value shared_object_get_local(Vm&, Args args) {
   std::shared_ptr<SharedObject>& entry = registry()[name];
   if (!entry) {
     entry = std::make_shared<SharedObject>(name, save_directory / (name + ".sol"));
-    for (SolEntry& property : read_sol_file(entry->file))
-      entry->data->set_dynamic(as3::make_string_value(property.name), to_script(property.value));
+    as3::Object& data = *entry->data;
+    read_sol_file(entry->file, [&data](SolEntry& property) {
+      data.set_dynamic(as3::make_string_value(property.name), to_script(property.value));
+    });
   }
   return as3::make_object_value(entry);
 }
