@@ -5,7 +5,7 @@
 #   scripts/run.sh DATA_DIR CACHE_DIR    another data directory, such as a real game's (relative
 #                                        paths are taken from the directory you run this in)
 # With a display (DISPLAY or WAYLAND_DISPLAY set) the player opens a window; without one it plays a
-# scripted headless run with a click on the game and writes a screenshot, whose path it prints.
+# scripted headless run with clicks and a tap and writes screenshots, whose paths it prints.
 set -euo pipefail
 
 usage() {
@@ -31,7 +31,10 @@ fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+demo_input=()
 if [ $# -eq 0 ]; then
+  # The demo names its buttons as sensors for taps.
+  demo_input=(--tap 150:violet)
   cmake --build build --target korvanel korvanel-convert demo_data
   set -- "$here/build/demo-data" "$here/build/demo-cache"
 else
@@ -46,8 +49,13 @@ mkdir -p "$save"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/host/korvanel --data "$data" --cache "$cache" --save "$save"
 fi
-# No display: a headless run on SDL's offscreen driver (Mesa's software renderer).
-shot=$here/build/korvanel-shot.bmp
+# No display: a scripted headless run on SDL's offscreen driver (Mesa's software renderer), with
+# clicks on the buttons and the sky and a tap, and four screenshots.
+shots=$here/build/demo-shots
+mkdir -p "$shots"
 SDL_VIDEO_DRIVER=offscreen build/host/korvanel --data "$data" --cache "$cache" --save "$save" \
-  --size 200x100 --frames 120 --click 60:70:50 --shot "$shot"
-echo "no display: played 120 frames headless; screenshot of the last frame: $shot"
+  --size 640x480 --frames 360 --click 60:110:428 --click 90:320:200 --move 100:500:150 "${demo_input[@]}" \
+  --click 200:320:428 --shot-at 1:"$shots/1-start.bmp" --shot-at 62:"$shots/2-pressed.bmp" \
+  --shot-at 100:"$shots/3-spark.bmp" --shot "$shots/4-last.bmp"
+echo "no display: played 360 frames headless; screenshots of frames 1, 62, 100 and 360 in $shots:"
+ls "$shots"

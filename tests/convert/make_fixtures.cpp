@@ -6,13 +6,9 @@
 // FIXTURE_DIR receives the single encoded pieces with their expected decodings (as texture-cache
 // files) and the expected cache of the sample data; SAMPLE_DATA_DIR a complete data directory.
 // With --bench, also the 2048x2048 benchmark inputs.
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,9 +17,11 @@
 #include "files/symbol_list.h"
 #include "files/texture_cache.h"
 #include "tests/convert/atf_fixture.h"
+#include "tests/support/atf_encode.h"
 #include "tests/support/atf_writer.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/lzma_encode.h"
+#include "tests/support/png_encode.h"
 #include "tests/support/swf_writer.h"
 
 using namespace files;
@@ -35,50 +33,10 @@ namespace {
 std::string g_encoder;
 fs::path g_work;
 
-Bytes read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // One PNG image in any of libpng's layouts, with the RGBA an 8-bit reader must produce.
-struct PngSource {
-  uint32_t width = 0, height = 0;
-  int color_type = PNG_COLOR_TYPE_RGBA;
-  int bit_depth = 8;
-  bool interlaced = false;
-  bool srgb = false;
-  std::vector<png_color> palette;
-  Bytes trns;
-  std::vector<Bytes> rows;  // packed as the file holds them
+struct PngSource : PngImage {
   Pixmap expected;
 };
-
-Bytes encode_png(const PngSource& src) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  Bytes out;
-  if (setjmp(png_jmpbuf(png))) throw std::runtime_error("libpng write failed");
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t length) {
-        auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
-        o->insert(o->end(), data, data + length);
-      },
-      nullptr);
-  png_set_IHDR(png, info, src.width, src.height, src.bit_depth, src.color_type,
-               src.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (!src.palette.empty()) png_set_PLTE(png, info, src.palette.data(), static_cast<int>(src.palette.size()));
-  if (!src.trns.empty()) png_set_tRNS(png, info, src.trns.data(), static_cast<int>(src.trns.size()), nullptr);
-  if (src.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-  std::vector<png_bytep> rows;
-  for (const Bytes& row : src.rows)
-    rows.push_back(const_cast<png_bytep>(row.data()));
-  png_set_rows(png, info, rows.data());
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
 
 void set_pixel(Pixmap& p, uint32_t x, uint32_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   uint8_t* q = &p.pixels[(std::size_t{y} * p.width + x) * 4];
@@ -197,18 +155,7 @@ PngSource png_picture(uint32_t w, uint32_t h) {
 }
 
 Bytes jxr_encode(const Bytes& pnm, int format, const std::string& name) {
-  const fs::path in = g_work / (name + ".pnm");
-  const fs::path out = g_work / (name + ".jxr");
-  write_fixture_file(in, pnm);
-  fs::remove(out);
-  const std::string command = "\"" + g_encoder + "\" -i \"" + in.string() + "\" -o \"" + out.string() +
-                              "\" -c " + std::to_string(format) + " -q 1 > \"" +
-                              (g_work / (name + ".log")).string() + "\" 2>&1";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("JxrEncApp failed on " + in.string());
-  Bytes bytes = read_file(out);
-  // A failing conversion can leave an empty file behind with a zero status.
-  if (bytes.size() < 16) throw std::runtime_error("JxrEncApp wrote no image for " + in.string());
-  return bytes;
+  return AtfEncoder(g_encoder, g_work).jxr(pnm, format, name);
 }
 
 struct AtfPieces {
@@ -216,12 +163,7 @@ struct AtfPieces {
 };
 
 AtfPieces atf_pieces(const std::vector<Bc3Block>& blocks, uint32_t bw, uint32_t bh, const std::string& name) {
-  AtfPieces p;
-  p.blocks[0] = lzma1_raw_encode(pack_alpha_indices(blocks));
-  p.blocks[1] = jxr_encode(alpha_plane_pnm(blocks, bw, bh), 2, name + "_alpha");
-  p.blocks[2] = lzma1_raw_encode(pack_colour_indices(blocks));
-  p.blocks[3] = jxr_encode(colour_plane_pnm(blocks, bw, bh), 30, name + "_colour");
-  return p;
+  return {AtfEncoder(g_encoder, g_work).blocks(blocks, bw, bh, name)};
 }
 
 // Blocks whose pixels only take endpoint values (indices 0 and 1): expected RGBA is the chosen

@@ -1,6 +1,6 @@
-// The player end to end, in this process: a small game compiled by haxe runs headless through
-// host::run with scripted clicks and taps; its trace lines, errors, statuses and screenshots are
-// checked.
+// The player end to end, in this process: the demo game (demo/game, compiled by haxe) on the demo
+// data the build generated and converted runs headless through host::run with scripted clicks, moves
+// and taps; its trace lines, errors, statuses, saved files and screenshots are checked.
 #include <SDL3/SDL.h>
 
 #include <cstdlib>
@@ -25,33 +25,38 @@ struct RunResult {
   std::string error;  // the message of an exception that left run, if any
 };
 
+// A colour expected at a point of a screenshot.
+struct Probe {
+  int x, y;
+  std::uint32_t rgb;
+  const char* what;
+};
+
+constexpr std::uint32_t kSky = 0x0D1B3E, kGround = 0x2E7D32, kSun = 0xFFC107, kOrange = 0xFF7043,
+                        kTeal = 0x26A69A, kViolet = 0x7E57C2, kPip = 0xFFEB3B, kWhite = 0xFFFFFF;
+
 class Player : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
-    fs::create_directories(dir / "data");
     fs::create_directories(dir / "save");
+    cache = KORVANEL_DEMO_CACHE;
   }
 
-  // Puts the game variant's bytecode into the cache directory as "Main.abc".
+  // A copy of the demo's cache whose "Main.abc" is that of a variant of the game.
   void install(const char* variant) {
+    cache = dir / "cache";
+    fs::copy(KORVANEL_DEMO_CACHE, cache, fs::copy_options::recursive);
     const auto movie =
         files::read_whole_file(fs::path(KORVANEL_PLAYER_GAMES) / (std::string(variant) + ".swf"));
     const auto contents = convert::read_swf_file(movie.data(), movie.size());
-    fs::create_directories(dir / "cache");
-    files::write_file_atomically(dir / "cache" / "Main.abc", contents.abc.data(), contents.abc.size());
+    files::write_file_atomically(cache / "Main.abc", contents.abc.data(), contents.abc.size());
   }
 
   RunResult run(std::vector<std::string> words) {
-    std::vector<std::string> all = {"korvanel",
-                                    "--data",
-                                    (dir / "data").string(),
-                                    "--cache",
-                                    (dir / "cache").string(),
-                                    "--save",
-                                    (dir / "save").string(),
-                                    "--size",
-                                    "200x100"};
+    std::vector<std::string> all = {"korvanel",     "--data", KORVANEL_DEMO_DATA,      "--cache",
+                                    cache.string(), "--save", (dir / "save").string(), "--size",
+                                    "320x240"};
     all.insert(all.end(), words.begin(), words.end());
     std::vector<const char*> argv;
     for (const std::string& w : all)
@@ -71,57 +76,124 @@ class Player : public ::testing::Test {
     return result;
   }
 
-  // The colour at (x, y) of a screenshot as 0xRRGGBB.
-  static std::uint32_t pixel(const fs::path& bmp, int x, int y) {
-    SDL_Surface* surface = SDL_LoadBMP(bmp.string().c_str());
-    if (!surface) {
-      ADD_FAILURE() << "cannot read " << bmp << ": " << SDL_GetError();
-      return 0;
+  // A file of the save directory as text.
+  std::string saved_file(const std::string& name) const {
+    const std::vector<std::uint8_t> bytes = files::read_whole_file(dir / "save" / name);
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  std::string shot(const std::string& name) const { return (dir / (name + ".bmp")).string(); }
+
+  // Checks each probe against the screenshot, allowing a difference of 2 per channel for the GL
+  // driver's rounding.
+  void expect_colours(const std::string& name, const std::vector<Probe>& probes) const {
+    SDL_Surface* surface = SDL_LoadBMP(shot(name).c_str());
+    ASSERT_NE(surface, nullptr) << "cannot read " << shot(name) << ": " << SDL_GetError();
+    for (const Probe& p : probes) {
+      Uint8 r = 0, g = 0, b = 0, a = 0;
+      SDL_ReadSurfacePixel(surface, p.x, p.y, &r, &g, &b, &a);
+      const int want[3] = {int(p.rgb >> 16), int(p.rgb >> 8 & 255), int(p.rgb & 255)};
+      const int got[3] = {r, g, b};
+      bool close = true;
+      for (int c = 0; c < 3; ++c)
+        close = close && std::abs(want[c] - got[c]) <= 2;
+      char text[64];
+      std::snprintf(text, sizeof text, "%02X%02X%02X", r, g, b);
+      EXPECT_TRUE(close) << name << ": " << p.what << " at " << p.x << "," << p.y << " is " << text;
     }
-    Uint8 r = 0, g = 0, b = 0, a = 0;
-    SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a);
     SDL_DestroySurface(surface);
-    return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
   }
 
   TempDir dir;
+  fs::path cache;
 };
 
-TEST_F(Player, ClickPressesTheBoxAndScreenshotsShowIt) {
-  install("game");
-  const RunResult r = run({"--frames", "12", "--click", "5:70:50", "--shot-at",
-                           "2:" + (dir / "before.bmp").string(), "--shot", (dir / "last.bmp").string()});
+// The lines every run of the plain game starts with.
+const std::string kStartLines =
+    "onResize\n"
+    "added to stage\n"
+    "scene 320x240 at scale 1\n"
+    "size 320 by 240, diagonal 400, hex 255\n"
+    "without vowels: K_rv_n_l d_m_ 320x240\n"
+    "words 3: KORVANEL|DEMO|320X240, 'demo' at 9, K240\n"
+    "geometry 5 false true 110 10,1 2 7\n"
+    "logo 24x24\n"
+    "running on a known system, player Desktop\n";
+
+TEST_F(Player, ScriptedClicksMovesAndTapsPlayTheScene) {
+  const RunResult r =
+      run({"--frames", "300", "--shot-at", "2:" + shot("start"), "--click", "30:55:214", "--shot-at",
+           "31:" + shot("pressed"), "--move", "40:100:100", "--click", "60:160:100", "--tap", "90:violet",
+           "--move", "95:300:10", "--shot", shot("last")});
   EXPECT_EQ(r.error, "");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "onResize\nadded to stage\nframe 3\nbox pressed at 70 50\n");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(pixel(dir / "before.bmp", 70, 50), 0xFF0000u);
-  EXPECT_EQ(pixel(dir / "last.bmp", 10, 10), 0x3366CCu);
-  EXPECT_EQ(pixel(dir / "last.bmp", 70, 50), 0x00FF00u);
+  EXPECT_EQ(r.out, kStartLines +
+                       "frame 3\n"
+                       "timeout after 16 frames\n"
+                       "button orange pressed at 55 214\n"
+                       "saved 1 clicks: flushed\n"
+                       "delayed call says hello\n"
+                       "interval 1\n"
+                       "interval 2\n"
+                       "spark at 160 100\n"
+                       "button violet pressed at 265 214\n"
+                       "saved 2 clicks: flushed\n"
+                       "interval 3\n"
+                       "the sun turns at frame 241\n");
+  EXPECT_EQ(saved_file("demo.sol"),
+            "clicks\tn\t2\nlast\ts\tviolet\nsound\tb\tfalse\nvolume\tn\t0.8\nnothing\tz\tnull\n");
+  expect_colours("start", {{5, 120, kSky, "sky"},
+                           {40, 50, kSun, "sun"},
+                           {160, 195, kGround, "ground"},
+                           {55, 214, kOrange, "orange button"},
+                           {160, 214, kTeal, "teal button"},
+                           {265, 214, kViolet, "violet button"},
+                           {8, 8, kSky, "no pip yet"}});
+  expect_colours("pressed", {{55, 214, kWhite, "lit orange button"},
+                             {17, 214, kWhite, "orange button grown by the pulse"},
+                             {8, 8, kPip, "first pip"},
+                             {16, 8, kSky, "no second pip"}});
+  expect_colours("last", {{55, 214, kOrange, "orange button"},
+                          {265, 214, kViolet, "violet button"},
+                          {8, 8, kPip, "first pip"},
+                          {16, 8, kPip, "second pip"},
+                          {24, 8, kSky, "no third pip"},
+                          {160, 60, kSky, "the spark is gone"}});
 }
 
-TEST_F(Player, FirstFramesShowTheUnpressedBox) {
-  install("game");
-  const RunResult r = run({"--frames", "3", "--click", "5:70:50", "--shot", (dir / "shot.bmp").string()});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "onResize\nadded to stage\nframe 3\n");
-  EXPECT_EQ(pixel(dir / "shot.bmp", 70, 50), 0xFF0000u);
-  EXPECT_EQ(pixel(dir / "shot.bmp", 199, 99), 0x3366CCu);
+TEST_F(Player, ASecondRunRestoresTheSavedClicks) {
+  const RunResult first = run({"--frames", "30", "--click", "5:55:214", "--tap", "15:teal"});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(saved_file("demo.sol"),
+            "clicks\tn\t2\nlast\ts\tteal\nsound\tb\tfalse\nvolume\tn\t0.8\nnothing\tz\tnull\n");
+  const RunResult second = run({"--frames", "2", "--shot", shot("restored")});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, kStartLines + "restored 2 clicks, last teal\n");
+  expect_colours("restored",
+                 {{8, 8, kPip, "first pip"}, {16, 8, kPip, "second pip"}, {24, 8, kSky, "no third"}});
+  // A third run that clicks once more saves three.
+  const RunResult third = run({"--frames", "3", "--click", "1:265:214", "--level", "Bonus"});
+  EXPECT_EQ(third.status, 0) << third.err;
+  EXPECT_NE(third.out.find("resume level Bonus\nrestored 2 clicks, last teal\n"), std::string::npos)
+      << third.out;
+  EXPECT_NE(third.out.find("saved 3 clicks: flushed\n"), std::string::npos) << third.out;
+  // The level goes to the game through the "resume" object in memory; nothing flushes it.
+  EXPECT_FALSE(fs::exists(dir / "save" / "resume.sol"));
 }
 
 TEST_F(Player, TapPressesTheSensorsCentreAndReportsUnknownSensors) {
-  install("game");
-  const RunResult r = run({"--frames", "4", "--verbose", "--tap", "1:box", "--tap", "2:door"});
+  const RunResult r = run({"--frames", "4", "--verbose", "--tap", "1:teal", "--tap", "2:door"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("     1 [tap] box\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("box pressed at 70 50\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("     1 [tap] teal\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("button teal pressed at 160 214\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "korvanel: frame 2: no enabled sensor door\n");
 }
 
 TEST_F(Player, StartUpErrorsLeaveRun) {
-  // No "Main.abc" at all.
+  cache = dir / "empty";
   RunResult missing = run({"--frames", "1"});
-  EXPECT_EQ(missing.error, "cannot open " + (dir / "cache" / "Main.abc").string());
+  EXPECT_EQ(missing.error, "cannot open " + (cache / "Main.abc").string());
   install("start_error");
   RunResult failing = run({"--frames", "1"});
   EXPECT_EQ(failing.error, "ReferenceError: noSuchFunction is not defined");
@@ -130,14 +202,19 @@ TEST_F(Player, StartUpErrorsLeaveRun) {
 
 TEST_F(Player, AFrameErrorIsPrintedOnceAndTheRunGoesOn) {
   install("frame_error");
-  const RunResult r = run({"--frames", "8", "--shot", (dir / "shot.bmp").string()});
+  const RunResult r = run({"--frames", "40", "--click", "30:55:214", "--shot", shot("last")});
+  EXPECT_EQ(r.error, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "korvanel: ReferenceError: noSuchFunction is not defined\n");
-  EXPECT_EQ(pixel(dir / "shot.bmp", 10, 10), 0x3366CCu);
+  // The game fails on every tenth frame from frame 3 on; input, timers and the juggler go on in the
+  // frames between.
+  EXPECT_NE(r.out.find("button orange pressed at 55 214\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("timeout after 16 frames\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("delayed call says hello\n"), std::string::npos) << r.out;
+  expect_colours("last", {{5, 120, kSky, "sky"}, {8, 8, kPip, "pip of the click"}});
 }
 
 TEST_F(Player, AScreenshotThatCannotBeWrittenMakesTheStatusOne) {
-  install("game");
   const RunResult r = run({"--frames", "2", "--shot", (dir / "no-such-dir" / "x.bmp").string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("shot: ", 0), 0u) << r.err;

@@ -1,10 +1,21 @@
 package starling.display;
 
-// Supplied natively by the player.
-extern class DisplayObject {
+extern class DisplayObject extends starling.events.EventDispatcher {
+  public var name:String;
   public var x:Float;
   public var y:Float;
-  public function addEventListener(type:String, listener:Dynamic):Void;
-  public function removeEventListener(type:String, listener:Dynamic):Void;
+  public var pivotX:Float;
+  public var pivotY:Float;
+  public var scaleX:Float;
+  public var scaleY:Float;
+  public var rotation:Float;
+  public var alpha:Float;
+  public var visible:Bool;
+  public var touchable:Bool;
+  public var width:Float;
+  public var height:Float;
+  public var parent(default, never):DisplayObjectContainer;
+  public var stage(default, never):Stage;
+  public function removeFromParent(?dispose:Bool):Void;
   public function dispose():Void;
 }

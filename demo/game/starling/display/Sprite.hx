@@ -1,7 +1,5 @@
 package starling.display;
 
-// Supplied natively by the player.
-extern class Sprite extends DisplayObject {
+extern class Sprite extends DisplayObjectContainer {
   public function new();
-  public function addChild(child:DisplayObject):DisplayObject;
 }

@@ -1,0 +1,6 @@
+package flash.display;
+
+extern class Bitmap {
+  public var bitmapData:BitmapData;
+  public function new();
+}

@@ -1,0 +1,6 @@
+package starling.animation;
+
+extern class DelayedCall {
+  public var repeatCount:Int;
+  public var isComplete(default, never):Bool;
+}

@@ -1,0 +1,5 @@
+package starling.events;
+
+extern class EnterFrameEvent extends Event {
+  public var passedTime(default, never):Float;
+}
