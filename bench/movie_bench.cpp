@@ -2,7 +2,7 @@
 // movie advanced by exactly one frame per iteration. The timeline alternates a frame of 10 modify
 // ops with the end op, the loop back and a frame of 10 place ops that keep their children, so both
 // halves of a looping animation are timed. The counter ns_per_movie is one frame's time divided by
-// the number of movies.
+// the number of movies. The store's renderer runs without GL.
 #include <cstdint>
 #include <cstring>
 #include <memory>

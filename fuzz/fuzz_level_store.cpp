@@ -63,6 +63,11 @@ Setup& setup() {
     auto* s = new Setup;
     s->root = fs::temp_directory_path() / ("korvanel-fuzz-level-store-" + std::to_string(getpid()));
     fs::create_directories(s->root / "data" / "desktop");
+    // The directories go with the process (the Setup itself is never destroyed).
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(setup().root, ignored);
+    });
     files::Pixmap pixmap{2, 2, std::vector<uint8_t>(16, 0xff)};
     files::write_texture_cache_file(s->root / "cache" / "fz" / "t0.tex", pixmap);
     s->gfx = std::make_unique<host::Gfx>();

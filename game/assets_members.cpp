@@ -77,6 +77,7 @@ bool touchable_arg(Args args) {
   return as3::bool_arg(args, 1, false);
 }
 
+// A factory's object as a Value; null for an empty reference.
 Value object_or_null(std::shared_ptr<as3::Object> object) {
   return object ? as3::make_object_value(std::move(object)) : Value::null();
 }

@@ -37,6 +37,7 @@ void reset_game_class_statics() {
   as3::ReleaseScope::release(instance);
   preload_list().clear();
   clear_assets_tables();
+  clear_main_object();
 }
 
 }  // namespace game

@@ -68,14 +68,17 @@ void register_main(as3::Vm& vm);
 as3::Value main_object_value();
 
 // Drops everything of these classes that holds script objects: the star field (its GL buffers are
-// deleted now), core.Assets._instance, the preload queue, and what scripts stored in the plain
-// objects and lookup tables of core.Assets. Called at shutdown, while the renderer, the virtual
-// machine and the asset store still exist.
+// deleted now, also those of a field a script still holds), core.Assets._instance, the preload
+// queue, and what scripts stored in the plain objects and lookup tables of core.Assets and on the
+// Main singleton (which itself stays). Called at shutdown, while the renderer, the virtual machine
+// and the asset store still exist, so nothing of a run outlives them or reaches the next machine.
 void reset_game_class_statics();
 
 // Empties what scripts stored in the four plain objects and the three lookup objects of core.Assets
 // (the objects themselves stay, as the class's statics return them).
 void clear_assets_tables();
+// Empties what scripts stored on the Main singleton, when it was made.
+void clear_main_object();
 
 // ---- Process-wide values (exposed for the shutdown and for tests) ----
 // Level names queued by addAssetFileToPreload.

@@ -5,6 +5,7 @@
 #include "natives/native_stage.h"
 #include "script/args.h"
 #include "script/bind.h"
+#include "script/dynamic_properties.h"
 #include "script/event_dispatcher.h"
 #include "script/vm.h"
 
@@ -60,9 +61,23 @@ void register_main(Vm& vm) {
   vm.add_function("", "log", 1, bind::native(global_log));
 }
 
+namespace {
+// The Main singleton, made by the first main_object_value and kept for the process.
+std::shared_ptr<MainObject>& main_object() {
+  static std::shared_ptr<MainObject> object;
+  return object;
+}
+}  // namespace
+
 Value main_object_value() {
-  static const std::shared_ptr<MainObject> main_object = std::make_shared<MainObject>();
-  return as3::make_object_value(main_object);
+  std::shared_ptr<MainObject>& object = main_object();
+  if (!object) object = std::make_shared<MainObject>();
+  return as3::make_object_value(object);
+}
+
+void clear_main_object() {
+  as3::ReleaseScope scope;
+  if (const std::shared_ptr<MainObject>& object = main_object()) object->dynamic_properties.reset();
 }
 
 }  // namespace game

@@ -84,13 +84,16 @@ Value shared_object_get_local(Vm&, Args args) {
   const Value& arg = as3::arg(args, 0);
   const std::string name = arg.is_nullish() ? std::string() : as3::to_string(arg);
   check_name(name);
-  std::shared_ptr<SharedObject>& entry = registry()[name];
-  if (!entry) {
-    entry = std::make_shared<SharedObject>(name, save_directory / (name + ".sol"));
-    for (SolEntry& property : read_sol_file(entry->file))
-      entry->data->set_dynamic(as3::make_string_value(property.name), to_script(property.value));
-  }
-  return as3::make_object_value(entry);
+  auto found = registry().find(name);
+  if (found != registry().end()) return as3::make_object_value(found->second);
+  // Registered only once loaded: a load that fails part of the way leaves no half-read object behind.
+  auto so = std::make_shared<SharedObject>(name, save_directory / (name + ".sol"));
+  as3::Object& data = *so->data;
+  read_sol_file(so->file, [&data](SolEntry& property) {
+    data.set_dynamic(as3::make_string_value(property.name), to_script(property.value));
+  });
+  registry().emplace(name, so);
+  return as3::make_object_value(std::move(so));
 }
 
 // The data object.

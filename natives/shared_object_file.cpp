@@ -135,16 +135,20 @@ std::string errno_text(int error) {
 
 }  // namespace
 
-std::vector<SolEntry> parse_sol(std::string_view bytes) {
-  std::vector<SolEntry> entries;
+void parse_sol(std::string_view bytes, const std::function<void(SolEntry&)>& add) {
   std::size_t start = 0;
+  SolEntry entry;
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos) end = bytes.size();
-    SolEntry entry;
-    if (parse_line(bytes.substr(start, end - start), entry)) entries.push_back(std::move(entry));
+    if (parse_line(bytes.substr(start, end - start), entry)) add(entry);
     start = end + 1;
   }
+}
+
+std::vector<SolEntry> parse_sol(std::string_view bytes) {
+  std::vector<SolEntry> entries;
+  parse_sol(bytes, [&entries](SolEntry& entry) { entries.push_back(std::move(entry)); });
   return entries;
 }
 
@@ -168,14 +172,14 @@ void append_sol_line(std::string& out, std::string_view name, const SolValue& va
   out += '\n';
 }
 
-std::vector<SolEntry> read_sol_file(const fs::path& path) {
+void read_sol_file(const fs::path& path, const std::function<void(SolEntry&)>& add) {
   std::vector<std::uint8_t> bytes;
   try {
     bytes = files::read_whole_file(path);
   } catch (const std::exception&) {
-    return {};
+    return;
   }
-  return parse_sol(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  parse_sol(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), add);
 }
 
 std::string write_sol_file(const fs::path& path, std::string_view bytes) {

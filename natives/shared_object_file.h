@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,17 +24,21 @@ struct SolEntry {
   SolValue value;
 };
 
-// The entries of a file's bytes in file order (a name may come more than once; the last one wins
-// when they are set in order). Lines that do not follow the format are skipped; a type letter
-// other than the five gives null, a number that does not parse gives NaN.
+// Calls add with the entry of each line of a file's bytes, in file order (a name may come more than
+// once; the last one wins when they are set in order). Lines that do not follow the format are
+// skipped; a type letter other than the five gives null, a number that does not parse gives NaN.
+// Nothing is kept between the calls, so a file of many lines costs no more than its entries do.
+void parse_sol(std::string_view bytes, const std::function<void(SolEntry&)>& add);
+// The same entries as a list.
 std::vector<SolEntry> parse_sol(std::string_view bytes);
 
 // Appends the line of one property, line feed included: the plain form whenever it can hold the
 // name and the value, the escaped form otherwise.
 void append_sol_line(std::string& out, std::string_view name, const SolValue& value);
 
-// The entries of the file, or none when it is missing, unreadable or beyond the whole-file limit.
-std::vector<SolEntry> read_sol_file(const std::filesystem::path& path);
+// parse_sol over the file's bytes; nothing when it is missing, unreadable or beyond the whole-file
+// limit.
+void read_sol_file(const std::filesystem::path& path, const std::function<void(SolEntry&)>& add);
 
 // Replaces the file with the bytes so that it holds either its old contents or the new ones, never
 // a mixture: creates the parent directories, writes "<path>.tmp" with every write and the close

@@ -72,6 +72,8 @@ namespace detail {
 template <class T>
 T& self_as(const Value& self) {
   if constexpr (requires { T::bad_receiver(self); }) {
+    Object* object = self.object_ptr();
+    if (object && typeid(*object) == typeid(T)) return *static_cast<T*>(object);
     if (T* t = self.object_as<T>()) return *t;
     T::bad_receiver(self);
   } else {

@@ -23,6 +23,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "script/array.h"
@@ -438,6 +439,20 @@ class Frame {
     }
     return nullptr;
   }
+  // The element that getproperty reads when an Array or a vector is indexed by a Number naming one
+  // of its elements, or null; every other case takes the general path, which gives the same
+  // element here.
+  HOT static const Value* array_element(const Value& receiver, const AbcMultiname& mn, const Value* parts) {
+    if (!mn.runtime_name) return nullptr;
+    const Value& name = runtime_name_at(mn, parts);
+    Object* object = receiver.object_ptr();
+    if (!name.is_number() || !object || &typeid(*object) != &typeid(Array)) return nullptr;
+    const auto& array = static_cast<const Array&>(*object);
+    const double d = name.as_number();
+    if (!(d >= 0 && d < static_cast<double>(array.elements.size()))) return nullptr;
+    const auto index = static_cast<std::size_t>(d);
+    return static_cast<double>(index) == d ? &array.elements[index] : nullptr;
+  }
   // The declared slot that getproperty would read, or null.
   HOT Value* declared_slot(const Value& receiver, const AbcMultiname& mn) const {
     const TraitEntry* entry = declared_trait(receiver, mn);
@@ -531,6 +546,13 @@ Value* Frame::call_instruction(std::uint8_t opcode, const AbcMultiname* mn, std:
       if (const TraitEntry* entry = declared_trait(target, *mn); entry && entry->kind == TraitEntry::Method) {
         put(result, detail::run_declared(vm_, entry->method_index, entry->method_class, target, args));
         break;
+      }
+      if (Object* object = target.object_ptr()) {
+        if (const NativeMember* member = detail::native_method_of(vm_, *object, *mn)) {
+          const detail::NativeCallDepth depth(vm_);
+          put(result, member->method(vm_, target, args));
+          break;
+        }
       }
       put(result,
           vm_.call_property(target, *mn, runtime_name_at(*mn, first + 1), args, opcode == op::kCallPropLex));
@@ -1099,6 +1121,11 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts + 1);
     Value* const object = sp - parts - 1;
+    if (const Value* element = array_element(*object, mn, object + 1)) {
+      put(*object, Value(*element));
+      DROP(parts);
+      DISPATCH();
+    }
     if (Value* slot = declared_slot(*object, mn)) {
       put(*object, Value(*slot));
       DISPATCH();

@@ -24,20 +24,26 @@ inline Compare less_than(const Value& x, const Value& y) {
 }
 
 // The conversions with their Number case inline.
+// The Number case is marked likely: without the mark the compiler may move it out of the
+// dispatch loop's straight line, and the common case then jumps away and back.
 inline double number_of(const Value& v) {
-  return v.is_number() ? v.as_number() : to_number(v);
+  if (v.is_number()) [[likely]]
+    return v.as_number();
+  return to_number(v);
 }
 inline std::int32_t int32_of(const Value& v) {
-  if (v.is_number()) {
+  if (v.is_number()) [[likely]] {
     const double d = v.as_number();
-    if (d > -2147483649.0 && d < 2147483648.0) return static_cast<std::int32_t>(d);  // truncates
+    if (d > -2147483649.0 && d < 2147483648.0) [[likely]]
+      return static_cast<std::int32_t>(d);  // truncates
   }
   return to_int32(v);
 }
 inline std::uint32_t uint32_of(const Value& v) {
-  if (v.is_number()) {
+  if (v.is_number()) [[likely]] {
     const double d = v.as_number();
-    if (d > -1.0 && d < 4294967296.0) return static_cast<std::uint32_t>(d);
+    if (d > -1.0 && d < 4294967296.0) [[likely]]
+      return static_cast<std::uint32_t>(d);
   }
   return to_uint32(v);
 }

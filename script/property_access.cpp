@@ -142,6 +142,24 @@ Place locate(Vm& vm, Object& object, const Access& access, bool class_members) {
   return place;
 }
 
+const NativeMember* native_method_of(Vm& vm, Object& object, const AbcMultiname& multiname) {
+  if (object.script_class || multiname.runtime_name || multiname.runtime_namespace ||
+      multiname.name_id == kNoNameId || &object == vm.global_object.get() || as_class_object(&object)) {
+    return nullptr;
+  }
+  const NativeClass* native = object.native_class();
+  if (!native) return nullptr;
+  Access access;
+  access.vm = &vm;
+  access.name = multiname.name;
+  access.multiname_name = multiname.name;
+  access.namespaces = multiname.namespaces;
+  access.id = multiname.name_id;
+  access.id_known = true;
+  const NativeMember* member = native_member(vm, *native, access, false);
+  return member && member->method ? member : nullptr;
+}
+
 NativeCallDepth::NativeCallDepth(Vm& vm) : vm_(vm) {
   if (vm.call_depth >= kMaxCallDepth) raise<ErrorKind::StackOverflow>();
   ++vm.call_depth;

@@ -106,6 +106,11 @@ inline const TraitEntry* lookup(Vm& vm, const TraitTable& table, const Access& a
   return id == kNoNameId ? nullptr : vm.lookup_cache.find_trait(table, id, access.namespaces);
 }
 
+// The native method that calling the multiname on the object runs, found as locate finds it for a
+// call: null when the object is a script instance, a class object or the global object, when the
+// multiname has a runtime part or a name the file does not intern, or when the member is no method.
+const NativeMember* native_method_of(Vm& vm, Object& object, const AbcMultiname& multiname);
+
 // Where an access's name lives on an object, worked out once for every kind of access.
 struct Place {
   enum Kind : std::uint8_t {

@@ -98,10 +98,7 @@ TEST_F(DemoLevels, TheBouquetSpriteAndTheShapesBuildFromTheMesh) {
 TEST_F(DemoLevels, TheStarBlocksMakeAStarFieldThatDraws) {
   if (!gl_test::shader_floor_works())
     GTEST_SKIP() << "this GL computes fract() wrongly (llvmpipe under qemu-arm)";
-  const game::ImageRegion region = store->named_image_region("Univerzal/Radodu/H0");
-  auto stars = std::make_shared<game::Stars>(*gfx, store->level_blob("Univerzal/RadoduVB"),
-                                             store->level_blob("Univerzal/RadoduIB"), region.texture,
-                                             store->level_holder("Univerzal"), 1.0);
+  const std::shared_ptr<game::Stars> stars = game::make_stars(*store, 1.0);
   // The middle of the field, at a third of its size, on the black window.
   stars->set_scale_x(0.33);
   stars->set_scale_y(0.33);

@@ -396,21 +396,32 @@ TEST_F(GameClassesTest, MainAndLog) {
 TEST_F(GameClassesTest, ShutdownReleasesWhatTheStaticsHeldWhileTheRendererLives) {
   store->load_level("Univerzal");
   store->load_level("alpha");
-  std::weak_ptr<as3::Object> field_alive, instance_alive, sound_alive, sprite_alive;
+  std::weak_ptr<as3::Object> field_alive, instance_alive, sound_alive;
+  std::vector<std::weak_ptr<as3::Object>> stored_alive;
   {
     const Value field = call(assets(), "getRadodu");
     field_alive = field.as_object();
     const Value instance = vm->construct(assets(), {});
     instance_alive = instance.as_object();
     as3::set_property_by_name(*vm, assets(), "_instance", instance);
-    // Objects in each static place: the plain objects, a lookup table's own properties, the queue.
     const Value sound = get(get(assets(), "mSounds"), "2");
     sound_alive = sound.as_object();
-    as3::set_property_by_name(*vm, get(assets(), "mSoundSources"), "boom", sound);
-    as3::set_property_by_name(*vm, get(assets(), "mSoundGroups"), "stars", field);
+    // An object in each static place: the four plain objects, the three lookup tables' own
+    // properties and the Main singleton; the star field and a sound among them.
+    const char* places[] = {"mSoundGroupVolumes", "mSoundGroups", "mSoundSourceLevel", "mSoundSources",
+                            "mSoundNameIDs",      "mSounds",      "mImageNameIDs"};
+    for (const char* place : places) {
+      auto sprite = std::make_shared<display::Sprite>();
+      stored_alive.push_back(sprite);
+      const Value table = get(assets(), place);
+      as3::set_property_by_name(*vm, table, "sprite", Value::object(sprite));
+      as3::set_property_by_name(*vm, table, "stars", field);
+      as3::set_property_by_name(*vm, table, "sound", sound);
+    }
     auto sprite = std::make_shared<display::Sprite>();
-    sprite_alive = sprite;
-    as3::set_property_by_name(*vm, get(assets(), "mImageNameIDs"), "sprite", Value::object(sprite));
+    stored_alive.push_back(sprite);
+    as3::set_property_by_name(*vm, game::main_object_value(), "sprite", Value::object(sprite));
+    as3::set_property_by_name(*vm, game::main_object_value(), "stars", field);
     call(assets(), "addAssetFileToPreload", {str("beta")});
   }
   // A script keeps a second star field elsewhere: its buffers still go at shutdown.
@@ -419,7 +430,8 @@ TEST_F(GameClassesTest, ShutdownReleasesWhatTheStaticsHeldWhileTheRendererLives)
   shutdown();
   EXPECT_TRUE(field_alive.expired());
   EXPECT_TRUE(instance_alive.expired());
-  EXPECT_TRUE(sprite_alive.expired());
+  for (const auto& alive : stored_alive)
+    EXPECT_TRUE(alive.expired());
   EXPECT_EQ(kept->mesh().vertex_buffer, 0u);
   EXPECT_TRUE(game::preload_list().empty());
   EXPECT_TRUE(game::assets_instance().is_null());
@@ -435,9 +447,11 @@ TEST_F(GameClassesTest, StaticsStartFreshInASecondMachine) {
   as3::set_property_by_name(*vm, get(assets(), "mSoundGroupVolumes"), "music", num(0.5));
   as3::set_property_by_name(*vm, get(assets(), "mSoundNameIDs"), "mine", num(1));
   const Value main = game::main_object_value();
+  as3::set_property_by_name(*vm, main, "handler", vm->construct(assets(), {}));
   shutdown();
 
   boot();
+  EXPECT_TRUE(get(main, "handler").is_undefined()) << "nothing of the first machine reaches the second";
   EXPECT_TRUE(get(assets(), "_instance").is_null());
   EXPECT_TRUE(get(get(assets(), "mSoundGroupVolumes"), "music").is_undefined());
   EXPECT_EQ(game::star_field(), nullptr);

@@ -591,5 +591,76 @@ TEST_F(MovieTest, AScriptThatMovesTheMovieKeepsWhatItsControlEstablished) {
   EXPECT_EQ(looped->time, 0);
 }
 
+// Every script hook a frame calls, each doing each of the three things that pull the ground from
+// under the running frame: unloading the movie's level, disposing the movie, jumping it elsewhere.
+TEST_F(MovieTest, EveryHookMayUnloadDisposeOrMoveTheRunningMovie) {
+  store->strings[1] = "lbl";
+  store->strings[2] = "snd";
+  store->strings[3] = "obj";
+  TimelineCodeWriter code(3);
+  code.place({.id = 1, .depth = 0}).end_frame();
+  code.label(1).named_sound(2).place_named(3, {.id = 2, .depth = 1}).place({.id = 3, .depth = 2}).end_frame();
+  code.place({.id = 4, .depth = 3}).end_frame().end();
+  enum class Hook { named_object, play_sound, label, complete };
+  enum class Action { unload, dispose, jump };
+  std::uint16_t id = 10;
+  for (Hook hook : {Hook::named_object, Hook::play_sound, Hook::label, Hook::complete}) {
+    for (Action action : {Action::unload, Action::dispose, Action::jump}) {
+      const std::string where = std::to_string(int(hook)) + "/" + std::to_string(int(action));
+      auto m = movie(code, id);
+      auto holder = std::make_shared<display::Sprite>();
+      holder->add_child_at(m, 0);
+      bool fired = false;
+      auto act = [&, level = "t" + std::to_string(id)] {
+        if (fired) return;
+        fired = true;
+        if (action == Action::unload) store->unload_level(level);
+        if (action == Action::dispose) m->dispose();
+        if (action == Action::jump) m->goto_and_stop(game::FrameTarget{m->currentFrame == 1 ? 3 : 1});
+      };
+      on_named_object =
+          hook == Hook::named_object ? [&](const Value&) { act(); } : std::function<void(const Value&)>();
+      on_play_sound = hook == Hook::play_sound ? [&](const std::string&) { act(); }
+                                               : std::function<void(const std::string&)>();
+      if (hook == Hook::label) handle_labels(*m, [&](const std::string&) { act(); });
+      if (hook == Hook::complete) on_complete(*m, act);
+      for (int step = 0; step < 6; ++step)
+        m->advance_time(0.05);
+      ASSERT_TRUE(fired) << where;
+      switch (action) {
+        case Action::unload:
+          EXPECT_TRUE(m->playing) << where;
+          EXPECT_FALSE(store->timelines.contains(id)) << where;
+          break;
+        case Action::dispose:
+          EXPECT_FALSE(m->playing) << where;
+          EXPECT_FALSE(in_juggler(*m)) << where;
+          EXPECT_EQ(m->parent(), nullptr) << where;
+          EXPECT_EQ(m->num_children(), 0u) << where;
+          break;
+        case Action::jump:
+          // Frame 2's hooks jump ahead to 3, replaying frame 2 from its start (the named object's
+          // hook comes after its object was placed, so that object stands twice); the label
+          // handler (before frame 3) and the "complete" listener jump back to 1.
+          EXPECT_FALSE(m->playing) << where;
+          if (hook == Hook::label || hook == Hook::complete) {
+            EXPECT_EQ(m->currentFrame, 1) << where;
+            EXPECT_EQ(ids(*m), std::vector<int>{1}) << where;
+            EXPECT_EQ(m->read_pos, 9u) << where;
+          } else {
+            EXPECT_EQ(m->currentFrame, 3) << where;
+            EXPECT_EQ(ids(*m), hook == Hook::named_object ? (std::vector<int>{1, 2, 3, 4, 2})
+                                                          : (std::vector<int>{1, 2, 3, 4}))
+                << where;
+            EXPECT_EQ(m->read_pos, code.size() - 1) << where;
+          }
+          break;
+      }
+      m->dispose();
+      ++id;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace movie_test

@@ -109,3 +109,9 @@ unsigned take_gl_error() {
 }
 
 }  // namespace gl_test
+
+// Mesa's software driver keeps per-thread state of its rendering threads that LeakSanitizer, racing
+// those threads at exit, now and then reports as lost (a few hundred bytes, only inside the driver).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\n";
+}

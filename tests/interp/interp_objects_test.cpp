@@ -1,5 +1,6 @@
 // Instructions that reach objects: property access and scope lookup, calls and construction,
 // object creation, for-in iteration and type tests.
+#include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,6 +53,30 @@ TEST(InterpProperties, ArrayElementsWithANumberRuntimeName) {
   code.getlocal_1().pushbyte(3).getproperty(late).add().returnvalue();
   const uint32_t m = p.method(code);
   EXPECT_EQ(describe(p.call(m)), "number 60");
+}
+
+// Number keys of an Array: integral keys inside the list read the elements (-0 is 0), every other
+// Number reads the dynamic property named by its text.
+TEST(InterpProperties, ArrayReadsByNumberKeys) {
+  struct Case {
+    double key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "number 10"},  {2, "number 30"}, {-0.0, "number 10"},         {3, "undefined"},
+      {1.5, "number 7"}, {-1, "number 8"}, {std::nan(""), "undefined"}, {4294967296.0, "undefined"},
+  };
+  for (const Case& c : cases) {
+    Program p;
+    const uint32_t late = p.a.multiname_l(p.a.ns_set({p.a.package_ns()}));
+    AbcCode code;
+    code.pushbyte(10).pushbyte(20).pushbyte(30).newarray(3).setlocal_1();
+    code.getlocal_1().pushstring(p.a.str("1.5")).pushbyte(7).setproperty(late);
+    code.getlocal_1().pushstring(p.a.str("-1")).pushbyte(8).setproperty(late);
+    code.getlocal_1().pushdouble(p.a.dbl(c.key)).getproperty(late).returnvalue();
+    const uint32_t m = p.method(code);
+    EXPECT_EQ(describe(p.call(m)), c.expected) << c.key;
+  }
 }
 
 TEST(InterpProperties, ReadingAPropertyOfNullIsATypeError) {

@@ -194,7 +194,8 @@ TEST(SolFile, ReadsAFileOfManyMegabytes) {
   std::string text = "big\tn\t" + std::string(3u << 20, '9') + "\nnext\ts\t";
   text += std::string(2u << 20, 'x');
   write_text(dir / "big.sol", text);
-  const std::vector<SolEntry> read = natives::read_sol_file(dir / "big.sol");
+  std::vector<SolEntry> read;
+  natives::read_sol_file(dir / "big.sol", [&read](SolEntry& e) { read.push_back(e); });
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(describe(read[0].value), describe(HUGE_VAL));
   EXPECT_EQ(std::get<std::string>(read[1].value).size(), 2u << 20);
@@ -203,8 +204,10 @@ TEST(SolFile, ReadsAFileOfManyMegabytes) {
 TEST(SolFile, AMissingOrUnreadableFileReadsEmpty) {
   TempDir dir;
   fs::create_directories(dir / "directory.sol");
-  EXPECT_TRUE(natives::read_sol_file(dir / "missing.sol").empty());
-  EXPECT_TRUE(natives::read_sol_file(dir / "directory.sol").empty());
+  int entries = 0;
+  for (const char* name : {"missing.sol", "directory.sol"})
+    natives::read_sol_file(dir / name, [&entries](SolEntry&) { ++entries; });
+  EXPECT_EQ(entries, 0);
 }
 
 TEST(SolFile, WritingCreatesTheDirectoryAndReplacesTheFileWhole) {

@@ -238,4 +238,17 @@ TEST_F(Player, AScreenshotThatCannotBeWrittenMakesTheStatusOne) {
   EXPECT_EQ(r.err.rfind("shot: ", 0), 0u) << r.err;
 }
 
+// --level reaches the game through the "resume" save, which the game flushes into the save
+// directory; System.exit ends the run after the frame that asked, with status 0.
+TEST_F(Player, TheResumeLevelReachesTheGameAndTheGameCanExit) {
+  install("system_game");
+  const RunResult r = run({"--frames", "10", "--level", "ice-2"});
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "resume level ice-2\nflush flushed\nframe 1\nframe 2\n");
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::uint8_t> saved = files::read_whole_file(dir / "save" / "resume.sol");
+  EXPECT_EQ(std::string(saved.begin(), saved.end()), "level\ts\tice-2\nseen\tb\ttrue\n");
+}
+
 }  // namespace
