@@ -301,20 +301,6 @@ void TimelineMovie::run_ops() {
         reader.pos = 2;
         continue;
       }
-      case 0x01:
-      case 0x05:
-      case 0x0a:
-        place(reader, op, false, epoch);
-        break;
-      case 0x02:
-        modify(reader);
-        break;
-      case 0x03:
-        remove_child_at(reader.u16(), true);
-        break;
-      case 0x04:
-        label = store.strings[reader.u8()];
-        break;
       case 0x06:
         play_sound_op(read_sound(reader));
         break;
@@ -331,20 +317,6 @@ void TimelineMovie::run_ops() {
       case 0x09:
         call_play_sound(store.strings[read_named_sound(reader, false).name]);
         break;
-      case 0x1e:
-        set_fps(reader.u8());
-        break;
-      case 0x1f: {
-        const double base = reader.u8();
-        const double range = reader.u8();
-        set_fps(random_rate(timeline_random(host::runtime_globals().random), range, base));
-        break;
-      }
-      case 0x20: {
-        const double r = timeline_random(host::runtime_globals().random);
-        set_fps(random_rate(r, reader.u8(), 1));
-        break;
-      }
       case 0x21:
         playing = false;
         leave_juggler();
@@ -352,19 +324,43 @@ void TimelineMovie::run_ops() {
       case 0x22:
         remove_and_dispose();
         return;
-      case 0x23:
-        touchable = true;
-        break;
-      case 0x24:
-        visible = false;
-        break;
-      case 0x25:
-        visible = true;
-        break;
       default:
-        unknown_op(op);
+        if (!run_shared_op(reader, op, false, epoch)) unknown_op(op);
     }
     if (epoch_ != epoch) return;
+  }
+}
+
+bool TimelineMovie::run_shared_op(files::ByteReader& reader, std::uint8_t op, bool replay,
+                                  std::uint64_t epoch) {
+  switch (op) {
+    case 0x01:
+    case 0x05:
+    case 0x0a:
+      place(reader, op, replay, epoch);
+      return true;
+    case 0x02:
+      modify(reader);
+      return true;
+    case 0x04:
+      label = timeline_store().strings[reader.u8()];
+      return true;
+    case 0x1e:
+      set_fps(reader.u8());
+      return true;
+    case 0x1f: {
+      const double base = reader.u8();
+      const double range = reader.u8();
+      set_fps(random_rate(timeline_random(host::runtime_globals().random), range, base));
+      return true;
+    }
+    case 0x20: {
+      const double r = timeline_random(host::runtime_globals().random);
+      set_fps(random_rate(r, reader.u8(), 1));
+      return true;
+    }
+    default:
+      return run_display_op(reader, op);
   }
 }
 
@@ -457,20 +453,6 @@ void TimelineMovie::seek(const FrameTarget& target) {
         leave_juggler();
         done = true;
         break;
-      case 0x01:
-      case 0x05:
-      case 0x0a:
-        place(reader, op, true, epoch);
-        break;
-      case 0x02:
-        modify(reader);
-        break;
-      case 0x03:
-        remove_child_at(reader.u16(), true);
-        break;
-      case 0x04:
-        label = store.strings[reader.u8()];
-        break;
       case 0x06: {
         const SoundOperands s = read_sound(reader);
         if (playing && target_frame()) play_sound_op(s);
@@ -486,35 +468,12 @@ void TimelineMovie::seek(const FrameTarget& target) {
         if (playing && target_frame()) call_play_sound(store.strings[s.name]);
         break;
       }
-      case 0x1e:
-        set_fps(reader.u8());
-        break;
-      case 0x1f: {
-        const double base = reader.u8();
-        const double range = reader.u8();
-        set_fps(random_rate(timeline_random(host::runtime_globals().random), range, base));
-        break;
-      }
-      case 0x20: {
-        const double r = timeline_random(host::runtime_globals().random);
-        set_fps(random_rate(r, reader.u8(), 1));
-        break;
-      }
       case 0x07:
       case 0x21:
       case 0x22:
         break;
-      case 0x23:
-        touchable = true;
-        break;
-      case 0x24:
-        visible = false;
-        break;
-      case 0x25:
-        visible = true;
-        break;
       default:
-        unknown_op(op);
+        if (!run_shared_op(reader, op, true, epoch)) unknown_op(op);
     }
     if (epoch_ != epoch) return;
   }

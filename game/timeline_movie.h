@@ -104,6 +104,10 @@ class TimelineMovie : public TimelineObject, public animation::Animatable {
   // The ops of one frame from read_pos; ends at 0x80, at a stop at 0x00, at 0x22, or when the epoch
   // changes under it.
   void run_ops();
+  // The ops that playback and seeking run alike: the place ops (`replay` when seeking), 0x02 modify,
+  // 0x04 label, the frame rates 0x1e, 0x1f and 0x20, and the display ops. False, with nothing read,
+  // for any other op.
+  bool run_shared_op(files::ByteReader& reader, std::uint8_t op, bool replay, std::uint64_t epoch);
   // The place ops 0x01, 0x05 and 0x0a during playback (seeking: replay, no carry-over, no tint).
   // Stops short when the epoch leaves `epoch`.
   void place(files::ByteReader& reader, std::uint8_t op, bool replay, std::uint64_t epoch);

@@ -91,6 +91,25 @@ void TimelineObject::remove_tint() {
   hasTint = false;
 }
 
+bool TimelineObject::run_display_op(files::ByteReader& reader, uint8_t op) {
+  switch (op) {
+    case 0x03:
+      remove_child_at(reader.u16(), true);
+      return true;
+    case 0x23:
+      touchable = true;
+      return true;
+    case 0x24:
+      visible = false;
+      return true;
+    case 0x25:
+      visible = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
 uint32_t tint_color(double r, double g, double b) {
   auto channel = [](double factor) {
     return static_cast<uint32_t>(host::saturating_cast<int32_t>(factor * 255.0));
@@ -141,25 +160,14 @@ void TimelineSprite::init() {
         }
         break;
       }
-      case 0x03:
-        remove_child_at(reader.u16(), true);
-        break;
       case 0x04:
         reader.u8();  // a label: a static timeline has no use for it
-        break;
-      case 0x23:
-        touchable = true;
-        break;
-      case 0x24:
-        visible = false;
-        break;
-      case 0x25:
-        visible = true;
         break;
       case 0x80:
         return;
       default:
-        throw std::runtime_error("unexpected op " + std::to_string(op) + " in a static timeline");
+        if (!run_display_op(reader, op))
+          throw std::runtime_error("unexpected op " + std::to_string(op) + " in a static timeline");
     }
   }
 }

@@ -59,6 +59,11 @@ class TimelineObject : public display::Container {
   LevelPtr level;
   // Set by the asset store while init runs: such an object is not free in its pool.
   bool initializing = false;
+
+ protected:
+  // The display ops every timeline runs alike: 0x03 remove (the child at the u16 depth, disposed),
+  // 0x23 touchable, 0x24 hide, 0x25 show. False, with nothing read, for any other op.
+  bool run_display_op(files::ByteReader& reader, uint8_t op);
 };
 
 class TimelineSprite : public TimelineObject {
