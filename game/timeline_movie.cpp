@@ -105,6 +105,15 @@ std::int32_t random_rate(double r, double range, double base) {
   return host::saturating_cast<std::int32_t>(std::trunc(r * range + base));
 }
 
+// The control on every child movie of the parent, last child first, skipping the places that
+// the calls before have emptied.
+void each_child_movie(display::Container& parent, void (TimelineMovie::*control)()) {
+  for (std::size_t i = parent.num_children(); i-- > 0;) {
+    if (i >= parent.num_children()) continue;
+    if (auto* movie = dynamic_cast<TimelineMovie*>(parent.children()[i].get())) (movie->*control)();
+  }
+}
+
 }  // namespace
 
 double timeline_random(std::mt19937& engine) {
@@ -561,10 +570,7 @@ void TimelineMovie::play_all() {
   label.reset();
   time = current_frame_start();
   join_juggler();
-  for (std::size_t i = num_children(); i-- > 0;) {
-    if (i >= num_children()) continue;
-    if (auto* movie = dynamic_cast<TimelineMovie*>(children()[i].get())) movie->play_all();
-  }
+  each_child_movie(*this, &TimelineMovie::play_all);
 }
 
 void TimelineMovie::stop() {
@@ -574,10 +580,7 @@ void TimelineMovie::stop() {
 
 void TimelineMovie::stop_all() {
   stop();
-  for (std::size_t i = num_children(); i-- > 0;) {
-    if (i >= num_children()) continue;
-    if (auto* movie = dynamic_cast<TimelineMovie*>(children()[i].get())) movie->stop_all();
-  }
+  each_child_movie(*this, &TimelineMovie::stop_all);
 }
 
 void TimelineMovie::speed_up(double divisor, double fade, double rate) {
@@ -589,17 +592,11 @@ void TimelineMovie::speed_up(double divisor, double fade, double rate) {
 // ---- TimelineSprite's controls of its child movies ----
 
 void TimelineSprite::play_all() {
-  for (std::size_t i = num_children(); i-- > 0;) {
-    if (i >= num_children()) continue;
-    if (auto* movie = dynamic_cast<TimelineMovie*>(children()[i].get())) movie->play_all();
-  }
+  each_child_movie(*this, &TimelineMovie::play_all);
 }
 
 void TimelineSprite::stop_all() {
-  for (std::size_t i = num_children(); i-- > 0;) {
-    if (i >= num_children()) continue;
-    if (auto* movie = dynamic_cast<TimelineMovie*>(children()[i].get())) movie->stop_all();
-  }
+  each_child_movie(*this, &TimelineMovie::stop_all);
 }
 
 }  // namespace game
