@@ -5,44 +5,27 @@
 // the preload callback runs from the timers.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "convert/swf_reader.h"
 #include "display/container.h"
 #include "game/game_classes.h"
 #include "host/audio_engine.h"
 #include "host/starling.h"
 #include "script/vm.h"
 #include "tests/game/game_levels.h"
+#include "tests/game/runtime_shutdown.h"
+#include "tests/support/haxe_movie.h"
 
 namespace {
-
-std::vector<std::uint8_t> read_bytes(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> read_lines(const char* path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
 
 using GameClassesHaxeTest = StoreTest;
 
 TEST_F(GameClassesHaxeTest, CompiledProgramUsesEveryMember) {
   write(alpha_level(), "alpha");
   write(univerzal_level(), "Univerzal");
-  const std::vector<std::uint8_t> movie = read_bytes(MOVIE_PATH);
-  ASSERT_FALSE(movie.empty()) << MOVIE_PATH;
-  as3::AbcFile abc;
-  as3::AbcFile::parse(abc, convert::read_swf_file(movie.data(), movie.size()).abc);
+  as3::AbcFile abc = haxe_movie::read_abc(MOVIE_PATH);
   std::vector<std::string> lines;
   {
     as3::Vm vm(std::move(abc));
@@ -61,16 +44,10 @@ TEST_F(GameClassesHaxeTest, CompiledProgramUsesEveryMember) {
     } catch (const std::exception& e) {
       lines.push_back(std::string("error: ") + e.what());
     }
-    runtime->stage->dispose_children();
-    host::runtime_globals().juggler->purge();
-    runtime.reset();
-    host::shutdown_runtime();
+    shut_down_runtime(runtime);
   }
   host::AudioEngine::instance().stop_all();
-  const std::vector<std::string> expected = read_lines(EXPECTED_PATH);
-  for (std::size_t i = 0; i < std::max(lines.size(), expected.size()); ++i)
-    EXPECT_EQ(i < lines.size() ? lines[i] : "(no line)", i < expected.size() ? expected[i] : "(no line)")
-        << "line " << i + 1;
+  haxe_movie::expect_printed(lines, EXPECTED_PATH);
 }
 
 }  // namespace

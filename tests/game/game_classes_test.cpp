@@ -22,6 +22,7 @@
 #include "script/bind.h"
 #include "script/vm.h"
 #include "tests/game/game_levels.h"
+#include "tests/game/runtime_shutdown.h"
 #include "tests/game/store_fixture.h"
 #include "tests/support/error_of.h"
 
@@ -75,10 +76,7 @@ class GameClassesTest : public StoreTest {
   // The player's order: stage children, juggler, runtime object, game-class statics, the machine.
   void shutdown() {
     if (!vm) return;
-    runtime->stage->dispose_children();
-    host::runtime_globals().juggler->purge();
-    runtime.reset();
-    host::shutdown_runtime();
+    shut_down_runtime(runtime);
     scene = Value();
     vm.reset();
   }

@@ -2,16 +2,13 @@
 // the runtime is booted as the player boots it, the asset store holds the timelines below, and the
 // program takes its objects from the native class MovieFixture. The lines it prints (and the error
 // that ends it) must be those of members.expected.
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 
-#include "convert/swf_reader.h"
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "game/asset_store.h"
 #include "game/timeline_classes.h"
 #include "game/timeline_object.h"
@@ -21,25 +18,14 @@
 #include "host/starling.h"
 #include "script/bind.h"
 #include "script/vm.h"
+#include "tests/game/runtime_shutdown.h"
 #include "tests/host/gl_context.h"
+#include "tests/support/haxe_movie.h"
 #include "tests/support/timeline_code.h"
 
 namespace {
 
 as3::NativeClass fixture_class;
-
-std::vector<std::uint8_t> read_bytes(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> read_lines(const char* path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
 
 // The timelines the program plays: 1, five frames, frame k placing image 10 + k at depth k - 1;
 // frame 2 with the label "5" and the sound "tick", frame 3 with the label "three", frame 4 adding
@@ -81,10 +67,7 @@ void define_timelines(game::AssetStore& store, host::Gfx& gfx) {
 TEST(TimelineMembers, CompiledProgramDrivesTheTimelineClasses) {
   ASSERT_EQ(gl_test::context_error(), "");
   host::Gfx gfx;
-  std::vector<std::uint8_t> movie = read_bytes(MOVIE_PATH);
-  ASSERT_FALSE(movie.empty()) << MOVIE_PATH;
-  as3::AbcFile abc;
-  as3::AbcFile::parse(abc, convert::read_swf_file(movie.data(), movie.size()).abc);
+  as3::AbcFile abc = haxe_movie::read_abc(MOVIE_PATH);
   std::vector<std::string> lines;
   {
     game::AssetStore store(gfx, "/nonexistent", "/nonexistent");
@@ -109,19 +92,13 @@ TEST(TimelineMembers, CompiledProgramDrivesTheTimelineClasses) {
     } catch (const std::exception& e) {
       lines.push_back(std::string("error: ") + e.what());
     }
-    runtime->stage->dispose_children();
-    host::runtime_globals().juggler->purge();
-    runtime.reset();
-    host::shutdown_runtime();
+    shut_down_runtime(runtime);
     store.timeline_pool.clear();
   }
   host::AudioEngine::instance().stop_all();
   host::runtime_globals() = host::RuntimeGlobals{};
   gfx.release();
-  const std::vector<std::string> expected = read_lines(EXPECTED_PATH);
-  for (std::size_t i = 0; i < std::max(lines.size(), expected.size()); ++i)
-    EXPECT_EQ(i < lines.size() ? lines[i] : "(no line)", i < expected.size() ? expected[i] : "(no line)")
-        << "line " << i + 1;
+  haxe_movie::expect_printed(lines, EXPECTED_PATH);
 }
 
 // The receiver checks: a movie member on a sprite fails with the sprite's class, the
@@ -162,10 +139,7 @@ TEST(TimelineMembers, ReceiversAreCheckedByClass) {
       EXPECT_TRUE(member->getter) << name;
       EXPECT_FALSE(member->setter) << name;
     }
-    runtime->stage->dispose_children();
-    host::runtime_globals().juggler->purge();
-    runtime.reset();
-    host::shutdown_runtime();
+    shut_down_runtime(runtime);
     store.timeline_pool.clear();
   }
   host::runtime_globals() = host::RuntimeGlobals{};
