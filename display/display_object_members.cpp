@@ -190,14 +190,10 @@ void register_display_object(Vm& vm) {
   bind::prop<D>(cls, "scale", &D::scale_x, set_scale);
   bind::prop<D>(cls, "width", get_width, [](D& o, const Value& v) { o.set_width(as3::to_number(v)); });
   bind::prop<D>(cls, "height", get_height, [](D& o, const Value& v) { o.set_height(as3::to_number(v)); });
-  auto get_visible = [](D& o) { return o.visible; };
-  auto set_visible = [](D& o, const Value& v) { o.visible = as3::to_boolean(v); };
-  bind::prop<D>(cls, "visible", get_visible, set_visible);
-  bind::prop<D>(cls, "mVisible", get_visible, set_visible);
-  auto get_touchable = [](D& o) { return o.touchable; };
-  auto set_touchable = [](D& o, const Value& v) { o.touchable = as3::to_boolean(v); };
-  bind::prop<D>(cls, "touchable", get_touchable, set_touchable);
-  bind::prop<D>(cls, "mTouchable", get_touchable, set_touchable);
+  bind::field<D>(cls, "visible", &D::visible);
+  bind::field<D>(cls, "mVisible", &D::visible);
+  bind::field<D>(cls, "touchable", &D::touchable);
+  bind::field<D>(cls, "mTouchable", &D::touchable);
   bind::prop<D>(cls, "name", get_name, set_name);
   bind::prop<D>(cls, "mName", get_name, set_name);
   bind::prop<D>(

@@ -26,13 +26,6 @@ const std::string package = "display";
 
 // ---- display.TimelineObject ----
 
-// hasTint: the flag alone; nothing is passed on.
-bool object_has_tint(TimelineObject& o) {
-  return o.hasTint;
-}
-void object_set_has_tint(TimelineObject& o, const Value& v) {
-  o.hasTint = as3::to_boolean(v);
-}
 // cursor: reads this object's own value; writing passes the value to every child, last first, as
 // their script property (nested timeline objects pass it on in turn) and stores nothing here.
 Value object_cursor(TimelineObject& o) {
@@ -109,13 +102,6 @@ void movie_speed_up(Vm&, TimelineMovie& m, Args args) {
 void movie_advance_time(Vm&, TimelineMovie& m, Args args) {
   m.advance_time(as3::number_arg(args, 0, 0));
 }
-// loop.
-bool movie_loop(TimelineMovie& m) {
-  return m.loop;
-}
-void movie_set_loop(TimelineMovie& m, const Value& v) {
-  m.loop = as3::to_boolean(v);
-}
 // currentFrame: writing jumps there, playing on when the movie plays.
 double movie_current_frame(TimelineMovie& m) {
   return m.currentFrame;
@@ -163,7 +149,7 @@ void register_timelines(Vm& vm) {
   bind::field<TimelineObject>(object, "tintRealR", &TimelineObject::tintRealR);
   bind::field<TimelineObject>(object, "tintRealG", &TimelineObject::tintRealG);
   bind::field<TimelineObject>(object, "tintRealB", &TimelineObject::tintRealB);
-  bind::prop<TimelineObject>(object, "hasTint", object_has_tint, object_set_has_tint);
+  bind::field<TimelineObject>(object, "hasTint", &TimelineObject::hasTint);  // the flag alone, not passed on
   bind::prop<TimelineObject>(object, "cursor", object_cursor, object_set_cursor);
   bind::method<TimelineObject>(object, "init", 0, object_init);
   bind::method<TimelineObject>(object, "removeTint", 0, object_remove_tint);
@@ -185,7 +171,7 @@ void register_timelines(Vm& vm) {
   bind::method<TimelineMovie>(movie, "forwardToLabel", 1, movie_forward_to_label);
   bind::method<TimelineMovie>(movie, "speedUp", 3, movie_speed_up);
   bind::method<TimelineMovie>(movie, "advanceTime", 1, movie_advance_time);
-  bind::prop<TimelineMovie>(movie, "loop", movie_loop, movie_set_loop);
+  bind::field<TimelineMovie>(movie, "loop", &TimelineMovie::loop);
   bind::prop<TimelineMovie>(movie, "currentFrame", movie_current_frame, movie_set_current_frame);
   bind::prop<TimelineMovie>(movie, "fps", movie_fps, movie_set_fps);
   bind::getter<TimelineMovie>(movie, "totalFrames", movie_total_frames);

@@ -9,6 +9,7 @@
 //   bind::getter<PointObject>(cls, "length", point_length);            get(PointObject&) or get(Vm&, PointObject&)
 //   bind::prop<SoundTransformObject>(cls, "volume", get, set);         set(T&, const Value&) or set(Vm&, T&, ...)
 //   bind::field<PointObject>(cls, "x", &PointObject::x);               a Number over a double member
+//   bind::field<TimelineMovie>(cls, "loop", &TimelineMovie::loop);     a Boolean over a bool member
 //   bind::static_method(cls, "interpolate", 3, point_interpolate);     body(Vm&, Args)
 //   bind::static_getter(cls, "current", starling_current);             get(Vm&)
 //   bind::static_prop(cls, "volume", get, set);                        get(Vm&), set(Vm&, const Value&)
@@ -200,6 +201,14 @@ NativeClass& field(NativeClass& cls, std::string_view name, double T::*member) {
   return prop<T>(
       cls, name, [member](T& self) { return self.*member; },
       [member](T& self, const Value& value) { self.*member = to_number(value); });
+}
+
+// A Boolean property over a bool member: reads it, stores to_boolean of the new value.
+template <class T>
+NativeClass& field(NativeClass& cls, std::string_view name, bool T::*member) {
+  return prop<T>(
+      cls, name, [member](T& self) { return self.*member; },
+      [member](T& self, const Value& value) { self.*member = to_boolean(value); });
 }
 
 // A static method of the class object; the body gets (Vm&, Args). The receiver is the class object

@@ -24,6 +24,7 @@ struct PointObject : as3::Object {
   const as3::NativeClass* native_class() const override { return &point_class; }
   double x = 0;
   double y = 0;
+  bool shown = false;
   double length() const { return std::sqrt(x * x + y * y); }
 };
 struct NamedPoint : PointObject {
@@ -196,6 +197,34 @@ TEST_F(Bind, FieldStoresNumbers) {
   Value got = call(m->getter, p);
   EXPECT_TRUE(got.is_number());
   EXPECT_EQ(got.as_number(), 2.5);
+}
+
+TEST_F(Bind, BooleanFieldStoresTheTruthOfTheValue) {
+  as3::bind::field<PointObject>(point_class, "shown", &PointObject::shown);
+  const as3::NativeMember* m = point_class.find_member("shown");
+  Value p = point_value();
+  auto* point = static_cast<PointObject*>(p.object_ptr());
+  struct Case {
+    std::vector<Value> args;
+    bool stored;
+  };
+  const Case cases[] = {
+      {{as3::make_string_value("false")}, true},
+      {{as3::make_string_value("")}, false},
+      {{Value::number(NAN)}, false},
+      {{Value::number(-1)}, true},
+      {{point_value()}, true},
+      {{Value::null()}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    point->shown = !c.stored;
+    m->setter(script_test::empty_vm(), p, c.args);
+    EXPECT_EQ(point->shown, c.stored);
+    const Value got = call(m->getter, p);
+    ASSERT_TRUE(got.is_boolean());
+    EXPECT_EQ(got.as_boolean(), c.stored);
+  }
 }
 
 TEST_F(Bind, CreatesMakesTheClassObject) {
