@@ -17,6 +17,7 @@
 #include "display/quad.h"
 #include "host/gfx.h"
 #include "tests/host/gl_context.h"
+#include "tests/host/pixel_check.h"
 
 namespace {
 
@@ -27,22 +28,6 @@ using host::Texture;
 
 constexpr int kW = gl_test::kWindowWidth;
 constexpr int kH = gl_test::kWindowHeight;
-
-struct Rgb {
-  int r, g, b;
-};
-
-// Vertex colours, texels and blending each round to bytes: two units cover the chain.
-::testing::AssertionResult pixel_near(const std::vector<std::uint8_t>& frame, int x, int y, Rgb want,
-                                      int tolerance = 2) {
-  const std::uint8_t* p = &frame[(static_cast<std::size_t>(y) * kW + x) * 4];
-  if (std::abs(p[0] - want.r) <= tolerance && std::abs(p[1] - want.g) <= tolerance &&
-      std::abs(p[2] - want.b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "pixel (" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1]) << " " << int(p[2])
-         << ", expected " << want.r << " " << want.g << " " << want.b;
-}
 
 Pixmap solid_pixmap(int width, int height, std::array<std::uint8_t, 4> rgba) {
   Pixmap p;

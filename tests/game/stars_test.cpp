@@ -17,6 +17,7 @@
 #include "game/stars.h"
 #include "host/gfx.h"
 #include "tests/host/gl_context.h"
+#include "tests/host/pixel_check.h"
 
 namespace {
 
@@ -55,20 +56,8 @@ std::shared_ptr<Stars> one_star(host::Gfx& gfx, const host::Texture* texture, do
   return std::make_shared<Stars>(gfx, bytes_of(vertices), bytes_of(indices), texture, nullptr, base_scale);
 }
 
-struct Rgb {
-  int r, g, b;
-};
 constexpr Rgb kStar{0, 200, 100};
 constexpr Rgb kBackground{51, 102, 153};
-
-::testing::AssertionResult pixel_is(const std::vector<std::uint8_t>& frame, int x, int y, Rgb want) {
-  const std::uint8_t* p = &frame[(static_cast<std::size_t>(y) * kW + x) * 4];
-  if (std::abs(p[0] - want.r) <= 2 && std::abs(p[1] - want.g) <= 2 && std::abs(p[2] - want.b) <= 2)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "pixel (" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1]) << " " << int(p[2])
-         << ", expected " << want.r << " " << want.g << " " << want.b;
-}
 
 class StarsTest : public ::testing::Test {
  protected:
@@ -209,7 +198,7 @@ TEST_F(StarsTest, NonFiniteSpeedsAndScalesNeitherHangNorDraw) {
     stars->set_y(40);
     stars->set_rotation(c.draws ? 0.0 : stars->rotation());
     const auto frame = draw();
-    EXPECT_TRUE(pixel_is(frame, 48, 48, c.draws ? kStar : kBackground));
+    EXPECT_TRUE(pixel_near(frame, 48, 48, c.draws ? kStar : kBackground));
     stage_->remove_child_at(static_cast<std::uint32_t>(stage_->num_children() - 1), false);
   }
 }
@@ -219,9 +208,9 @@ TEST_F(StarsTest, DrawsItsStarAtThePositionAndTurnAroundThePivot) {
   stars->set_x(40);
   stars->set_y(30);
   auto frame = draw();
-  EXPECT_TRUE(pixel_is(frame, 48, 38, kStar));
-  EXPECT_TRUE(pixel_is(frame, 36, 38, kBackground));
-  EXPECT_TRUE(pixel_is(frame, 48, 50, kBackground));
+  EXPECT_TRUE(pixel_near(frame, 48, 38, kStar));
+  EXPECT_TRUE(pixel_near(frame, 36, 38, kBackground));
+  EXPECT_TRUE(pixel_near(frame, 48, 50, kBackground));
 
   // update() moves it to the scaled centre and turns it a quarter turn around the pivot: the star
   // square (0..16, 0..16) from the pivot now spans x -16..0 and y 0..16 from the position.
@@ -230,9 +219,9 @@ TEST_F(StarsTest, DrawsItsStarAtThePositionAndTurnAroundThePivot) {
   Stars::rot_speed = std::numbers::pi / 2;
   stars->update(0, 0, 0, 0, 0);
   frame = draw();
-  EXPECT_TRUE(pixel_is(frame, 72, 68, kStar));
-  EXPECT_TRUE(pixel_is(frame, 88, 68, kBackground));
-  EXPECT_TRUE(pixel_is(frame, 48, 38, kBackground));
+  EXPECT_TRUE(pixel_near(frame, 72, 68, kStar));
+  EXPECT_TRUE(pixel_near(frame, 88, 68, kBackground));
+  EXPECT_TRUE(pixel_near(frame, 48, 38, kBackground));
 }
 
 TEST_F(StarsTest, TimeAdvancesPerDrawnFrameAndSlidesTheStars) {
@@ -253,8 +242,8 @@ TEST_F(StarsTest, TimeAdvancesPerDrawnFrameAndSlidesTheStars) {
     SCOPED_TRACE(s.time);
     const auto frame = draw();
     EXPECT_DOUBLE_EQ(Stars::time, s.time);
-    EXPECT_TRUE(pixel_is(frame, 48, 20 + s.top + 8, kStar));
-    EXPECT_TRUE(pixel_is(frame, 48, 20 + (s.top + 24) % 64, kBackground));
+    EXPECT_TRUE(pixel_near(frame, 48, 20 + s.top + 8, kStar));
+    EXPECT_TRUE(pixel_near(frame, 48, 20 + (s.top + 24) % 64, kBackground));
   }
 }
 
@@ -298,7 +287,7 @@ TEST_F(StarsTest, ReleasedMeshesDrawNothingAndAreNotDeletedAgain) {
   EXPECT_EQ(a->mesh().vertex_buffer, 0u);
   EXPECT_EQ(b->mesh().index_buffer, 0u);
   const auto frame = draw();
-  EXPECT_TRUE(pixel_is(frame, 48, 38, kBackground));
+  EXPECT_TRUE(pixel_near(frame, 48, 38, kBackground));
   a->release_mesh();
 }
 

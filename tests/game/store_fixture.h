@@ -15,6 +15,7 @@
 #include "host/gfx.h"
 #include "host/runtime_globals.h"
 #include "tests/host/gl_context.h"
+#include "tests/host/pixel_check.h"
 #include "tests/support/level_set.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/timeline_code.h"
@@ -52,21 +53,6 @@ class StoreTest : public ::testing::Test {
   std::unique_ptr<host::Gfx> gfx;
   std::unique_ptr<game::AssetStore> store;
 };
-
-struct Rgb {
-  int r, g, b;
-};
-
-inline ::testing::AssertionResult pixel_near(const std::vector<uint8_t>& frame, int x, int y, Rgb want,
-                                             int tolerance = 2) {
-  const uint8_t* p = &frame[(static_cast<std::size_t>(y) * gl_test::kWindowWidth + x) * 4];
-  if (std::abs(p[0] - want.r) <= tolerance && std::abs(p[1] - want.g) <= tolerance &&
-      std::abs(p[2] - want.b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "pixel (" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1]) << " " << int(p[2])
-         << ", expected " << want.r << " " << want.g << " " << want.b;
-}
 
 // A square of two triangles from (0, 0) to (size, size) in one colour.
 inline MeshDesc square_mesh(float size, float r, float g, float b) {
