@@ -18,31 +18,12 @@ as3::NativeClass radodu_native_class;
 
 namespace {
 
-// A static setter's number: to_number of the value, 0 when it is undefined.
-double number_or_zero(const Value& value) {
-  return value.is_undefined() ? 0.0 : as3::to_number(value);
-}
-
-// speed: added to time, times 20, at every render.
-double radodu_speed(Vm&) {
-  return Stars::speed;
-}
-void radodu_set_speed(Vm&, const Value& value) {
-  Stars::speed = number_or_zero(value);
-}
-// rotSpeed: radians added by update and updateRotation.
-double radodu_rot_speed(Vm&) {
-  return Stars::rot_speed;
-}
-void radodu_set_rot_speed(Vm&, const Value& value) {
-  Stars::rot_speed = number_or_zero(value);
-}
-// time: the animation time of the shader.
-double radodu_time(Vm&) {
-  return Stars::time;
-}
-void radodu_set_time(Vm&, const Value& value) {
-  Stars::time = number_or_zero(value);
+// A class-wide Number over one of the star field's statics: reads it; writing stores to_number of
+// the value, 0 when it is undefined.
+void add_static_number(as3::NativeClass& cls, const char* name, double& value) {
+  bind::static_prop(
+      cls, name, [&value](Vm&) { return value; },
+      [&value](Vm&, const Value& v) { value = v.is_undefined() ? 0.0 : as3::to_number(v); });
 }
 // defaultSpeed, defaultRotSpeed: the values reset() restores.
 double radodu_default_speed(Vm&) {
@@ -75,9 +56,9 @@ void radodu_update_rotation(Vm&, Stars& stars, Args) {
 void register_radodu(Vm& vm) {
   as3::NativeClass& cls =
       vm.add_class(radodu_native_class, "display", "Radodu", &display::display_object_native_class, nullptr);
-  bind::static_prop(cls, "speed", radodu_speed, radodu_set_speed);
-  bind::static_prop(cls, "rotSpeed", radodu_rot_speed, radodu_set_rot_speed);
-  bind::static_prop(cls, "time", radodu_time, radodu_set_time);
+  add_static_number(cls, "speed", Stars::speed);
+  add_static_number(cls, "rotSpeed", Stars::rot_speed);
+  add_static_number(cls, "time", Stars::time);
   bind::static_getter(cls, "defaultSpeed", radodu_default_speed);
   bind::static_getter(cls, "defaultRotSpeed", radodu_default_rot_speed);
   bind::field<Stars>(cls, "centerX", &Stars::center_x);
