@@ -14,8 +14,8 @@
 #include "host/audio_engine.h"
 #include "host/starling.h"
 #include "script/vm.h"
+#include "tests/game/booted_runtime.h"
 #include "tests/game/game_levels.h"
-#include "tests/game/runtime_shutdown.h"
 #include "tests/support/haxe_movie.h"
 
 namespace {
@@ -30,10 +30,7 @@ TEST_F(GameClassesHaxeTest, CompiledProgramUsesEveryMember) {
   {
     as3::Vm vm(std::move(abc));
     vm.trace_sink = [&](std::string_view line) { lines.emplace_back(line); };
-    host::BootConfig config;
-    config.width = 400;
-    config.height = 300;
-    std::shared_ptr<host::Starling> runtime = host::boot_runtime(vm, config);
+    std::shared_ptr<host::Starling> runtime = boot_test_runtime(vm);
     try {
       as3::set_property_by_name(vm, vm.get_definition("core.Global"), "main", game::main_object_value());
       as3::Value doc = vm.construct(vm.get_definition("Korvanel1"), {});

@@ -21,8 +21,8 @@
 #include "natives/native_stage.h"
 #include "script/bind.h"
 #include "script/vm.h"
+#include "tests/game/booted_runtime.h"
 #include "tests/game/game_levels.h"
-#include "tests/game/runtime_shutdown.h"
 #include "tests/game/store_fixture.h"
 #include "tests/support/error_of.h"
 
@@ -60,10 +60,7 @@ class GameClassesTest : public StoreTest {
   void boot() {
     vm = std::make_unique<as3::Vm>(as3::AbcFile{});
     vm->trace_sink = [this](std::string_view line) { traced.emplace_back(line); };
-    host::BootConfig config;
-    config.width = 400;
-    config.height = 300;
-    runtime = host::boot_runtime(*vm, config);
+    runtime = boot_test_runtime(*vm);
     as3::NativeClass& global =
         vm->add_class(scene_holder_class, "core", "Global", &as3::object_native_class, {});
     as3::bind::static_prop(

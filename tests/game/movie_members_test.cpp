@@ -18,7 +18,7 @@
 #include "host/starling.h"
 #include "script/bind.h"
 #include "script/vm.h"
-#include "tests/game/runtime_shutdown.h"
+#include "tests/game/booted_runtime.h"
 #include "tests/host/gl_context.h"
 #include "tests/support/haxe_movie.h"
 #include "tests/support/timeline_code.h"
@@ -74,10 +74,7 @@ TEST(TimelineMembers, CompiledProgramDrivesTheTimelineClasses) {
     host::runtime_globals().asset_store = &store;
     as3::Vm vm(std::move(abc));
     vm.trace_sink = [&](std::string_view line) { lines.emplace_back(line); };
-    host::BootConfig config;
-    config.width = 400;
-    config.height = 300;
-    std::shared_ptr<host::Starling> runtime = host::boot_runtime(vm, config);
+    std::shared_ptr<host::Starling> runtime = boot_test_runtime(vm);
     if (!game::timeline_movie_native_class.class_object) game::register_timelines(vm);  // unless the boot did
     as3::NativeClass& fixture =
         vm.add_class(fixture_class, "", "MovieFixture", &as3::object_native_class, {});

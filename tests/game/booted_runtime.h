@@ -1,4 +1,5 @@
-// The end of a booted runtime in the player's order, for the tests that boot one.
+// A runtime booted as the player boots it, and its end in the player's order, for the game tests
+// that run script code on a stage.
 #pragma once
 
 #include <memory>
@@ -6,6 +7,15 @@
 #include "display/container.h"
 #include "host/runtime_globals.h"
 #include "host/starling.h"
+#include "script/vm.h"
+
+// The runtime of the machine with a 400 x 300 stage, every native class registered.
+inline std::shared_ptr<host::Starling> boot_test_runtime(as3::Vm& vm) {
+  host::BootConfig config;
+  config.width = 400;
+  config.height = 300;
+  return host::boot_runtime(vm, config);
+}
 
 // The stage's children disposed, the juggler purged, the runtime object released, then the
 // runtime's shutdown (the game classes' statics with it), while the machine still exists.
