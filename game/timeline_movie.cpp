@@ -203,8 +203,7 @@ void TimelineMovie::dispose() {
   std::shared_ptr<as3::Object> keep = weak_from_this().lock();  // the parent may hold the last share
   ++epoch_;
   if (playing) {
-    playing = false;
-    leave_juggler();
+    stop();
   }
   name.clear();
   if (hasTint) reset_tint();
@@ -291,16 +290,14 @@ void TimelineMovie::run_ops() {
           if (epoch_ != epoch) return;
         }
         if (!loop) {
-          playing = false;
-          leave_juggler();
+          stop();
           read_pos = reader.pos;
           return;
         }
         // A listener that moved the clock keeps the movie on its end op: it runs again next time.
         if (!same_time(time, before)) return;
         if (looped) {
-          playing = false;
-          leave_juggler();
+          stop();
           throw std::runtime_error("timeline loops without an end of frame");
         }
         looped = true;
@@ -327,8 +324,7 @@ void TimelineMovie::run_ops() {
         call_play_sound(store.strings[read_named_sound(reader, false).name]);
         break;
       case 0x21:
-        playing = false;
-        leave_juggler();
+        stop();
         break;
       case 0x22:
         remove_and_dispose();
@@ -458,8 +454,7 @@ void TimelineMovie::seek(const FrameTarget& target) {
         done = at_target(target, currentFrame);
         break;
       case 0x00:
-        playing = false;
-        leave_juggler();
+        stop();
         done = true;
         break;
       case 0x06: {
@@ -501,8 +496,7 @@ void TimelineMovie::goto_and_play(const FrameTarget& target) {
 
 void TimelineMovie::goto_and_stop(const FrameTarget& target) {
   if (playing) {
-    playing = false;
-    leave_juggler();
+    stop();
   }
   seek(target);
 }
@@ -516,17 +510,13 @@ void TimelineMovie::next_frame() {
     // Played for this one frame only; a handler that started the movie meanwhile is overruled, and
     // an error leaves it stopped as well.
     playing = true;
-    auto stop_again = [this] {
-      playing = false;
-      leave_juggler();
-    };
     try {
       run_frame();
     } catch (...) {
-      stop_again();
+      stop();
       throw;
     }
-    stop_again();
+    stop();
   }
   time = current_frame_start();
 }
