@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 
 #include "display/container.h"
@@ -9,6 +10,7 @@
 #include "host/game.h"
 #include "host/gamepad_pointer.h"
 #include "host/gfx.h"
+#include "host/resident_memory.h"
 #include "host/saturating_cast.h"
 #include "host/starling.h"
 #include "natives/flash_events.h"
@@ -21,6 +23,14 @@ namespace {
 
 constexpr double kScriptedStep = 1.0 / 60.0;
 constexpr int kStatisticsFrames = 300;
+
+// The processor time this thread has used, in seconds: the frame's own work, without the time it
+// waited or other threads (a software renderer's) ran.
+double thread_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // Delivers a window input event to the flash stage's listeners; a listener's error is reported.
 void dispatch_on_stage(Game& game, Starling& starling, display::Event& event) {
@@ -97,6 +107,8 @@ void FrameLoop::run() {
   for (;;) {
     if (scripted_ && frame_index_ >= options_.frames) break;
     quit_ = false;
+    // The frame's processor time counts its input events and scripted inputs too.
+    const double cpu0 = options_.stats ? thread_cpu_seconds() : 0.0;
     SDL_Event event;
     while (SDL_PollEvent(&event))
       handle_event(event);
@@ -132,7 +144,8 @@ void FrameLoop::run() {
     if (options_.stats) {
       const std::uint64_t t3 = SDL_GetTicksNS();
       draws_.add(draws);
-      account_statistics(interval, (t1 - t0) / 1e9, (t2 - t1) / 1e9, (t3 - t2) / 1e9);
+      account_statistics(interval, (t1 - t0) / 1e9, (t2 - t1) / 1e9, (t3 - t2) / 1e9,
+                         thread_cpu_seconds() - cpu0);
     }
     previous_start = t0;
     ++frame_index_;
@@ -308,22 +321,24 @@ void FrameLoop::sync_full_screen() {
   window_full_screen_ = wanted;
 }
 
-void FrameLoop::account_statistics(double interval, double update, double render, double swap) {
+void FrameLoop::account_statistics(double interval, double update, double render, double swap, double cpu) {
   interval_.add(interval);
+  cpu_.add(cpu);
   update_.add(update);
   render_.add(render);
   swap_.add(swap);
   if (++stats_frames_ < kStatisticsFrames) return;
   const double n = kStatisticsFrames;
+  const ResidentMemory memory = read_resident_memory();
   std::printf(
-      "stats: fps %.1f  interval %.1f/%.1f  update %.1f/%.1f  render %.1f/%.1f  swap %.1f/%.1f ms  draws "
-      "%.0f/%.0f\n",
+      "stats: fps %.1f  interval %.1f/%.1f  update %.1f/%.1f  render %.1f/%.1f  swap %.1f/%.1f  "
+      "cpu %.2f/%.2f ms  draws %.0f/%.0f  rss %ld/%ld KB\n",
       n / interval_.sum, interval_.sum * 1000 / n, interval_.max * 1000, update_.sum * 1000 / n,
       update_.max * 1000, render_.sum * 1000 / n, render_.max * 1000, swap_.sum * 1000 / n, swap_.max * 1000,
-      draws_.sum / n, draws_.max);
+      cpu_.sum * 1000 / n, cpu_.max * 1000, draws_.sum / n, draws_.max, memory.current_kb, memory.peak_kb);
   std::fflush(stdout);
   stats_frames_ = 0;
-  interval_ = update_ = render_ = swap_ = draws_ = Measure{};
+  interval_ = update_ = render_ = swap_ = cpu_ = draws_ = Measure{};
 }
 
 }  // namespace host

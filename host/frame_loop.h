@@ -39,7 +39,7 @@ class FrameLoop {
   void sync_full_screen();
   void toggle_menu();
   void draw_cursor();
-  void account_statistics(double interval, double update, double render, double swap);
+  void account_statistics(double interval, double update, double render, double swap, double cpu);
 
   const Options& options_;
   Game& game_;
@@ -70,7 +70,7 @@ class FrameLoop {
     }
   };
   int stats_frames_ = 0;
-  Measure interval_, update_, render_, swap_, draws_;
+  Measure interval_, update_, render_, swap_, cpu_, draws_;
 };
 
 }  // namespace host

@@ -26,6 +26,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "script/activation_cycles.h"
 #include "script/array.h"
 #include "script/error.h"
 #include "script/error_messages.h"
@@ -661,6 +662,7 @@ Value Frame::newactivation() {
   auto object = std::make_shared<Object>();
   object->script_class = record;
   vm_.init_slots(*object, record->instance_slots);
+  note_activation(vm_, object);
   return make_object_value(std::move(object));
 }
 
@@ -1377,6 +1379,14 @@ Value Vm::interpret(const Function& callee, const Value& receiver, std::span<con
 }
 
 Value Vm::interpret_method(int method_index, ScriptClass* owner, const ScopeChain& scope_chain,
+                           const Value& receiver, std::span<const Value> args) {
+  Value result = run_method_frame(method_index, owner, scope_chain, receiver, args);
+  // The outermost call has returned: no frame holds an activation any more.
+  if (call_depth == 0) collect_activation_cycles_when_due(*this);
+  return result;
+}
+
+Value Vm::run_method_frame(int method_index, ScriptClass* owner, const ScopeChain& scope_chain,
                            const Value& receiver, std::span<const Value> args) {
   if (method_index < 0 || static_cast<std::size_t>(method_index) >= abc.methods.size()) {
     raise<ErrorKind::BadMethodIndex>(method_index);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "script/activation_cycles.h"
 #include "script/builtins.h"
 #include "script/class_object.h"
 #include "script/function.h"
@@ -106,6 +107,11 @@ Vm::~Vm() {
     std::unique_ptr<DynamicProperties> properties = std::move(class_object->dynamic_properties);
     Value element_default = std::move(class_object->element_default);
   }
+
+  // Closures kept in their own activations, some of them held by what was released above; the
+  // activations' records are still there.
+  collect_activation_cycles(*this);
+  noted_activations.clear();
 
   vector_classes.clear();
   activation_classes.clear();

@@ -147,6 +147,9 @@ class Vm {
   // the captured chain are what a frame uses of its callee.
   Value interpret_method(int method_index, ScriptClass* owner, const ScopeChain& scope_chain,
                          const Value& receiver, std::span<const Value> args);
+  // One frame of interpret_method, which also checks for closure cycles after the outermost call.
+  Value run_method_frame(int method_index, ScriptClass* owner, const ScopeChain& scope_chain,
+                         const Value& receiver, std::span<const Value> args);
 
   // ---- Fields ----
   // One line per call, without a line end: trace/log output and the "[vm]" notes.
@@ -168,6 +171,10 @@ class Vm {
   // outlive the machine; what scripts stored on these objects is released with the machine.
   std::vector<std::shared_ptr<ClassObject>> native_class_objects;
   int call_depth = 0;
+  // Every activation made since the last cycle check, weakly, and how many of them outlived that
+  // check (script/activation_cycles.h).
+  std::vector<std::weak_ptr<Object>> noted_activations;
+  std::size_t activations_after_check = 0;
   // Values held by the frames of the running calls (registers, operand and scope stacks), against
   // the budget kMaxFrameValues (interpreter.h).
   std::size_t frame_values = 0;
