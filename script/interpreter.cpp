@@ -451,6 +451,17 @@ class Frame {
     }
     return nullptr;
   }
+  // The value getlex reads for the multiname with that index when the machine already knows it: a
+  // frame without scopes of its own whose captured chain was searched before and declares no such
+  // name reads the global definition, whose value is cached (get_lexical's first answer); null
+  // otherwise.
+  HOT const Value* cached_global(std::uint32_t multiname_index) const {
+    if (scope_.size() != 0 || !scope_chain_) return nullptr;
+    const LookupCache::GlobalAnswer* answer = vm_.lookup_cache.global_answer(multiname_index);
+    if (!answer || answer->passed_chain != scope_chain_ || !answer->found || !answer->has_value)
+      return nullptr;
+    return &answer->value;
+  }
   // The element that getproperty reads when an Array or a vector is indexed by a Number naming one
   // of its elements, or null; every other case takes the general path, which gives the same
   // element here.
@@ -1199,7 +1210,12 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     DISPATCH();
   }
   L_GetLex : {
-    const AbcMultiname& mn = multiname(U30());
+    const std::uint32_t index = U30();
+    const AbcMultiname& mn = multiname(index);
+    if (const Value* global = cached_global(index)) {
+      PUSH(*global);
+      DISPATCH();
+    }
     PUSH(get_lexical(vm_, scope_.view(), scope_chain_, mn));
     DISPATCH();
   }
