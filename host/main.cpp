@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <exception>
 
+#include "host/memory_policy.h"
 #include "host/options.h"
 #include "host/run.h"
 
 int main(int argc, char** argv) {
+  host::keep_freed_memory();
   try {
     host::Options options;
     host::set_default_directories(host::process_environment(), options);

@@ -97,8 +97,7 @@ ScopeChain capture_scope_chain(const ScopeChain& captured, std::span<const Value
   return chain;
 }
 
-const ScopeChain& Vm::class_scope_chain(const ScriptClass* record) {
-  if (record->methods_scope_chain) return record->methods_scope_chain;
+const ScopeChain& Vm::make_class_scope_chain(const ScriptClass* record) {
   auto chain = std::make_shared<std::vector<Value>>();
   if (record->scope) *chain = *record->scope;
   chain->push_back(record->class_object ? make_object_value(record->class_object) : Value::null());

@@ -389,19 +389,31 @@ class Frame {
     return pool[index];
   }
 
-  // The loop's operand readers over its own copies of the code, its length and the registers, so
-  // that those stay in registers of the loop; only the cold paths reach the frame.
-  HOT std::uint32_t u30_at(const std::uint8_t* code, std::uint32_t length, std::uint32_t& pc) const {
-    if (pc < length && code[pc] < 0x80) [[likely]]
-      return code[pc++];
-    const std::uint64_t read = read_long_u30(pc);
-    pc = static_cast<std::uint32_t>(read >> 32);
+  // The loop's operand readers over its own instruction pointer and end of the code, so that those
+  // stay in registers of the loop; only the cold paths reach the frame.
+  HOT std::uint32_t u30_at(const std::uint8_t*& ip, const std::uint8_t* end) const {
+    if (ip < end && *ip < 0x80) [[likely]]
+      return *ip++;
+    const std::uint64_t read = read_long_u30(static_cast<std::uint32_t>(ip - code_));
+    ip = code_ + (read >> 32);
     return static_cast<std::uint32_t>(read);
   }
-  HOT std::uint8_t u8_at(const std::uint8_t* code, std::uint32_t length, std::uint32_t& pc) const {
-    if (pc >= length) [[unlikely]]
+  HOT std::uint8_t u8_at(const std::uint8_t*& ip, const std::uint8_t* end) const {
+    if (ip >= end) [[unlikely]]
       malformed<ErrorKind::CodeEndsInsideInstruction>();
-    return code[pc++];
+    return *ip++;
+  }
+  HOT std::int32_t s24_at(const std::uint8_t*& ip, const std::uint8_t* end) const {
+    if (end - ip < 3) [[unlikely]]
+      malformed<ErrorKind::CodeEndsInsideInstruction>();
+    const std::uint32_t raw = ip[0] | ip[1] << 8 | static_cast<std::uint32_t>(ip[2]) << 16;
+    ip += 3;
+    return static_cast<std::int32_t>(raw << 8) >> 8;
+  }
+  // The instruction pointer for the offset `target`: the end of the code for every offset at or
+  // past it (the end, or a branch outside the code, which as an unsigned offset lies past it).
+  HOT const std::uint8_t* code_at(std::uint32_t target) const {
+    return code_ + (target < code_length_ ? target : code_length_);
   }
   HOT Value& reg_in(Value* regs, std::uint32_t count, std::uint32_t index) const {
     if (index >= count) [[unlikely]]
@@ -439,6 +451,17 @@ class Frame {
       return vm_.lookup_cache.find_trait(class_object->record->static_traits, mn.name_id, mn.namespaces);
     }
     return nullptr;
+  }
+  // The value getlex reads for the multiname with that index when the machine already knows it: a
+  // frame without scopes of its own whose captured chain was searched before and declares no such
+  // name reads the global definition, whose value is cached (get_lexical's first answer); null
+  // otherwise.
+  HOT const Value* cached_global(std::uint32_t multiname_index) const {
+    if (scope_.size() != 0 || !scope_chain_) return nullptr;
+    const LookupCache::GlobalAnswer* answer = vm_.lookup_cache.global_answer(multiname_index);
+    if (!answer || answer->passed_chain != scope_chain_ || !answer->found || !answer->has_value)
+      return nullptr;
+    return &answer->value;
   }
   // The element that getproperty reads when an Array or a vector is indexed by a Number naming one
   // of its elements, or null; every other case takes the general path, which gives the same
@@ -693,23 +716,24 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   static const DispatchTable table({KORVANEL_OPCODES(KORVANEL_DISPATCH_ENTRY)}, &&L_unsupported);
 #undef KORVANEL_DISPATCH_ENTRY
 
-  const std::uint8_t* const code = code_;
-  const std::uint32_t length = code_length_;
+  // The instruction pointer walks the code; the offsets the format counts in (pc) are ip - code_.
+  const std::uint8_t* ip = code_;
+  const std::uint8_t* const end = code_ + code_length_;
   Value* const regs = regs_;
   const std::uint32_t nregs = reg_count_;
-  std::uint32_t pc = 0;
   Value* sb = stack_.base;  // the operand stack: values in [sb, sp), raw slots in [sp, se)
   Value* sp = sb;
   Value* se = stack_.end;
 
-  // Ends the call when pc has left the code (the end, or a branch outside it), else dispatches. A
-  // computed goto runs no destructors, so no handler keeps a local that owns something (clang
-  // refuses them): results go straight into their stack slots, longer bodies are functions.
-#define DISPATCH()                 \
-  do {                             \
-    if (pc >= length) [[unlikely]] \
-      goto L_end;                  \
-    goto* table.at[code[pc++]];    \
+  // Ends the call when ip has reached the end of the code (by running off it, or by a branch
+  // outside it), else dispatches. A computed goto runs no destructors, so no handler keeps a local
+  // that owns something (clang refuses them): results go straight into their stack slots, longer
+  // bodies are functions.
+#define DISPATCH()              \
+  do {                          \
+    if (ip >= end) [[unlikely]] \
+      goto L_end;               \
+    goto* table.at[*ip++];      \
   } while (0)
 #define DEPTH() static_cast<std::uint32_t>(sp - sb)
   // Compared in bytes: the depth in values would take a division by the size of a Value.
@@ -736,18 +760,17 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     for (std::uint32_t i_ = 0; i_ < (n); ++i_) \
       release(*--sp);                          \
   } while (0)
-#define U30() u30_at(code, length, pc)
-#define U8() u8_at(code, length, pc)
+#define U30() u30_at(ip, end)
+#define U8() u8_at(ip, end)
 #define REG(i) reg_in(regs, nregs, i)
   // A branch: the s24 offset counts from the next instruction; backward branches spend budget.
-#define BRANCH_IF(taken)                          \
-  do {                                            \
-    const std::int32_t offset_ = read_s24_at(pc); \
-    pc += 3;                                      \
-    if (taken) {                                  \
-      if (offset_ < 0) spend_budget();            \
-      pc += static_cast<std::uint32_t>(offset_);  \
-    }                                             \
+#define BRANCH_IF(taken)                                                                          \
+  do {                                                                                            \
+    const std::int32_t offset_ = s24_at(ip, end);                                                 \
+    if (taken) {                                                                                  \
+      if (offset_ < 0) spend_budget();                                                            \
+      ip = code_at(static_cast<std::uint32_t>(ip - code_) + static_cast<std::uint32_t>(offset_)); \
+    }                                                                                             \
   } while (0)
 
   try {
@@ -957,7 +980,8 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
 #undef TWO_OPERAND_BRANCH
   L_LookupSwitch : {
     NEED(1);
-    pc = lookupswitch(pc - 1, pc, sp[-1]);
+    const auto pc = static_cast<std::uint32_t>(ip - code_);
+    ip = code_at(lookupswitch(pc - 1, pc, sp[-1]));
     release(*--sp);
     DISPATCH();
   }
@@ -1169,7 +1193,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   }
   L_FindPropStrict:
   L_FindProperty : {
-    const bool strict = code[pc - 1] == op::kFindPropStrict;
+    const bool strict = ip[-1] == op::kFindPropStrict;
     const AbcMultiname& mn = multiname(U30());
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts);
@@ -1188,7 +1212,12 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     DISPATCH();
   }
   L_GetLex : {
-    const AbcMultiname& mn = multiname(U30());
+    const std::uint32_t index = U30();
+    const AbcMultiname& mn = multiname(index);
+    if (const Value* global = cached_global(index)) {
+      PUSH(*global);
+      DISPATCH();
+    }
     PUSH(get_lexical(vm_, scope_.view(), scope_chain_, mn));
     DISPATCH();
   }
@@ -1234,7 +1263,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   L_CallPropLex:
   L_CallSuperVoid:
   L_CallPropVoid : {
-    const std::uint8_t call = code[pc - 1];
+    const std::uint8_t call = ip[-1];
     const bool named = call != op::kCall && call != op::kConstruct && call != op::kConstructSuper;
     const AbcMultiname* mn = named ? &multiname(U30()) : nullptr;
     const std::uint32_t argc = U30();
@@ -1294,7 +1323,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   L_HasNext:
   L_NextName:
   L_NextValue : {
-    const std::uint8_t opcode = code[pc - 1];
+    const std::uint8_t opcode = ip[-1];
     NEED(2);
     const Object* object = sp[-2].object_ptr();
     const std::uint32_t cursor = uint32_of(sp[-1]);
@@ -1322,7 +1351,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   L_InstanceOf:
   L_IsTypeLate:
   L_AsTypeLate : {
-    const std::uint8_t opcode = code[pc - 1];
+    const std::uint8_t opcode = ip[-1];
     NEED(2);
     const bool is = vm_.is_type(sp[-2], sp[-1]);
     release(*--sp);
@@ -1335,7 +1364,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   }
   L_IsType:
   L_AsType : {
-    const std::uint8_t opcode = code[pc - 1];
+    const std::uint8_t opcode = ip[-1];
     const AbcMultiname& mn = multiname(U30());
     NEED(1);
     const bool is = is_type_named(sp[-1], mn);
@@ -1348,7 +1377,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   }
 
   L_unsupported:
-    unsupported(code[pc - 1]);
+    unsupported(ip[-1]);
 
   L_end:
     while (sp > sb)

@@ -13,11 +13,6 @@ namespace as3 {
 
 namespace detail {
 
-Value run_declared(Vm& vm, int method_index, ScriptClass* declaring, const Value& receiver,
-                   std::span<const Value> args) {
-  return vm.interpret_method(method_index, declaring, vm.class_scope_chain(declaring), receiver, args);
-}
-
 Value bound_native_method(const NativeMember& member, const Value& receiver) {
   std::shared_ptr<Function> f = make_native_function(member.method, member.arity);
   f->bound = true;

@@ -90,8 +90,10 @@ Value call_named(Vm& vm, const Value& receiver, const Access& access, std::span<
                  bool receiver_undefined);
 
 // Runs a declared method (or getter, setter) of declaring class D on the receiver.
-Value run_declared(Vm& vm, int method_index, ScriptClass* declaring, const Value& receiver,
-                   std::span<const Value> args);
+inline Value run_declared(Vm& vm, int method_index, ScriptClass* declaring, const Value& receiver,
+                          std::span<const Value> args) {
+  return vm.interpret_method(method_index, declaring, vm.class_scope_chain(declaring), receiver, args);
+}
 // The object as a class object, or null.
 inline ClassObject* as_class_object(Object* object) {
   // ClassObject has no subclasses: an exact type test is enough and cheaper than a cast. Its type

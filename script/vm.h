@@ -111,7 +111,9 @@ class Vm {
   ScriptClass* activation_class(int body_index);
   // The chain every method of the class runs with: the class's captured scope, then its class object.
   // Made once per record and kept in it for the machine's life.
-  const ScopeChain& class_scope_chain(const ScriptClass* record);
+  const ScopeChain& class_scope_chain(const ScriptClass* record) {
+    return record->methods_scope_chain ? record->methods_scope_chain : make_class_scope_chain(record);
+  }
   // Runs the class's instance initialiser on the receiver.
   void run_instance_init(const ScriptClass* record, const Value& receiver, std::span<const Value> args);
   // constructsuper from a method of `owner`: the base record's initialiser, else the native base's
@@ -200,6 +202,8 @@ class Vm {
  private:
   // The constructor's work: tables from the file, then the built-in classes.
   void init();
+  // class_scope_chain's first use for the record: makes the chain and keeps it there.
+  const ScopeChain& make_class_scope_chain(const ScriptClass* record);
 };
 
 // The machine that natives reach outside any script call; null while none exists.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "display/container.h"
+#include "host/memory_policy.h"
 #include "host/starling.h"
 #include "script/vm.h"
 
@@ -79,6 +80,7 @@ int run(const char* path, const char* class_name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::keep_freed_memory();  // as the player does
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: abc-run FILE [CLASS]\n");
     return 2;
