@@ -14,7 +14,7 @@ import starling.events.TouchEvent;
 // The demo game, also the player's end-to-end test game. A scene of 320 x 240 units, scaled to the
 // stage: a night sky with the star field, a sun sliding to and fro, a bouncing ball, a meadow with a
 // windmill and flowers from the level files, and three buttons. Pressing a button lights it, plays a
-// click and adds a pip to the row of pips, which the game saves; the orange button scatters sparks,
+// click and adds a pip to the row of pips (up to 100), which the game saves; the orange button scatters sparks,
 // the teal one loads or unloads the Bonus level, the violet one restarts the windmill. A click on
 // the sky leaves a spark that rises and fades.
 @:keep @:native("Korvanel1") class Game extends Sprite {
@@ -163,7 +163,10 @@ import starling.events.TouchEvent;
     if (frames < 600) log("the sun turns at frame " + frames);
   }
 
+  // The row holds five lines of twenty pips; clicks beyond those are counted and saved, not drawn,
+  // so a long session does not keep adding display objects.
   function addPip():Void {
+    if (pips.numChildren >= 100) return;
     var pip = new Quad(6, 6, 0xFFEB3B);
     pip.x = (pips.numChildren % 20) * 8;
     pip.y = Std.int(pips.numChildren / 20) * 8;
