@@ -40,6 +40,14 @@ namespace as3 {
 
 std::uint64_t interpreter_budget = 0;
 
+void spend_budget_units(std::uint64_t units) {
+  if (units >= interpreter_budget) {
+    interpreter_budget = 1;
+    raise<ErrorKind::ExecutionLimit>();
+  }
+  interpreter_budget -= units;
+}
+
 namespace {
 
 // The small helpers of the dispatch loop: inlined even into the long loop function.

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "script/interpreter.h"
 #include "script/object.h"
 #include "script/string_limit.h"
 
@@ -48,6 +49,7 @@ Value add_values(Value&& a, Value&& b) {
     } else {
       append_checked(text, to_string(pb));
     }
+    spend_budget_on_bytes(text.size());
     return make_string_value_from_string(std::move(text));
   }
   return Value::number(to_number(pa) + to_number(pb));

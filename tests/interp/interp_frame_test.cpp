@@ -384,5 +384,35 @@ TEST(InterpFrame, ExecutionBudgetEndsEndlessLoops) {
   EXPECT_EQ(message, "Error: execution limit reached");
 }
 
+// A loop of 300 turns, each appending one character to a String that starts at the given length:
+// the turns alone stay within a budget of 1000, and the copying of a long text spends the rest.
+TEST(InterpFrame, ExecutionBudgetCountsTheTextConcatenationsWrite) {
+  struct Case {
+    size_t length;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {10, "number 300"},
+      {10 * as3::kBudgetUnitBytes, "Error: execution limit reached"},
+  };
+  for (const Case& c : cases) {
+    Program p;
+    const uint32_t start = p.a.str(std::string(c.length, 'x'));
+    const uint32_t more = p.a.str("y");
+    AbcCode code;
+    AbcLabel turn = code.new_label(), test = code.new_label();
+    code.pushstring(start).setlocal(1).pushbyte(0).setlocal(2).jump(test);
+    code.bind(turn).getlocal(1).pushstring(more).add().setlocal(1).inclocal_i(2);
+    code.bind(test).getlocal(2).pushshort(300).iflt(turn);
+    code.getlocal(2).returnvalue();
+    const uint32_t m = p.method(code);
+    std::string result;
+    as3::interpreter_budget = 1000;
+    const std::string error = error_of([&] { result = describe(p.call(m)); });
+    as3::interpreter_budget = 0;
+    EXPECT_EQ(error == "no error" ? result : error, c.expected) << c.length;
+  }
+}
+
 }  // namespace
 }  // namespace interp_test
