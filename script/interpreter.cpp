@@ -446,17 +446,18 @@ class Frame {
   [[gnu::noinline]] StackSlots grow_stack(Value* base, Value* top);
 
   // ---- Declared members, found directly (the general operations find the same) ----
-  // The trait that a multiname without runtime parts names on a script instance or on the class
-  // object of a script class; null for every other receiver and name.
-  HOT const TraitEntry* declared_trait(const Value& receiver, const AbcMultiname& mn) const {
+  // The trait that the multiname with that index (mn), without runtime parts, names on a script
+  // instance or on the class object of a script class; null for every other receiver and name.
+  HOT const TraitEntry* declared_trait(const Value& receiver, std::uint32_t index,
+                                       const AbcMultiname& mn) const {
     Object* object = receiver.object_ptr();
     if (!object || mn.runtime_name || mn.name_id == kNoNameId) return nullptr;
     if (const ScriptClass* record = object->script_class) {
-      return vm_.lookup_cache.find_trait(record->instance_traits, mn.name_id, mn.namespaces);
+      return vm_.lookup_cache.find_trait(record->instance_traits, index, mn, vm_.abc.multinames);
     }
     if (const ClassObject* class_object = detail::as_class_object(object);
         class_object && class_object->record) {
-      return vm_.lookup_cache.find_trait(class_object->record->static_traits, mn.name_id, mn.namespaces);
+      return vm_.lookup_cache.find_trait(class_object->record->static_traits, index, mn, vm_.abc.multinames);
     }
     return nullptr;
   }
@@ -486,8 +487,8 @@ class Frame {
     return static_cast<double>(index) == d ? &array.elements[index] : nullptr;
   }
   // The declared slot that getproperty would read, or null.
-  HOT Value* declared_slot(const Value& receiver, const AbcMultiname& mn) const {
-    const TraitEntry* entry = declared_trait(receiver, mn);
+  HOT Value* declared_slot(const Value& receiver, std::uint32_t index, const AbcMultiname& mn) const {
+    const TraitEntry* entry = declared_trait(receiver, index, mn);
     if (!entry || entry->kind != TraitEntry::Slot) return nullptr;
     std::vector<Value>& slots = receiver.object_ptr()->slots;
     if (entry->slot_index < 0 || static_cast<std::size_t>(entry->slot_index) >= slots.size()) return nullptr;
@@ -496,8 +497,8 @@ class Frame {
 
   // ---- Instruction bodies too long for the loop; each takes and returns the stack top ----
   Value& slot_of(const Value& object_value, std::uint32_t slot_id);
-  Value* call_instruction(std::uint8_t opcode, const AbcMultiname* mn, std::uint32_t argc, Value* base,
-                          Value* top);
+  Value* call_instruction(std::uint8_t opcode, std::uint32_t mn_index, const AbcMultiname* mn,
+                          std::uint32_t argc, Value* base, Value* top);
   bool hasnext2(std::uint32_t object_reg, std::uint32_t cursor_reg);
   std::uint32_t lookupswitch(std::uint32_t at, std::uint32_t pc, const Value& index);
   Value* newobject(std::uint32_t count, Value* top);
@@ -552,8 +553,8 @@ Value& Frame::slot_of(const Value& object_value, std::uint32_t slot_id) {
 // call, construct, constructsuper and the instructions that call or construct a property: the
 // arguments stay where they lie on the stack and are passed in place, then released. The result,
 // if any, takes the place of the deepest value the instruction consumed.
-Value* Frame::call_instruction(std::uint8_t opcode, const AbcMultiname* mn, std::uint32_t argc, Value* base,
-                               Value* top) {
+Value* Frame::call_instruction(std::uint8_t opcode, std::uint32_t mn_index, const AbcMultiname* mn,
+                               std::uint32_t argc, Value* base, Value* top) {
   const std::uint32_t parts = mn ? runtime_parts(*mn) : 0;
   const std::uint32_t below = opcode == op::kCall ? 2 : 1;  // call has the function under the receiver
   const std::uint64_t count = std::uint64_t{argc} + parts + below;
@@ -575,7 +576,8 @@ Value* Frame::call_instruction(std::uint8_t opcode, const AbcMultiname* mn, std:
     case op::kCallProperty:
     case op::kCallPropLex:
     case op::kCallPropVoid:
-      if (const TraitEntry* entry = declared_trait(target, *mn); entry && entry->kind == TraitEntry::Method) {
+      if (const TraitEntry* entry = declared_trait(target, mn_index, *mn);
+          entry && entry->kind == TraitEntry::Method) {
         put(result, detail::run_declared(vm_, entry->method_index, entry->method_class, target, args));
         break;
       }
@@ -1151,7 +1153,8 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
 
     // ---- Properties and scope lookup ----
   L_GetProperty : {
-    const AbcMultiname& mn = multiname(U30());
+    const std::uint32_t mn_index = U30();
+    const AbcMultiname& mn = multiname(mn_index);
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts + 1);
     Value* const object = sp - parts - 1;
@@ -1160,7 +1163,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
       DROP(parts);
       DISPATCH();
     }
-    if (Value* slot = declared_slot(*object, mn)) {
+    if (Value* slot = declared_slot(*object, mn_index, mn)) {
       put(*object, Value(*slot));
       DISPATCH();
     }
@@ -1170,11 +1173,13 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   }
   L_SetProperty:
   L_InitProperty : {
-    const AbcMultiname& mn = multiname(U30());
+    const std::uint32_t mn_index = U30();
+    const AbcMultiname& mn = multiname(mn_index);
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts + 2);
     Value* const object = sp - parts - 2;
-    if (const TraitEntry* entry = declared_trait(*object, mn); entry && entry->kind == TraitEntry::Slot) {
+    if (const TraitEntry* entry = declared_trait(*object, mn_index, mn);
+        entry && entry->kind == TraitEntry::Slot) {
       Value& slot = detail::slot_at(*object->object_ptr(), entry->slot_index);
       const auto type = static_cast<std::uint32_t>(entry->slot_type);
       if (coerce_keeps(vm_, sp[-1], type)) {
@@ -1202,12 +1207,13 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   L_FindPropStrict:
   L_FindProperty : {
     const bool strict = ip[-1] == op::kFindPropStrict;
-    const AbcMultiname& mn = multiname(U30());
+    const std::uint32_t mn_index = U30();
+    const AbcMultiname& mn = multiname(mn_index);
     const std::uint32_t parts = runtime_parts(mn);
     NEED(parts);
     if (parts == 0) {
       // The innermost scope declaring the name is the answer of the full search as well.
-      if (scope_.size() > 0 && declared_trait(scope_[scope_.size() - 1], mn)) {
+      if (scope_.size() > 0 && declared_trait(scope_[scope_.size() - 1], mn_index, mn)) {
         PUSH(scope_[scope_.size() - 1]);
         DISPATCH();
       }
@@ -1273,9 +1279,10 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   L_CallPropVoid : {
     const std::uint8_t call = ip[-1];
     const bool named = call != op::kCall && call != op::kConstruct && call != op::kConstructSuper;
-    const AbcMultiname* mn = named ? &multiname(U30()) : nullptr;
+    const std::uint32_t mn_index = named ? U30() : 0;
+    const AbcMultiname* mn = named ? &multiname(mn_index) : nullptr;
     const std::uint32_t argc = U30();
-    sp = call_instruction(call, mn, argc, sb, sp);
+    sp = call_instruction(call, mn_index, mn, argc, sb, sp);
     DISPATCH();
   }
 

@@ -37,6 +37,18 @@ class LookupCache {
     }
     return slot.entry;
   }
+  // find_trait for the file's multiname with that index (mn, one of the file's multinames),
+  // answered first from the entry kept for that index: a multiname's name and namespace set never
+  // change, so the entry holds while its table is the one asked about. Another table replaces it.
+  [[gnu::always_inline]] const TraitEntry* find_trait(const TraitTable& table, std::uint32_t multiname_index,
+                                                      const AbcMultiname& mn,
+                                                      const std::vector<AbcMultiname>& multinames) {
+    if (multiname_index < by_multiname_.size()) {
+      const MultinameSlot& slot = by_multiname_[multiname_index];
+      if (slot.table == &table) return slot.entry;
+    }
+    return find_and_keep_trait(table, multiname_index, mn, multinames);
+  }
 
   // The native member lookup `find` (a NativeClass::find_member or find_static_member) of a name id
   // through the cache. Native members are registered with their classes, but the key also holds the
@@ -105,6 +117,22 @@ class LookupCache {
     std::uint32_t name_id = 0;
     const TraitEntry* entry = nullptr;
   };
+  [[gnu::noinline]] const TraitEntry* find_and_keep_trait(const TraitTable& table,
+                                                          std::uint32_t multiname_index,
+                                                          const AbcMultiname& mn,
+                                                          const std::vector<AbcMultiname>& multinames) {
+    const TraitEntry* entry = find_trait(table, mn.name_id, mn.namespaces);
+    if (multiname_index < multinames.size()) {
+      if (by_multiname_.size() < multinames.size()) by_multiname_.resize(multinames.size());
+      by_multiname_[multiname_index] = {&table, entry};
+    }
+    return entry;
+  }
+
+  struct MultinameSlot {
+    const TraitTable* table = nullptr;
+    const TraitEntry* entry = nullptr;
+  };
   struct MemberSlot {
     const NativeClass* native = nullptr;
     std::uint32_t name_id = 0;
@@ -116,7 +144,8 @@ class LookupCache {
 
   std::array<TraitSlot, 1024> traits_{};
   std::array<MemberSlot, 256> members_{};
-  std::vector<GlobalAnswer> globals_;  // by multiname index
+  std::vector<MultinameSlot> by_multiname_;  // by multiname index
+  std::vector<GlobalAnswer> globals_;        // by multiname index
   std::uint32_t generation_ = 1;
   AbcMultiname any_public_;
 };

@@ -354,6 +354,38 @@ TEST(InterpClasses, SlotWritesBySetPropertyCoerceAndBySetSlotDoNot) {
   EXPECT_EQ(describe(list->elements[1]), "string 13");
 }
 
+// One instruction meeting receivers of different classes finds each receiver's own member: what
+// an instruction found for one class must not answer for the next.
+TEST(InterpClasses, OneInstructionOnReceiversOfDifferentClasses) {
+  ClassProgram t;
+  AbcCode reads;  // reads: o.x + ":" + o.describe(), then sets o.x = "12" and reads it back
+  reads.getlocal_1().getproperty(t.x).pushstring(t.p.a.str(":")).add();
+  reads.getlocal_1().callproperty(t.describe_name, 0).add().pushstring(t.p.a.str(":")).add();
+  reads.getlocal_1()
+      .pushstring(t.p.a.str("12"))
+      .setproperty(t.x)
+      .getlocal_1()
+      .getproperty(t.x)
+      .typeof_()
+      .add();
+  reads.returnvalue();
+  const uint32_t m_reads = t.p.method(reads, {.params = {0}});
+  AbcCode make;
+  make.getlex(t.A).pushbyte(5).construct(1);
+  make.getlex(t.B).pushbyte(4).construct(1);
+  make.newarray(2).returnvalue();
+  const uint32_t m_make = t.p.method(make);
+  as3::Value made = t.p.call(m_make);
+  auto* receivers = made.object_as<as3::Array>();
+  ASSERT_NE(receivers, nullptr);
+  const as3::Value a = receivers->elements[0];
+  const as3::Value b = receivers->elements[1];
+  EXPECT_EQ(describe(t.p.call(m_reads, {a})), "string 5:A5:number");
+  EXPECT_EQ(describe(t.p.call(m_reads, {b})), "string 5:B:A5:number");
+  EXPECT_EQ(describe(t.p.call(m_reads, {a})), "string 12:A12:number");
+  EXPECT_EQ(describe(t.p.call(m_reads, {b})), "string 12:B:A12:number");
+}
+
 TEST(InterpClasses, SuperAccessThatFindsNothing) {
   ClassProgram t;
   AbcCode set;  // A's base is Object, which has no x
