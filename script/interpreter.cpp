@@ -178,7 +178,7 @@ HOT double binary(const Value& a, const Value& b) {
     case op::kSubtract: return number_of(a) - number_of(b);
     case op::kMultiply: return number_of(a) * number_of(b);
     case op::kDivide: return number_of(a) / number_of(b);
-    case op::kModulo: return std::fmod(number_of(a), number_of(b));
+    case op::kModulo: return modulo(number_of(a), number_of(b));
     case op::kLShift: return shift_left(int32_of(a), uint32_of(b));
     case op::kRShift: return shift_right(int32_of(a), uint32_of(b));
     case op::kURShift: return shift_right_unsigned(uint32_of(a), uint32_of(b));
@@ -714,8 +714,14 @@ struct DispatchTable {
 };
 
 // GCC compiles the loop better without global common subexpression elimination, which hoists
-// values out of the handlers into registers that the long function then spills.
-#if defined(__GNUC__) && !defined(__clang__)
+// values out of the handlers into registers that the long function then spills. On x86-64 its
+// default register allocator also keeps the instruction pointer in memory across this long
+// function, so every dispatch stores it and the next handler loads it back; the priority allocator
+// keeps it in a register. ARM, with more registers, keeps it there already, and the priority
+// allocator would spill the end of the code instead.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define KORVANEL_DISPATCH_LOOP [[gnu::optimize("no-gcse", "ira-algorithm=priority")]]
+#elif defined(__GNUC__) && !defined(__clang__)
 #define KORVANEL_DISPATCH_LOOP [[gnu::optimize("no-gcse")]]
 #else
 #define KORVANEL_DISPATCH_LOOP
@@ -1183,7 +1189,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
       Value& slot = detail::slot_at(*object->object_ptr(), entry->slot_index);
       const auto type = static_cast<std::uint32_t>(entry->slot_type);
       if (coerce_keeps(vm_, sp[-1], type)) {
-        slot = std::move(sp[-1]);
+        put(slot, std::move(sp[-1]));
       } else {
         slot = vm_.coerce(sp[-1], entry->slot_type);
       }

@@ -1,7 +1,9 @@
 #include "script/interpreter_arith.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "script/interpreter.h"
@@ -33,6 +35,14 @@ Value to_primitive(Value&& v) {
   return std::move(v);
 }
 
+// The text a primitive contributes to a concatenation: a String's own text, or its conversion
+// written into `scratch`.
+std::string_view text_for_concatenation(const Value& v, std::string& scratch) {
+  if (v.is_string()) return v.as_string();
+  scratch = to_string(v);
+  return scratch;
+}
+
 }  // namespace
 
 Value add_values(Value&& a, Value&& b) {
@@ -40,17 +50,20 @@ Value add_values(Value&& a, Value&& b) {
   Value pa = to_primitive(std::move(a));
   Value pb = to_primitive(std::move(b));
   if (pa.is_string() || pb.is_string()) {
-    // Two Strings too long together fail before either is copied (each is below 2^31 bytes, so the
-    // sum cannot wrap).
-    if (pa.is_string() && pb.is_string()) check_string_length(pa.as_string().size() + pb.as_string().size());
-    std::string text = to_string(pa);
-    if (pb.is_string()) {
-      append_checked(text, pb.as_string());
-    } else {
-      append_checked(text, to_string(pb));
-    }
-    spend_budget_on_bytes(text.size());
-    return make_string_value_from_string(std::move(text));
+    std::string scratch_a, scratch_b;
+    const std::string_view left = text_for_concatenation(pa, scratch_a);
+    const std::string_view right = text_for_concatenation(pb, scratch_b);
+    // Each part is below the limit, so the sum cannot wrap around on a 32-bit size_t.
+    check_string_length(left.size());
+    check_string_length(right.size());
+    const std::size_t length = left.size() + right.size();
+    check_string_length(length);
+    spend_budget_on_bytes(length);
+    // The result is written once, straight into the shared block that keeps it.
+    auto text = std::make_shared<std::string>();
+    text->reserve(length);
+    text->append(left).append(right);
+    return Value::string(std::move(text));
   }
   return Value::number(to_number(pa) + to_number(pb));
 }

@@ -2,6 +2,7 @@
 // the relational comparison shared by the branch and comparison instructions, and add.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "script/value.h"
@@ -51,6 +52,16 @@ inline std::uint32_t uint32_of(const Value& v) {
 // The add instruction: two Numbers add; otherwise objects become their text, and when either side
 // is then a String the texts are joined, else their Numbers add. The operands are consumed.
 Value add_values(Value&& a, Value&& b);
+
+// The remainder of x / y as fmod gives it. A non-negative int dividend (not -0) and a positive int
+// divisor, the common case, take the integer remainder, which is the same number.
+inline double modulo(double x, double y) {
+  if (!std::signbit(x) && x <= 2147483647.0 && y >= 1 && y <= 2147483647.0) {
+    const auto xi = static_cast<std::int32_t>(x), yi = static_cast<std::int32_t>(y);
+    if (xi == x && yi == y) return xi % yi;
+  }
+  return std::fmod(x, y);
+}
 
 // Wrapping 32-bit integer arithmetic on int32 operands (no signed overflow in C++).
 inline std::int32_t wrap_add(std::int32_t a, std::int32_t b) noexcept {
