@@ -2,6 +2,7 @@
 
 #include "animation/classes.h"
 #include "animation/tween.h"
+#include "script/ref.h"
 
 namespace animation {
 
@@ -37,7 +38,7 @@ void DelayedCall::advance_time(double seconds) {
 }
 
 double DelayedCall::advance_pass(double seconds, bool& used_repeat) {
-  std::shared_ptr<as3::Object> keep = shared_from_this();
+  as3::Ref<as3::Object> keep = shared_from_this();
   const double previous = current_time;
   const double reached = previous + seconds;
   current_time = reached > total_time ? total_time : reached;

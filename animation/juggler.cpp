@@ -10,6 +10,7 @@
 #include "animation/tween_sound.h"
 #include "script/array.h"
 #include "script/error.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace animation {
@@ -41,7 +42,7 @@ class PassCount {
 // ---- JugglerAnimation ----
 
 void JugglerAnimation::remove_from_juggler() {
-  std::shared_ptr<as3::Object> keep = shared_from_this();
+  as3::Ref<as3::Object> keep = shared_from_this();
   if (Juggler* juggler = default_juggler(); juggler && juggler->contains(this)) {
     juggler->on_animation_removed(*this);
   }
@@ -79,7 +80,7 @@ void Juggler::clear_entry(JugglerEntry& entry) {
   as3::ReleaseScope::release(owner);
 }
 
-void Juggler::add(const std::shared_ptr<as3::Object>& object) {
+void Juggler::add(const as3::Ref<as3::Object>& object) {
   if (!object || contains(object.get())) return;
   auto* animatable = dynamic_cast<Animatable*>(object.get());
   if (!animatable) throw as3::Error("TypeError: object is not animatable");
@@ -134,7 +135,7 @@ void Juggler::remove_tweens(const as3::Value& target) {
     const as3::Value* animated = tween_target(object);
     if (!animated || !as3::strict_equals(*animated, target)) continue;
     if (auto* sound = dynamic_cast<TweenSound*>(object)) {
-      std::shared_ptr<as3::Object> keep = entries[i].owner;
+      as3::Ref<as3::Object> keep = entries[i].owner;
       sound->clear_references();
       if (i < entries.size() && entries[i].object == object) clear_entry(entries[i]);
       continue;

@@ -45,7 +45,7 @@ class JugglerAnimation : public as3::EventDispatcher, public Animatable {
 
 struct JugglerEntry {
   as3::Object* object = nullptr;  // identity of what was added; null once removed
-  std::shared_ptr<as3::Object> owner;
+  as3::Ref<as3::Object> owner;
   Animatable* animatable = nullptr;
 };
 
@@ -57,7 +57,7 @@ class Juggler : public as3::Object, public Animatable {
   // Appends the object unless it is null or already here; "TypeError: object is not animatable"
   // when it has no Animatable view. A juggler that is this one, or that contains this one directly
   // or through other jugglers, is refused without a word: advancing it would never end.
-  void add(const std::shared_ptr<as3::Object>& object);
+  void add(const as3::Ref<as3::Object>& object);
   bool contains(const as3::Object* object) const;
   // Nulls the object's entry (compacted by the next pass); calls nothing on the object.
   void remove(const as3::Object* object);

@@ -9,6 +9,7 @@
 #include "host/saturating_cast.h"
 #include "script/array.h"
 #include "script/bind.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace animation {
@@ -87,7 +88,7 @@ const std::set<std::string, std::less<>>& tween_special_keys() {
 // the properties object's keys in their order, then added.
 Value juggler_tween(Vm& vm, Juggler& juggler, Args args) {
   const auto& special = tween_special_keys();
-  auto tween = std::make_shared<Tween>();
+  auto tween = as3::make_ref<Tween>();
   tween->reset(as3::arg(args, 0), as3::make_string_value("linear"), as3::number_arg(args, 1, 0));
   tween->made_by_juggler = 1;
   Value self = as3::Value::object(tween);
@@ -114,7 +115,7 @@ Value juggler_tween(Vm& vm, Juggler& juggler, Args args) {
 Value make_delayed_call(Juggler& juggler, const Value& call, double delay, std::int32_t repeat_count,
                         std::span<const Value> further) {
   if (call.is_nullish()) return Value::null();
-  auto delayed = std::make_shared<DelayedCall>();
+  auto delayed = as3::make_ref<DelayedCall>();
   Value arguments = Value::object(as3::make_array(std::vector<Value>(further.begin(), further.end())));
   delayed->reset(call, arguments, delay);
   delayed->repeat_count = repeat_count;

@@ -13,6 +13,7 @@
 #include "script/array.h"
 #include "script/bind.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace animation {
@@ -55,7 +56,7 @@ void tween_sound_fade_from(Vm&, TweenSound& tween, Args args) {
 
 // TweenSound.fromPool(target, time, transition): a new tween, reset as by the constructor.
 Value tween_sound_from_pool(Vm& vm, Args args) {
-  auto tween = std::make_shared<TweenSound>();
+  auto tween = as3::make_ref<TweenSound>();
   tween_sound_construct(vm, *tween, args);
   return Value::object(tween);
 }

@@ -7,6 +7,7 @@
 #include "animation/transitions.h"
 #include "animation/tween.h"
 #include "host/saturating_cast.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace animation {
@@ -39,7 +40,7 @@ void TweenFunction::reset(const as3::Value& function, const std::string& transit
 
 void TweenFunction::advance_time(double seconds) {
   if (seconds == 0) return;
-  std::shared_ptr<as3::Object> keep = shared_from_this();
+  as3::Ref<as3::Object> keep = shared_from_this();
   double previous = 0;
   const std::optional<double> eased = eased_step(*this, seconds, previous);
   if (!eased) return;

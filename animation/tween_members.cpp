@@ -4,6 +4,7 @@
 #include "animation/tween.h"
 #include "host/saturating_cast.h"
 #include "script/bind.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace animation {
@@ -134,7 +135,7 @@ double tween_get_end_value(Vm&, Tween& tween, Args args) {
 
 // Tween.fromPool(target, time, transition): a new tween, reset as by the constructor, in no juggler.
 Value tween_from_pool(Vm& vm, Args args) {
-  auto tween = std::make_shared<Tween>();
+  auto tween = as3::make_ref<Tween>();
   tween_construct(vm, *tween, args);
   return Value::object(tween);
 }

@@ -7,6 +7,7 @@
 #include "animation/transitions.h"
 #include "animation/tween.h"
 #include "script/array.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace animation {
@@ -47,7 +48,7 @@ void TweenSound::fade_to(double volume) {
 
 void TweenSound::advance_time(double seconds) {
   if (seconds == 0) return;
-  std::shared_ptr<as3::Object> keep = shared_from_this();
+  as3::Ref<as3::Object> keep = shared_from_this();
   double previous = 0;
   const std::optional<double> eased = eased_step(*this, seconds, previous);
   if (!eased) return;

@@ -13,6 +13,7 @@
 #include "display/container.h"
 #include "display/registration.h"
 #include "script/abc_file.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace {
@@ -30,10 +31,10 @@ as3::Vm& machine() {
 }
 
 // A juggler of tweens that run for far longer than the benchmark, each started by one step.
-std::shared_ptr<animation::Juggler> juggler_of(const std::vector<as3::Value>& targets) {
-  auto juggler = std::make_shared<animation::Juggler>();
+as3::Ref<animation::Juggler> juggler_of(const std::vector<as3::Value>& targets) {
+  auto juggler = as3::make_ref<animation::Juggler>();
   for (const as3::Value& target : targets) {
-    auto tween = std::make_shared<animation::Tween>();
+    auto tween = as3::make_ref<animation::Tween>();
     tween->reset(target, as3::make_string_value("easeInOut"), 1e9);
     tween->animate("x", 500);
     tween->animate("y", -250);
@@ -58,7 +59,7 @@ void BM_TweensOfScriptObjects(benchmark::State& state) {
   as3::Vm& vm = machine();
   std::vector<as3::Value> targets;
   for (int i = 0; i < state.range(0); ++i) {
-    as3::Value target = as3::Value::object(std::make_shared<as3::Object>());
+    as3::Value target = as3::Value::object(as3::make_ref<as3::Object>());
     as3::set_property_by_name(vm, target, "x", as3::Value::number(i));
     as3::set_property_by_name(vm, target, "y", as3::Value::number(-i));
     targets.push_back(target);
@@ -71,7 +72,7 @@ void BM_TweensOfSprites(benchmark::State& state) {
   machine();
   std::vector<as3::Value> targets;
   for (int i = 0; i < state.range(0); ++i)
-    targets.push_back(as3::Value::object(std::make_shared<display::Sprite>()));
+    targets.push_back(as3::Value::object(as3::make_ref<display::Sprite>()));
   advance(state, targets);
 }
 BENCHMARK(BM_TweensOfSprites)->Arg(10000)->Arg(1000)->Unit(benchmark::kMicrosecond);

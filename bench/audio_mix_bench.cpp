@@ -15,6 +15,7 @@
 
 #include "host/audio_engine.h"
 #include "host/sound.h"
+#include "script/ref.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void BM_MixCallback(benchmark::State& state) {
   }
   SDL_PauseAudioStreamDevice(engine.stream());
   auto sound = host::make_sound("tone44", bytes.data(), bytes.size());
-  std::vector<std::shared_ptr<host::SoundChannel>> channels;
+  std::vector<as3::Ref<host::SoundChannel>> channels;
   for (int i = 0; i < voices; ++i)
     channels.push_back(sound->play(i * 37.0, INT_MAX, nullptr));
   for (auto _ : state) {

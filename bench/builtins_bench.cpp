@@ -60,7 +60,7 @@ std::vector<Value> random_objects(std::size_t n) {
   std::vector<Value> values;
   const Value key = as3::make_string_value("key");
   for (const Value& number : random_numbers(n)) {
-    auto o = std::make_shared<as3::Object>();
+    auto o = as3::make_ref<as3::Object>();
     o->set_dynamic(key, number);
     values.push_back(as3::make_object_value(std::move(o)));
   }
@@ -124,9 +124,9 @@ void BM_SortObjectsScriptComparator(benchmark::State& state) {
   init.returnvoid();
   a.script(init);
   as3::Vm vm{a.parse()};
-  auto f = std::make_shared<as3::Function>();
+  auto f = as3::make_ref<as3::Function>();
   f->method_index = static_cast<int>(m);
-  f->scope_chain = std::make_shared<const std::vector<Value>>();
+  f->scope_chain = as3::make_ref<const std::vector<Value>>();
   const Value comparator = as3::make_object_value(std::move(f));
   const std::vector<Value> values = random_objects(static_cast<std::size_t>(state.range(0)));
   const as3::NativeFunction& sort = as3::array_native_class.find_member("sort")->method;

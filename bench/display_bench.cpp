@@ -12,6 +12,7 @@
 #include "display/container.h"
 #include "display/quad.h"
 #include "host/gfx.h"
+#include "script/ref.h"
 
 using namespace display;
 
@@ -25,7 +26,7 @@ constexpr int kObjects = kGroups * (1 + kSubgroups * (1 + kLeaves));  // 5,000 u
 struct Scene {
   host::Gfx gfx;
   std::array<host::Texture, 4> textures;
-  std::shared_ptr<Stage> stage = make_stage(1280, 720);
+  as3::Ref<Stage> stage = make_stage(1280, 720);
   std::vector<DisplayObject*> leaves;
 
   Scene() {
@@ -38,20 +39,20 @@ struct Scene {
     }
     int n = 0;
     for (int g = 0; g < kGroups; ++g) {
-      auto group = std::make_shared<Sprite>();
+      auto group = as3::make_ref<Sprite>();
       group->set_x((g % 8) * 160.0);
       group->set_y((g / 8) * 144.0);
       group->set_alpha(0.9);
       stage->add_child_at(group, g);
       for (int s = 0; s < kSubgroups; ++s) {
-        auto sub = std::make_shared<Sprite>();
+        auto sub = as3::make_ref<Sprite>();
         sub->set_x(s * 40.0);
         sub->set_rotation(0.1 * s);
         sub->set_scale_x(0.5 + 0.1 * s);
         sub->set_scale_y(0.5 + 0.1 * s);
         group->add_child_at(sub, s);
         for (int l = 0; l < kLeaves; ++l, ++n) {
-          std::shared_ptr<Quad> leaf;
+          as3::Ref<Quad> leaf;
           if (l % 5 == 4) {
             leaf = make_quad(12, 12, 0x336699);
           } else {

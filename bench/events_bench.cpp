@@ -11,6 +11,7 @@
 #include "display/quad.h"
 #include "display/touch.h"
 #include "script/function.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace {
@@ -34,7 +35,7 @@ void register_global(as3::Vm& vm) {
 }
 
 template <class T>
-std::shared_ptr<T> add(display::Container& parent, std::shared_ptr<T> child) {
+as3::Ref<T> add(display::Container& parent, as3::Ref<T> child) {
   parent.add_child_at(child, static_cast<std::int64_t>(parent.num_children()));
   return child;
 }
@@ -48,9 +49,9 @@ void BM_TouchThroughTree(benchmark::State& state) {
   register_global(vm);
   auto stage = display::make_stage(2000, 2000);
   std::int64_t calls = 0;
-  std::shared_ptr<display::Quad> first_quads[2];
+  as3::Ref<display::Quad> first_quads[2];
   for (int s = 0; s < 50; ++s) {
-    auto sprite = add(*stage, std::make_shared<display::Sprite>());
+    auto sprite = add(*stage, as3::make_ref<display::Sprite>());
     sprite->set_x(s * 40.0);
     for (int q = 0; q < 99; ++q) {
       auto quad = add(*sprite, display::make_quad(4, 4, 0xff0000));
@@ -83,12 +84,12 @@ void BM_EnterFrameBroadcast(benchmark::State& state) {
   std::int64_t calls = 0;
   as3::Value listener = counting_listener(calls);
   for (int g = 0; g < 10; ++g) {
-    auto group = add(*stage, std::make_shared<display::Sprite>());
+    auto group = add(*stage, as3::make_ref<display::Sprite>());
     for (int i = 0; i < 100; ++i)
-      add(*group, std::make_shared<display::Sprite>())->add_listener("enterFrame", listener);
+      add(*group, as3::make_ref<display::Sprite>())->add_listener("enterFrame", listener);
   }
   for (auto _ : state) {
-    auto event = std::make_shared<display::EnterFrameEvent>("enterFrame", 1.0 / 60);
+    auto event = as3::make_ref<display::EnterFrameEvent>("enterFrame", 1.0 / 60);
     display::broadcast_event(*stage, *event);
   }
   state.SetItemsProcessed(state.iterations() * 1000);

@@ -16,6 +16,7 @@
 #include "gfx_bench_context.h"
 #include "host/gfx.h"
 #include "host/runtime_globals.h"
+#include "script/ref.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void BM_PlayingMovies(benchmark::State& state) {
     game::AssetStore store(gfx, "/nonexistent", "/nonexistent");
     host::runtime_globals().asset_store = &store;
     animation::Juggler& juggler = *host::runtime_globals().juggler;
-    std::vector<std::shared_ptr<game::TimelineObject>> movies;
+    std::vector<as3::Ref<game::TimelineObject>> movies;
     for (int i = 0; i < count; ++i) {
       movies.push_back(game::make_timeline_movie(nullptr, game::ByteSpan(movie_code())));
       movies.back()->init();

@@ -23,7 +23,7 @@ void BM_ValueCopyNumber(benchmark::State& state) {
 BENCHMARK(BM_ValueCopyNumber);
 
 void BM_ValueCopyObject(benchmark::State& state) {
-  Value v = as3::make_object_value(std::make_shared<as3::Object>());
+  Value v = as3::make_object_value(as3::make_ref<as3::Object>());
   for (auto _ : state) {
     Value copy = v;
     benchmark::DoNotOptimize(copy);
@@ -32,7 +32,7 @@ void BM_ValueCopyObject(benchmark::State& state) {
 BENCHMARK(BM_ValueCopyObject);
 
 void BM_ValueMoveObject(benchmark::State& state) {
-  Value a = as3::make_object_value(std::make_shared<as3::Object>());
+  Value a = as3::make_object_value(as3::make_ref<as3::Object>());
   Value b;
   for (auto _ : state) {
     b = std::move(a);

@@ -14,6 +14,7 @@
 #include "game/timeline_object.h"
 #include "host/gfx.h"
 #include "host/runtime_globals.h"
+#include "script/ref.h"
 #include "tests/support/level_set.h"
 #include "tests/support/timeline_code.h"
 
@@ -81,7 +82,7 @@ BENCHMARK(BM_LoadAndUnloadLevel)->Unit(benchmark::kMillisecond);
 void BM_AcquireImageScan(benchmark::State& state) {
   Store s;
   s.store->load_level("bench");
-  auto holder = std::make_shared<display::Sprite>();
+  auto holder = as3::make_ref<display::Sprite>();
   const auto n = state.range(0);
   for (int64_t i = 0; i < n; ++i)
     holder->add_child_at(s.store->acquire_image(3, true), i);

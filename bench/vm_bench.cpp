@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "script/ref.h"
 #include "script/vm.h"
 #include "tests/support/abc_assembler.h"
 
@@ -74,7 +75,7 @@ BENCHMARK(BM_SlotReadByName);
 
 void BM_DynamicReadByName(benchmark::State& state) {
   Program p;
-  Value object = as3::make_object_value(std::make_shared<as3::Object>());
+  Value object = as3::make_object_value(as3::make_ref<as3::Object>());
   for (const char* name : {"alpha", "beta", "gamma", "delta", "epsilon"}) {
     as3::set_property_by_name(*p.vm, object, name, Value::number(1));
   }

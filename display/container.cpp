@@ -7,6 +7,7 @@
 #include "display/native_classes.h"
 #include "host/gfx.h"
 #include "script/error.h"
+#include "script/ref.h"
 
 namespace display {
 
@@ -25,7 +26,7 @@ Container::~Container() {
   // Children that others still hold must not point back at this container. Released through the
   // scope's queue, so a deep tree costs no native stack per level.
   as3::ReleaseScope scope;
-  for (std::shared_ptr<DisplayObject>& child : children_) {
+  for (as3::Ref<DisplayObject>& child : children_) {
     child->parent_ = nullptr;
     as3::Value value = as3::Value::object(std::move(child));
     as3::ReleaseScope::release(value);
@@ -36,8 +37,8 @@ const as3::NativeClass* Container::native_class() const {
   return &container_native_class;
 }
 
-std::shared_ptr<DisplayObject> Container::take_child_at(std::size_t index) {
-  std::shared_ptr<DisplayObject> child = std::move(children_[index]);
+as3::Ref<DisplayObject> Container::take_child_at(std::size_t index) {
+  as3::Ref<DisplayObject> child = std::move(children_[index]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
   child->parent_ = nullptr;
   return child;
@@ -51,7 +52,7 @@ void Container::refuse_cycle(const DisplayObject* child) const {
   }
 }
 
-void Container::add_child_at(std::shared_ptr<DisplayObject> child, std::int64_t index) {
+void Container::add_child_at(as3::Ref<DisplayObject> child, std::int64_t index) {
   if (child->parent_ == this) {
     set_child_index(child.get(), index);
     return;
@@ -70,20 +71,20 @@ void Container::add_child_at(std::shared_ptr<DisplayObject> child, std::int64_t 
 void Container::set_child_index(DisplayObject* child, std::int64_t index) {
   std::int32_t found = get_child_index(child);
   if (found < 0) return;
-  std::shared_ptr<DisplayObject> kept = std::move(children_[static_cast<std::size_t>(found)]);
+  as3::Ref<DisplayObject> kept = std::move(children_[static_cast<std::size_t>(found)]);
   children_.erase(children_.begin() + found);
   std::size_t p = insert_position(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(p), std::move(kept));
 }
 
-void Container::replace_child_at(std::shared_ptr<DisplayObject> child, std::uint32_t index, bool dispose) {
+void Container::replace_child_at(as3::Ref<DisplayObject> child, std::uint32_t index, bool dispose) {
   refuse_cycle(child.get());
   if (Container* previous = child->parent_) {
     std::int32_t found = previous->get_child_index(child.get());
     if (found >= 0) previous->remove_child_at(static_cast<std::uint32_t>(found), false);
     child->parent_ = nullptr;
   }
-  std::shared_ptr<DisplayObject> old;
+  as3::Ref<DisplayObject> old;
   child->parent_ = this;
   if (index < children_.size()) {
     old = std::exchange(children_[index], std::move(child));
@@ -98,7 +99,7 @@ void Container::replace_child_at(std::shared_ptr<DisplayObject> child, std::uint
 
 void Container::remove_child_at(std::uint32_t index, bool dispose) {
   if (index >= children_.size()) return;
-  std::shared_ptr<DisplayObject> child = take_child_at(index);
+  as3::Ref<DisplayObject> child = take_child_at(index);
   if (dispose) dispose_display_object(*child);
 }
 
@@ -108,7 +109,7 @@ void Container::remove_child(DisplayObject* child, bool dispose) {
 }
 
 void Container::dispose_children() {
-  std::vector<std::shared_ptr<DisplayObject>> taken = std::move(children_);
+  std::vector<as3::Ref<DisplayObject>> taken = std::move(children_);
   children_.clear();
   for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
     (*it)->parent_ = nullptr;
@@ -127,8 +128,8 @@ std::int32_t Container::get_child_index(const DisplayObject* object) const {
   return -1;
 }
 
-std::shared_ptr<DisplayObject> Container::get_child_by_name(std::string_view name) const {
-  for (const std::shared_ptr<DisplayObject>& child : children_) {
+as3::Ref<DisplayObject> Container::get_child_by_name(std::string_view name) const {
+  for (const as3::Ref<DisplayObject>& child : children_) {
     if (child->name == name) return child;
   }
   return nullptr;
@@ -158,7 +159,7 @@ void Container::render(Gfx& gfx, const Matrix& parent_matrix, float parent_alpha
   const Matrix& p = parent_matrix;
   float child_alpha = parent_alpha * static_cast<float>(alpha());
   for (std::size_t i = 0; i < children_.size(); ++i) {
-    std::shared_ptr<DisplayObject> child = children_[i];
+    as3::Ref<DisplayObject> child = children_[i];
     if (child->alpha_ == 0.0 || !child->visible || child->scale_x_ == 0.0 || child->scale_y_ == 0.0) continue;
     const Matrix& m = child->transformation_matrix();
     Matrix combined{m.a * p.a + m.b * p.c, m.a * p.b + m.b * p.d,          m.c * p.a + m.d * p.c,
@@ -182,7 +183,7 @@ Rect Container::get_bounds(DisplayObject* target) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   double min_x = inf, min_y = inf, max_x = -inf, max_y = -inf;
   for (std::size_t i = 0; i < children_.size(); ++i) {
-    const std::shared_ptr<DisplayObject>& child = children_[i];
+    const as3::Ref<DisplayObject>& child = children_[i];
     Rect r = child->get_bounds(target);
     if (r.x < min_x) min_x = r.x;
     if (r.y < min_y) min_y = r.y;
@@ -229,8 +230,8 @@ DisplayObject* Stage::hit_test(bool for_touch, double x, double y) {
   return this;
 }
 
-std::shared_ptr<Stage> make_stage(double width, double height) {
-  return std::make_shared<Stage>(width, height);
+as3::Ref<Stage> make_stage(double width, double height) {
+  return as3::make_ref<Stage>(width, height);
 }
 
 }  // namespace display

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/display_object.h"
+#include "script/ref.h"
 
 namespace display {
 
@@ -29,19 +30,19 @@ class Container : public DisplayObject {
   DisplayObject* hit_test(bool for_touch, double x, double y) override;
 
   // Children in drawing order: index 0 first, the last one topmost.
-  const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+  const std::vector<as3::Ref<DisplayObject>>& children() const { return children_; }
   std::size_t num_children() const { return children_.size(); }
 
   // Inserts the child at the index (negative counts from the end, clamped to 0; past the end
   // appends), taking it from a previous parent first; an own child is moved. Throws as3::Error
   // "ArgumentError: An object cannot be added as a child to itself or one of its children" when the
   // child is this container or one of its ancestors, changing nothing.
-  void add_child_at(std::shared_ptr<DisplayObject> child, std::int64_t index);
+  void add_child_at(as3::Ref<DisplayObject> child, std::int64_t index);
   // Moves an own child to the index (rules of add_child_at); nothing when it is not a child.
   void set_child_index(DisplayObject* child, std::int64_t index);
   // Puts the child at the index, taking out the object there (disposed when asked); past the end
   // appends. The same ArgumentError as add_child_at for this container or an ancestor.
-  void replace_child_at(std::shared_ptr<DisplayObject> child, std::uint32_t index, bool dispose);
+  void replace_child_at(as3::Ref<DisplayObject> child, std::uint32_t index, bool dispose);
   // Removes the child at the index (disposed when asked); nothing past the end.
   void remove_child_at(std::uint32_t index, bool dispose);
   // Removes the child (disposed when asked); nothing when it is not a child.
@@ -52,7 +53,7 @@ class Container : public DisplayObject {
   // Index of the object in the list, or -1.
   std::int32_t get_child_index(const DisplayObject* object) const;
   // The first child whose name is exactly the text, or null.
-  std::shared_ptr<DisplayObject> get_child_by_name(std::string_view name) const;
+  as3::Ref<DisplayObject> get_child_by_name(std::string_view name) const;
   // The object is this container or one of its descendants.
   bool contains(const DisplayObject* object) const;
   // Sets touchable here and in every descendant container (leaves keep theirs).
@@ -60,10 +61,10 @@ class Container : public DisplayObject {
 
  private:
   // Takes the child at the index out, clearing its parent link; the caller holds the reference.
-  std::shared_ptr<DisplayObject> take_child_at(std::size_t index);
+  as3::Ref<DisplayObject> take_child_at(std::size_t index);
   void refuse_cycle(const DisplayObject* child) const;
 
-  std::vector<std::shared_ptr<DisplayObject>> children_;
+  std::vector<as3::Ref<DisplayObject>> children_;
 };
 
 // The plain container, native base of the game's display classes.
@@ -90,6 +91,6 @@ class Stage : public Container {
   double stage_height;
 };
 
-std::shared_ptr<Stage> make_stage(double width, double height);
+as3::Ref<Stage> make_stage(double width, double height);
 
 }  // namespace display

@@ -14,6 +14,7 @@
 #include "script/bind.h"
 #include "script/error.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace display {
@@ -27,7 +28,7 @@ using host::saturating_cast;
 namespace {
 
 // The display object an argument holds, shared, or null for any other value.
-std::shared_ptr<DisplayObject> display_arg(Args args, std::size_t i) {
+as3::Ref<DisplayObject> display_arg(Args args, std::size_t i) {
   const Value& v = as3::arg(args, i);
   if (!v.object_as<DisplayObject>()) return nullptr;
   return std::static_pointer_cast<DisplayObject>(v.as_object());
@@ -56,9 +57,9 @@ double num_children(Container& c) {
 Value children_vector(Container& c) {
   std::vector<Value> elements;
   elements.reserve(c.num_children());
-  for (const std::shared_ptr<DisplayObject>& child : c.children())
+  for (const as3::Ref<DisplayObject>& child : c.children())
     elements.push_back(Value::object(child));
-  std::shared_ptr<as3::Array> vector = as3::make_array(std::move(elements));
+  as3::Ref<as3::Array> vector = as3::make_array(std::move(elements));
   vector->is_vector = true;
   vector->element_default = Value::null();
   return Value::object(std::move(vector));
@@ -66,7 +67,7 @@ Value children_vector(Container& c) {
 
 // addChild(child): appends (or moves to the top); returns the child.
 Value add_child(Vm&, Container& c, Args args) {
-  std::shared_ptr<DisplayObject> child = display_arg(args, 0);
+  as3::Ref<DisplayObject> child = display_arg(args, 0);
   if (!child) throw as3::Error("ArgumentError: addChild of null");
   c.add_child_at(child, static_cast<std::int64_t>(c.num_children()));
   return Value::object(std::move(child));
@@ -74,7 +75,7 @@ Value add_child(Vm&, Container& c, Args args) {
 
 // addChildAt(child, index = 0); returns the child.
 Value add_child_at(Vm&, Container& c, Args args) {
-  std::shared_ptr<DisplayObject> child = display_arg(args, 0);
+  as3::Ref<DisplayObject> child = display_arg(args, 0);
   if (!child) throw as3::Error("ArgumentError: addChildAt of null");
   c.add_child_at(child, int64_arg(args, 1, 0));
   return Value::object(std::move(child));
@@ -82,7 +83,7 @@ Value add_child_at(Vm&, Container& c, Args args) {
 
 // removeChild(child, dispose = false); returns the child, null when it is no display object.
 Value remove_child(Vm&, Container& c, Args args) {
-  std::shared_ptr<DisplayObject> child = display_arg(args, 0);
+  as3::Ref<DisplayObject> child = display_arg(args, 0);
   if (!child) return Value::null();
   c.remove_child(child.get(), as3::bool_arg(args, 1, false));
   return Value::object(std::move(child));
@@ -92,7 +93,7 @@ Value remove_child(Vm&, Container& c, Args args) {
 Value remove_child_at(Vm&, Container& c, Args args) {
   std::uint32_t index = uint32_saturating_arg(args, 0);
   if (index >= c.num_children()) throw_invalid_index();
-  std::shared_ptr<DisplayObject> child = c.children()[index];
+  as3::Ref<DisplayObject> child = c.children()[index];
   c.remove_child_at(index, as3::bool_arg(args, 1, false));
   return Value::object(std::move(child));
 }
@@ -205,7 +206,7 @@ void register_containers(Vm& vm) {
 
   as3::NativeClass& quad =
       vm.add_class(quad_native_class, package, "Quad", &display_object_native_class,
-                   [](Vm&) -> std::shared_ptr<as3::Object> { return make_quad(0, 0, 0xffffff); });
+                   [](Vm&) -> as3::Ref<as3::Object> { return make_quad(0, 0, 0xffffff); });
   quad.construct_hook = [](Vm& v, const Value& self, Args args) -> Value {
     construct_quad(v, *bind::receiver<Quad>(self), args);
     return Value();

@@ -5,6 +5,7 @@
 
 #include "display/container.h"
 #include "display/native_classes.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace display {
@@ -259,7 +260,7 @@ void DisplayObject::reset_display_state() {
 }
 
 void DisplayObject::remove_from_parent(bool dispose) {
-  std::shared_ptr<as3::Object> keep = weak_from_this().lock();  // the removal may drop the last owner
+  as3::Ref<as3::Object> keep = weak_from_this().lock();  // the removal may drop the last owner
   if (parent_) {
     std::int32_t index = parent_->get_child_index(this);
     if (index >= 0) parent_->remove_child_at(static_cast<std::uint32_t>(index), dispose);

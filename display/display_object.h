@@ -9,6 +9,7 @@
 
 #include "host/geometry.h"
 #include "script/event_dispatcher.h"
+#include "script/ref.h"
 
 namespace host {
 class Gfx;
@@ -135,7 +136,7 @@ class DisplayObject : public as3::EventDispatcher {
   void remove_and_dispose();
 
   // A shared owner of this object.
-  std::shared_ptr<DisplayObject> shared_display() {
+  as3::Ref<DisplayObject> shared_display() {
     return std::static_pointer_cast<DisplayObject>(shared_from_this());
   }
 

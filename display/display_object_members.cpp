@@ -10,6 +10,7 @@
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace display {
@@ -81,7 +82,7 @@ bool has_visible_area(DisplayObject& o) {
 
 // A new Matrix holding the cached transformation.
 Value get_transformation(DisplayObject& o) {
-  return Value::object(std::make_shared<MatrixObject>(o.transformation_matrix()));
+  return Value::object(as3::make_ref<MatrixObject>(o.transformation_matrix()));
 }
 // Takes a flash.geom.Matrix and decomposes it; any other value is the receiver TypeError.
 void set_transformation(DisplayObject& o, const Value& v) {
@@ -90,7 +91,7 @@ void set_transformation(DisplayObject& o, const Value& v) {
 
 // A new Rectangle with the bounds in the parent's space.
 Value get_bounds_rect(DisplayObject& o) {
-  return Value::object(std::make_shared<RectangleObject>(o.get_bounds(o.parent())));
+  return Value::object(as3::make_ref<RectangleObject>(o.get_bounds(o.parent())));
 }
 
 // getBounds(target, result): the bounds in target's space, into result when it is a Rectangle.
@@ -102,7 +103,7 @@ Value get_bounds_in(Vm&, DisplayObject& o, Args args) {
       return args[1];
     }
   }
-  return Value::object(std::make_shared<RectangleObject>(r));
+  return Value::object(as3::make_ref<RectangleObject>(r));
 }
 
 // getTransformationMatrix(target, result): into result when it is a Matrix.
@@ -114,7 +115,7 @@ Value get_transformation_to(Vm&, DisplayObject& o, Args args) {
       return args[1];
     }
   }
-  return Value::object(std::make_shared<MatrixObject>(m));
+  return Value::object(as3::make_ref<MatrixObject>(m));
 }
 
 // The converted point, into the Point argument 1 when there is one.
@@ -126,7 +127,7 @@ Value point_result(Args args, std::pair<double, double> p) {
       return args[1];
     }
   }
-  return Value::object(std::make_shared<PointObject>(p.first, p.second));
+  return Value::object(as3::make_ref<PointObject>(p.first, p.second));
 }
 
 // globalToLocal(point, result).
@@ -159,7 +160,7 @@ void dispose(Vm&, DisplayObject& o, Args) {
 
 // sHelperRect: one Rectangle for the whole process, made on the first read.
 Value helper_rect(Vm&) {
-  static const std::shared_ptr<RectangleObject> rect = std::make_shared<RectangleObject>();
+  static const as3::Ref<RectangleObject> rect = as3::make_ref<RectangleObject>();
   return Value::object(rect);
 }
 

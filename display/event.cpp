@@ -8,6 +8,7 @@
 #include "display/display_object.h"
 #include "display/native_classes.h"
 #include "script/function.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace display {
@@ -35,8 +36,8 @@ const as3::NativeClass* EnterFrameEvent::native_class() const {
   return &enter_frame_event_native_class;
 }
 
-std::shared_ptr<Event> make_event(std::string type) {
-  return std::make_shared<Event>(std::move(type), false, as3::Value());
+as3::Ref<Event> make_event(std::string type) {
+  return as3::make_ref<Event>(std::move(type), false, as3::Value());
 }
 
 namespace {
@@ -128,7 +129,7 @@ void dispatch_event(as3::EventDispatcher& dispatcher, Event& event) {
   auto* object = event.bubbles ? dynamic_cast<DisplayObject*>(&dispatcher) : nullptr;
   if (object) {
     // Fixed before the first listener runs; its references keep every member alive.
-    std::vector<std::shared_ptr<as3::EventDispatcher>> chain;
+    std::vector<as3::Ref<as3::EventDispatcher>> chain;
     for (DisplayObject* link = object; link; link = link->parent()) {
       chain.push_back(std::static_pointer_cast<as3::EventDispatcher>(link->shared_from_this()));
     }
@@ -146,12 +147,12 @@ void dispatch_event(as3::EventDispatcher& dispatcher, Event& event) {
 void dispatch_event_with(as3::EventDispatcher& dispatcher, const std::string& type, bool bubbles,
                          const as3::Value& data) {
   if (!bubbles && !dispatcher.has_listener(type)) return;
-  auto event = std::make_shared<Event>(type, bubbles, data);
+  auto event = as3::make_ref<Event>(type, bubbles, data);
   dispatch_event(dispatcher, *event);
 }
 
 void collect_event_listeners(DisplayObject& root, const std::string& type,
-                             std::vector<std::shared_ptr<as3::EventDispatcher>>& out) {
+                             std::vector<as3::Ref<as3::EventDispatcher>>& out) {
   // Pre-order without recursion, so a deep tree costs no native stack: each level remembers the
   // next child to visit. Nothing runs script code meanwhile, so the child lists cannot change.
   auto collect = [&](DisplayObject& object) {
@@ -176,7 +177,7 @@ void collect_event_listeners(DisplayObject& root, const std::string& type,
 }
 
 void broadcast_event(DisplayObject& root, Event& event) {
-  std::vector<std::shared_ptr<as3::EventDispatcher>> listening;
+  std::vector<as3::Ref<as3::EventDispatcher>> listening;
   collect_event_listeners(root, event.type, listening);
   const as3::Value event_value = value_of(event);
   for (const auto& object : listening) {

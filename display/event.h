@@ -48,7 +48,7 @@ class EnterFrameEvent : public Event {
 };
 
 // A new Event of that type: not bubbling, data undefined.
-std::shared_ptr<Event> make_event(std::string type);
+as3::Ref<Event> make_event(std::string type);
 
 // Calls the dispatcher's listeners for the event's type over a copy of the list, each with no
 // argument, (event) or (event, data) by its declared parameter count. True: propagation is to stop.
@@ -67,7 +67,7 @@ void dispatch_event_with(as3::EventDispatcher& dispatcher, const std::string& ty
 // Appends, in pre-order over the subtree (an object before its children, children bottom to top),
 // every object that has a non-empty listener list for the type.
 void collect_event_listeners(DisplayObject& root, const std::string& type,
-                             std::vector<std::shared_ptr<as3::EventDispatcher>>& out);
+                             std::vector<as3::Ref<as3::EventDispatcher>>& out);
 
 // Dispatches the event to every listening object of the subtree, collected before the first
 // listener runs.

@@ -14,6 +14,7 @@
 #include "script/array.h"
 #include "script/bind.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace display {
@@ -59,7 +60,7 @@ Value point_result(Args args, std::size_t i, double x, double y) {
     point->y = y;
     return given;
   }
-  auto point = std::make_shared<natives::PointObject>();
+  auto point = as3::make_ref<natives::PointObject>();
   point->x = x;
   point->y = y;
   return Value::object(std::move(point));
@@ -163,13 +164,13 @@ bool touch_is_touching(as3::Vm&, Touch& touch, Args args) {
 }
 // Touch.sHelperPoint: one Point for the whole process, made on the first read.
 Value touch_helper_point(as3::Vm&) {
-  static const Value point = Value::object(std::make_shared<natives::PointObject>());
+  static const Value point = Value::object(as3::make_ref<natives::PointObject>());
   return point;
 }
 
 // ---- TouchEvent ----
 
-std::vector<std::shared_ptr<Touch>> selected_touches(const TouchEvent& event, Args args) {
+std::vector<as3::Ref<Touch>> selected_touches(const TouchEvent& event, Args args) {
   std::optional<std::string> phase = phase_arg(args, 1);
   return event.get_touches(as3::arg(args, 0).object_ptr(),
                            phase ? std::optional<std::string_view>(*phase) : std::nullopt);
@@ -242,7 +243,7 @@ void register_events_classes(as3::Vm& vm) {
   const std::string events(as3::package::starling_events);
 
   NativeClass& event = vm.add_class(event_native_class, events, "Event", &as3::object_native_class,
-                                    [](as3::Vm&) -> std::shared_ptr<as3::Object> { return make_event(""); });
+                                    [](as3::Vm&) -> as3::Ref<as3::Object> { return make_event(""); });
   event.construct_hook = event_construct;
   getter<Event>(event, "type", [](Event& e) { return Value(as3::make_string_value(e.type)); });
   getter<Event>(event, "bubbles", [](Event& e) { return e.bubbles; });

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "display/native_classes.h"
+#include "script/ref.h"
 
 namespace display {
 
@@ -60,12 +61,12 @@ void Image::render(Gfx& gfx, const Matrix& parent_matrix, float parent_alpha) {
   gfx.draw_quad(*texture_, region_, parent_matrix, width, height, red(), green(), blue(), a);
 }
 
-std::shared_ptr<Quad> make_quad(std::int32_t width, std::int32_t height, std::int32_t color) {
-  return std::make_shared<Quad>(static_cast<double>(width), static_cast<double>(height), color);
+as3::Ref<Quad> make_quad(std::int32_t width, std::int32_t height, std::int32_t color) {
+  return as3::make_ref<Quad>(static_cast<double>(width), static_cast<double>(height), color);
 }
 
-std::shared_ptr<Image> make_image(const Texture* texture, PixelRegion region) {
-  return std::make_shared<Image>(texture, region);
+as3::Ref<Image> make_image(const Texture* texture, PixelRegion region) {
+  return as3::make_ref<Image>(texture, region);
 }
 
 }  // namespace display

@@ -7,6 +7,7 @@
 
 #include "display/display_object.h"
 #include "host/gfx.h"
+#include "script/ref.h"
 
 namespace display {
 
@@ -66,7 +67,7 @@ class Image : public Quad {
   PixelRegion region_;
 };
 
-std::shared_ptr<Quad> make_quad(std::int32_t width, std::int32_t height, std::int32_t color);
-std::shared_ptr<Image> make_image(const Texture* texture, PixelRegion region);
+as3::Ref<Quad> make_quad(std::int32_t width, std::int32_t height, std::int32_t color);
+as3::Ref<Image> make_image(const Texture* texture, PixelRegion region);
 
 }  // namespace display

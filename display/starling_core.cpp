@@ -15,6 +15,7 @@
 #include "natives/native_stage.h"
 #include "script/bind.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace display {
@@ -27,7 +28,7 @@ namespace {
 
 // The object as an Object value sharing its ownership, or null.
 template <class T>
-Value shared_or_null(const std::shared_ptr<T>& object) {
+Value shared_or_null(const as3::Ref<T>& object) {
   return object ? Value::object(object) : Value::null();
 }
 
@@ -45,7 +46,7 @@ Value starling_juggler(as3::Vm&) {
 Value starling_view_port(Starling& starling) {
   host::Rect area{0, 0, 0, 0};
   if (starling.stage) area = host::Rect{0, 0, starling.stage->stage_width, starling.stage->stage_height};
-  return Value::object(std::make_shared<natives::RectangleObject>(area));
+  return Value::object(as3::make_ref<natives::RectangleObject>(area));
 }
 // showFatalError(message): "[Starling] fatal: " and the message's text (none for a missing,
 // undefined or null one) to the trace sink, when the host set one.

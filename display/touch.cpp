@@ -8,6 +8,7 @@
 #include "display/display_object.h"
 #include "display/native_classes.h"
 #include "script/array.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace display {
@@ -19,16 +20,16 @@ as3::Vm& running_vm() {
   return *as3::current_vm;
 }
 
-std::shared_ptr<DisplayObject> shared_display_object(DisplayObject* object) {
+as3::Ref<DisplayObject> shared_display_object(DisplayObject* object) {
   if (!object) return nullptr;
   return std::static_pointer_cast<DisplayObject>(object->shared_from_this());
 }
 
-as3::Value object_or_null(const std::shared_ptr<DisplayObject>& object) {
+as3::Value object_or_null(const as3::Ref<DisplayObject>& object) {
   return object ? as3::Value::object(object) : as3::Value::null();
 }
 
-bool same_owner(const std::weak_ptr<const as3::Object>& a, const std::shared_ptr<const as3::Object>& b) {
+bool same_owner(const as3::WeakRef<const as3::Object>& a, const as3::Ref<const as3::Object>& b) {
   return !a.owner_before(b) && !b.owner_before(a);
 }
 
@@ -44,7 +45,7 @@ const as3::NativeClass* Touch::native_class() const {
   return &touch_native_class;
 }
 
-void Touch::set_target(std::shared_ptr<DisplayObject> t) {
+void Touch::set_target(as3::Ref<DisplayObject> t) {
   if (t == target) return;
   target = std::move(t);
   bubbleChain.clear();
@@ -61,7 +62,7 @@ bool Touch::is_touching(const as3::Object* object) const {
 
 // ---- TouchEvent ----
 
-TouchEvent::TouchEvent(std::string type_, std::shared_ptr<as3::Array> touches, bool bubbles_)
+TouchEvent::TouchEvent(std::string type_, as3::Ref<as3::Array> touches, bool bubbles_)
     : Event(std::move(type_), bubbles_, as3::Value::object(touches)) {
   if (!touches) return;
   for (const as3::Value& element : touches->elements) {
@@ -75,9 +76,9 @@ const as3::NativeClass* TouchEvent::native_class() const {
   return &touch_event_native_class;
 }
 
-std::vector<std::shared_ptr<Touch>> TouchEvent::get_touches(const as3::Object* object,
-                                                            std::optional<std::string_view> phase) const {
-  std::vector<std::shared_ptr<Touch>> selected;
+std::vector<as3::Ref<Touch>> TouchEvent::get_touches(const as3::Object* object,
+                                                     std::optional<std::string_view> phase) const {
+  std::vector<as3::Ref<Touch>> selected;
   const auto* list = data.object_as<as3::Array>();
   if (!list || !object) return selected;
   for (const as3::Value& element : list->elements) {
@@ -88,17 +89,17 @@ std::vector<std::shared_ptr<Touch>> TouchEvent::get_touches(const as3::Object* o
   return selected;
 }
 
-void TouchEvent::dispatch(const std::vector<std::shared_ptr<DisplayObject>>& chain) {
+void TouchEvent::dispatch(const std::vector<as3::Ref<DisplayObject>>& chain) {
   if (chain.empty()) return;
   // The caller's chain may be rebuilt by a listener (a nested pass of the processor); the copy
   // keeps the members and their order for this delivery.
-  const std::vector<std::shared_ptr<DisplayObject>> members = chain;
+  const std::vector<as3::Ref<DisplayObject>> members = chain;
   const as3::Value keep_event = as3::Value::object(shared_from_this());
   as3::Value remembered = target;
   target = as3::Value::object(members.front());
   const std::size_t n = bubbles ? members.size() : 1;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::shared_ptr<DisplayObject>& member = members[i];
+    const as3::Ref<DisplayObject>& member = members[i];
     const bool visited = std::any_of(visitedDispatchers.begin(), visitedDispatchers.end(),
                                      [&](const auto& seen) { return same_owner(seen, member); });
     if (visited) continue;
@@ -119,8 +120,8 @@ const as3::NativeClass* TouchProcessor::native_class() const {
   return &touch_processor_native_class;
 }
 
-std::shared_ptr<TouchProcessor> make_touch_processor(Stage* root) {
-  return std::make_shared<TouchProcessor>(root);
+as3::Ref<TouchProcessor> make_touch_processor(Stage* root) {
+  return as3::make_ref<TouchProcessor>(root);
 }
 
 void TouchProcessor::enqueue(std::int32_t touch_id, std::string phase_, double global_x, double global_y) {
@@ -133,7 +134,7 @@ void TouchProcessor::advance_time(double seconds) {
     for (const auto& touch : currentTouches) {
       if (touch->phase == phase::began || touch->phase == phase::moved) touch->phase = phase::stationary;
     }
-    std::vector<std::shared_ptr<Touch>> batch;
+    std::vector<as3::Ref<Touch>> batch;
     auto id_taken = [&batch](std::int32_t id) {
       return std::any_of(batch.begin(), batch.end(), [id](const auto& t) { return t->id == id; });
     };
@@ -147,15 +148,15 @@ void TouchProcessor::advance_time(double seconds) {
   }
 }
 
-std::shared_ptr<Touch> TouchProcessor::create_or_update_touch(const QueuedTouch& input) {
+as3::Ref<Touch> TouchProcessor::create_or_update_touch(const QueuedTouch& input) {
   auto found = std::find_if(currentTouches.begin(), currentTouches.end(),
                             [&](const auto& touch) { return touch->id == input.touchID; });
-  std::shared_ptr<Touch> touch;
+  as3::Ref<Touch> touch;
   if (found != currentTouches.end()) {
     if (input.phase == phase::began && (*found)->phase == phase::stationary) return nullptr;
     touch = *found;
   } else {
-    touch = std::make_shared<Touch>(input.touchID);
+    touch = as3::make_ref<Touch>(input.touchID);
     currentTouches.push_back(touch);
   }
   touch->previousGlobalX = touch->globalX;
@@ -168,16 +169,16 @@ std::shared_ptr<Touch> TouchProcessor::create_or_update_touch(const QueuedTouch&
   return touch;
 }
 
-void TouchProcessor::process_touches(const std::vector<std::shared_ptr<Touch>>& touches) {
+void TouchProcessor::process_touches(const std::vector<as3::Ref<Touch>>& touches) {
   const auto keep_self = shared_from_this();  // a hook may drop the runtime's last other reference
-  auto event = std::make_shared<TouchEvent>("touch", touches_array(), true);
+  auto event = as3::make_ref<TouchEvent>("touch", touches_array(), true);
   as3::Vm& vm = running_vm();
   const as3::Value global = vm.get_definition("core.Global");
 
   struct Hover {
-    std::shared_ptr<Touch> touch;
-    std::shared_ptr<DisplayObject> old_target;
-    std::vector<std::shared_ptr<DisplayObject>> old_chain;
+    as3::Ref<Touch> touch;
+    as3::Ref<DisplayObject> old_target;
+    std::vector<as3::Ref<DisplayObject>> old_chain;
   };
   std::vector<Hover> hovers;
   for (const auto& touch : touches) {
@@ -214,14 +215,14 @@ void TouchProcessor::cancel_touches() {
         touch->cancelled = true;
       }
     }
-    const std::vector<std::shared_ptr<Touch>> touches = currentTouches;
+    const std::vector<as3::Ref<Touch>> touches = currentTouches;
     process_touches(touches);
     currentTouches.clear();
   }
   queue.clear();
 }
 
-std::shared_ptr<as3::Array> TouchProcessor::touches_array() const {
+as3::Ref<as3::Array> TouchProcessor::touches_array() const {
   std::vector<as3::Value> elements;
   elements.reserve(currentTouches.size());
   for (const auto& touch : currentTouches)

@@ -39,7 +39,7 @@ class Touch : public as3::Object {
 
   // A new target rebuilds the chain (target, its parent, ... up to the object without parent); the
   // same target (or null again) changes nothing.
-  void set_target(std::shared_ptr<DisplayObject> t);
+  void set_target(as3::Ref<DisplayObject> t);
   // The object is a member of the bubble chain (identity).
   bool is_touching(const as3::Object* object) const;
 
@@ -48,36 +48,36 @@ class Touch : public as3::Object {
   double previousGlobalX = 0, previousGlobalY = 0;
   std::int32_t tapCount = 0;  // never changed
   std::string phase{phase::hover};
-  std::shared_ptr<DisplayObject> target;
+  as3::Ref<DisplayObject> target;
   double timestamp = 0;
   double pressure = 1.0, width = 1.0, height = 1.0;
   bool cancelled = false;
-  std::vector<std::shared_ptr<DisplayObject>> bubbleChain;
+  std::vector<as3::Ref<DisplayObject>> bubbleChain;
 };
 
 class TouchEvent : public Event {
  public:
   // data = the touch list (null when none is given); timestamp = the latest of its touches', -1
   // when it holds none.
-  TouchEvent(std::string type, std::shared_ptr<as3::Array> touches, bool bubbles);
+  TouchEvent(std::string type, as3::Ref<as3::Array> touches, bool bubbles);
   ~TouchEvent() override;
 
   const as3::NativeClass* native_class() const override;
 
   // The touches of `data` in its order whose chain holds the object (none for null) and whose
   // phase is the given one, when one is given.
-  std::vector<std::shared_ptr<Touch>> get_touches(const as3::Object* object,
-                                                  std::optional<std::string_view> phase) const;
+  std::vector<as3::Ref<Touch>> get_touches(const as3::Object* object,
+                                           std::optional<std::string_view> phase) const;
   // Delivers the event along a chain, each dispatcher at most once per event (innermost first, all
   // members when the event bubbles, else only the first).
-  void dispatch(const std::vector<std::shared_ptr<DisplayObject>>& chain);
+  void dispatch(const std::vector<as3::Ref<DisplayObject>>& chain);
 
   double timestamp = -1;
   bool shiftKey = false;
   bool ctrlKey = false;
   // Compared by owner only and never dereferenced: an entry neither keeps its dispatcher alive nor
   // can match a later object that happens to reuse the address of a freed one.
-  std::vector<std::weak_ptr<const as3::Object>> visitedDispatchers;
+  std::vector<as3::WeakRef<const as3::Object>> visitedDispatchers;
 };
 
 struct QueuedTouch {
@@ -102,18 +102,18 @@ class TouchProcessor : public as3::Object {
   void cancel_touches();
   // The live touch of the input's id updated by it (a new one when none lives); null when the
   // input is dropped (a second "began" for a pressed touch).
-  std::shared_ptr<Touch> create_or_update_touch(const QueuedTouch& input);
+  as3::Ref<Touch> create_or_update_touch(const QueuedTouch& input);
   // The hooks, hit tests and one touch event for the touches of one batch.
-  void process_touches(const std::vector<std::shared_ptr<Touch>>& touches);
+  void process_touches(const std::vector<as3::Ref<Touch>>& touches);
   // A new Vector of every current touch, in creation order.
-  std::shared_ptr<as3::Array> touches_array() const;
+  as3::Ref<as3::Array> touches_array() const;
 
   Stage* root = nullptr;  // the runtime object owns both the stage and the processor
   double elapsedTime = 0;
   std::deque<QueuedTouch> queue;  // in at the front, out at the back
-  std::vector<std::shared_ptr<Touch>> currentTouches;
+  std::vector<as3::Ref<Touch>> currentTouches;
 };
 
-std::shared_ptr<TouchProcessor> make_touch_processor(Stage* root);
+as3::Ref<TouchProcessor> make_touch_processor(Stage* root);
 
 }  // namespace display

@@ -28,6 +28,7 @@
 #include "game/timeline_movie.h"
 #include "host/gfx.h"
 #include "host/runtime_globals.h"
+#include "script/ref.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +78,7 @@ Setup& setup() {
 }
 
 void exercise(game::AssetStore& store, host::Gfx& gfx) {
-  auto root = std::make_shared<display::Sprite>();
+  auto root = as3::make_ref<display::Sprite>();
   auto keep = [&](const game::DisplayObjectPtr& object) { root->add_child_at(object, INT64_MAX); };
   auto attempt = [](auto&& step) {
     try {

@@ -18,6 +18,7 @@
 #include "script/function.h"
 #include "script/interpreter.h"
 #include "script/object.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace vm_fuzz {
@@ -45,7 +46,7 @@ inline void break_cycles() {
   // while the list is being walked.
   std::vector<as3::Value> values;
   std::vector<std::unique_ptr<as3::DynamicProperties>> tables;
-  std::vector<std::shared_ptr<const std::vector<as3::Value>>> chains;
+  std::vector<as3::Ref<const std::vector<as3::Value>>> chains;
   std::vector<as3::NativeFunction> bodies;
   const auto take = [&](std::vector<as3::Value>& list) {
     for (as3::Value& v : list)

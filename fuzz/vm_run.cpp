@@ -12,6 +12,7 @@
 
 #include "fuzz/vm_fuzz.h"
 #include "script/function.h"
+#include "script/ref.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     guarded([&] {
       as3::Function f;
       f.method_index = static_cast<int>(m);
-      f.scope_chain = std::make_shared<const std::vector<as3::Value>>();
+      f.scope_chain = as3::make_ref<const std::vector<as3::Value>>();
       vm->interpret(f, as3::make_object_value(vm->global_object), args);
     });
   }

@@ -10,6 +10,7 @@
 #include "game/timeline_object.h"
 #include "host/gfx.h"
 #include "host/sound.h"
+#include "script/ref.h"
 
 namespace game {
 
@@ -80,8 +81,8 @@ AssetStore::AssetStore(host::Gfx& gfx, std::filesystem::path data_dir, std::file
 AssetStore::~AssetStore() {
   while (!levels.empty())
     unload_level(levels.begin()->first);
-  for (const std::weak_ptr<Level>& retired : retired_) {
-    if (std::shared_ptr<Level> level = retired.lock()) level->release_gl();
+  for (const as3::WeakRef<Level>& retired : retired_) {
+    if (as3::Ref<Level> level = retired.lock()) level->release_gl();
   }
 }
 
@@ -91,7 +92,7 @@ void AssetStore::load_level(const std::string& name) {
 
   // Everything is made on the side first; until the tables are written, an error drops the new
   // level, whose destructor deletes the GL objects made so far.
-  auto level = std::make_shared<Level>(*gfx);
+  auto level = as3::make_ref<Level>(*gfx);
   level->name = name;
   level->data = files::parse_level_file(data_dir / (name + ".lvl"));
   const files::DesktopLevelData desktop =
@@ -118,7 +119,7 @@ void AssetStore::load_level(const std::string& name) {
       throw std::runtime_error(name + ": atlas " + atlas.name + " has no texture");
     }
   }
-  std::vector<std::pair<const files::SoundEntry*, std::shared_ptr<host::Sound>>> new_sounds;
+  std::vector<std::pair<const files::SoundEntry*, as3::Ref<host::Sound>>> new_sounds;
   for (const files::SoundEntry& entry : data.sounds) {
     if (entry.flagged) continue;
     new_sounds.emplace_back(&entry,
@@ -159,7 +160,7 @@ void AssetStore::load_level(const std::string& name) {
 void AssetStore::unload_level(const std::string& name) noexcept {
   auto found = levels.find(name);
   if (found == levels.end()) return;
-  std::shared_ptr<Level> level = std::move(found->second);
+  as3::Ref<Level> level = std::move(found->second);
   levels.erase(found);
   const files::LevelData& data = level->data;
   for (const files::Atlas& atlas : data.atlases) {
@@ -184,7 +185,7 @@ void AssetStore::unload_level(const std::string& name) noexcept {
   // Objects still holding the level keep its GL objects until they go, or until the store goes.
   if (level.use_count() > 1) {
     try {
-      std::erase_if(retired_, [](const std::weak_ptr<Level>& retired) { return retired.expired(); });
+      std::erase_if(retired_, [](const as3::WeakRef<Level>& retired) { return retired.expired(); });
       retired_.push_back(level);
     } catch (...) {
       level->release_gl();  // no room to remember it: better no texture than a leaked or dangling one
@@ -215,7 +216,7 @@ DisplayObjectPtr AssetStore::acquire_image(uint16_t id, bool touchable) {
   DisplayObjectPtr object;
   if (auto region = regions.find(id); region != regions.end()) {
     const ImageRegion& r = region->second;
-    object = std::make_shared<LevelImage>(r.level, r.texture, host::PixelRegion{r.x, r.y, r.width, r.height});
+    object = as3::make_ref<LevelImage>(r.level, r.texture, host::PixelRegion{r.x, r.y, r.width, r.height});
     object->touchable = touchable;
   } else {
     object = display::make_quad(10, 10, 0x00ff00);
@@ -226,7 +227,7 @@ DisplayObjectPtr AssetStore::acquire_image(uint16_t id, bool touchable) {
 
 DisplayObjectPtr AssetStore::acquire_timeline_object(uint16_t id, bool touchable) {
   AcquireScope scope(*this, id);
-  std::shared_ptr<TimelineObject> reused;
+  as3::Ref<TimelineObject> reused;
   {
     std::vector<DisplayObjectPtr>& pool = timeline_pool[id];  // holds timeline objects only
     for (auto entry = pool.rbegin(); entry != pool.rend(); ++entry) {
@@ -249,9 +250,8 @@ DisplayObjectPtr AssetStore::acquire_timeline_object(uint16_t id, bool touchable
   files::ByteReader reader(timeline.code.data(), static_cast<uint32_t>(timeline.code.size()));
   const uint16_t frame_count = reader.u16();
   count_new_object(id);
-  std::shared_ptr<TimelineObject> object = frame_count == 1
-                                               ? make_timeline_sprite(timeline.level, timeline.code)
-                                               : make_timeline_movie(timeline.level, timeline.code);
+  as3::Ref<TimelineObject> object = frame_count == 1 ? make_timeline_sprite(timeline.level, timeline.code)
+                                                     : make_timeline_movie(timeline.level, timeline.code);
   run_init(*object);
   object->num_id = id;
   auto object_name = object_names.find(id);
@@ -279,7 +279,7 @@ DisplayObjectPtr AssetStore::acquire_shape(uint16_t id) {
   }
   auto shape = shapes.find(id);
   if (shape == shapes.end()) throw std::runtime_error("unknown shape " + std::to_string(id));
-  const std::shared_ptr<Level>& level = levels.at(shape->second.level);
+  const as3::Ref<Level>& level = levels.at(shape->second.level);
   const files::ShapeRef& ref = shape->second.ref;
   const host::ShapeMesh& mesh = level->meshes.at(ref.mesh_index);
   count_new_object(id);
@@ -293,7 +293,7 @@ int32_t AssetStore::image_id_by_name(const std::string& name) const {
   return found == image_ids.end() ? 0 : 0x10000 + found->second;
 }
 
-std::shared_ptr<host::Sound> AssetStore::sound_by_id(uint16_t id) const {
+as3::Ref<host::Sound> AssetStore::sound_by_id(uint16_t id) const {
   auto found = sounds.find(id);
   return found == sounds.end() ? nullptr : found->second;
 }
@@ -316,11 +316,11 @@ LevelPtr AssetStore::level_holder(const std::string& name) const {
   return found == levels.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<const files::Pixmap> AssetStore::symbol_pixmap(const std::string& class_name) {
+as3::Ref<const files::Pixmap> AssetStore::symbol_pixmap(const std::string& class_name) {
   if (auto cached = pixmaps.find(class_name); cached != pixmaps.end()) return cached->second;
   auto symbol = symbols.find(class_name);
   if (symbol == symbols.end()) return nullptr;
-  auto pixmap = std::make_shared<const files::Pixmap>(files::read_texture_cache_file(symbol->second));
+  auto pixmap = as3::make_ref<const files::Pixmap>(files::read_texture_cache_file(symbol->second));
   pixmaps.emplace(class_name, pixmap);
   return pixmap;
 }

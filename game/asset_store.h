@@ -29,6 +29,7 @@
 
 #include "files/pixmap.h"
 #include "game/level.h"
+#include "script/ref.h"
 
 namespace host {
 class Gfx;
@@ -41,7 +42,7 @@ class DisplayObject;
 
 namespace game {
 
-using DisplayObjectPtr = std::shared_ptr<display::DisplayObject>;
+using DisplayObjectPtr = as3::Ref<display::DisplayObject>;
 
 class AssetStore {
  public:
@@ -86,7 +87,7 @@ class AssetStore {
   // 65536 + region id for a known image name, else 0.
   int32_t image_id_by_name(const std::string& name) const;
   // Empty when no loaded level defines the id.
-  std::shared_ptr<host::Sound> sound_by_id(uint16_t id) const;
+  as3::Ref<host::Sound> sound_by_id(uint16_t id) const;
   // Throws "unknown named image <name>", or std::out_of_range "unordered_map::at" when the
   // region's level is gone.
   ImageRegion named_image_region(const std::string& name) const;
@@ -99,13 +100,13 @@ class AssetStore {
   // The image of the movie registered under that script class name, read from its texture-cache
   // file on first use and kept for the store's lifetime; null for a name the symbol list lacks.
   // File errors propagate.
-  std::shared_ptr<const files::Pixmap> symbol_pixmap(const std::string& class_name);
+  as3::Ref<const files::Pixmap> symbol_pixmap(const std::string& class_name);
 
   // ---- Tables ----
   host::Gfx* gfx;
   std::filesystem::path data_dir;
   std::filesystem::path cache_dir;
-  std::map<std::string, std::shared_ptr<Level>> levels;
+  std::map<std::string, as3::Ref<Level>> levels;
   std::array<std::string, 256> strings;
   std::unordered_map<uint16_t, ImageRegion> regions;
   std::unordered_map<std::string, uint16_t> image_ids;
@@ -116,10 +117,10 @@ class AssetStore {
   std::unordered_map<uint16_t, std::vector<DisplayObjectPtr>> timeline_pool;
   std::unordered_map<uint16_t, std::vector<DisplayObjectPtr>> image_pool;
   std::unordered_map<uint16_t, std::vector<DisplayObjectPtr>> shape_pool;
-  std::unordered_map<uint16_t, std::shared_ptr<host::Sound>> sounds;
+  std::unordered_map<uint16_t, as3::Ref<host::Sound>> sounds;
   std::map<std::string, uint16_t> sound_ids;
   std::map<std::string, std::filesystem::path> symbols;
-  std::map<std::string, std::shared_ptr<const files::Pixmap>> pixmaps;
+  std::map<std::string, as3::Ref<const files::Pixmap>> pixmaps;
 
  private:
   // Counts one new object against the running top-level acquire's budget.
@@ -127,7 +128,7 @@ class AssetStore {
   friend class AcquireScope;
 
   // Unloaded levels that objects may still hold; their GL objects are released with the store.
-  std::vector<std::weak_ptr<Level>> retired_;
+  std::vector<as3::WeakRef<Level>> retired_;
   int acquire_depth_ = 0;  // timeline-object acquires running, one inside the other
   int new_objects_ = 0;    // new objects made since the outermost of them began
   uint16_t top_id_ = 0;    // the id the outermost one was asked for

@@ -19,6 +19,7 @@
 #include "script/bind.h"
 #include "script/dynamic_properties.h"
 #include "script/error.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace game {
@@ -53,8 +54,8 @@ namespace {
 
 // The objects behind the static getters of core.Assets that return the same object on every read:
 // the lookup tables and the four plain objects, made at registration.
-std::vector<std::shared_ptr<as3::Object>>& assets_tables() {
-  static std::vector<std::shared_ptr<as3::Object>> tables;
+std::vector<as3::Ref<as3::Object>>& assets_tables() {
+  static std::vector<as3::Ref<as3::Object>> tables;
   return tables;
 }
 
@@ -78,7 +79,7 @@ bool touchable_arg(Args args) {
 }
 
 // A factory's object as a Value; null for an empty reference.
-Value object_or_null(std::shared_ptr<as3::Object> object) {
+Value object_or_null(as3::Ref<as3::Object> object) {
   return object ? as3::make_object_value(std::move(object)) : Value::null();
 }
 
@@ -152,7 +153,7 @@ void assets_release_sound_if_possible(Vm&, Args) {}
 // getRadodu(): the one star field, made on the first call with core.Global.currentScene.scaleX as
 // its base scale; every call puts it at the centre of the stage.
 Value assets_get_radodu(Vm& vm, Args) {
-  std::shared_ptr<Stars>& field = star_field();
+  as3::Ref<Stars>& field = star_field();
   if (!field) {
     AssetStore& assets = store();
     const Value scene = as3::get_property_by_name(vm, vm.get_definition("core.Global"), "currentScene");
@@ -179,7 +180,7 @@ Value sound_of(const Value& key) {
   AssetStore* assets = host::runtime_globals().asset_store;
   const std::int64_t index = as3::to_array_index(key);
   if (!assets || index < 0 || index > 0xffff) return Value();
-  std::shared_ptr<host::Sound> sound = assets->sound_by_id(static_cast<std::uint16_t>(index));
+  as3::Ref<host::Sound> sound = assets->sound_by_id(static_cast<std::uint16_t>(index));
   return sound ? as3::make_object_value(std::move(sound)) : Value();
 }
 // mImageNameIDs[name]: the image's region id, undefined for a name no loaded level defines.
@@ -192,7 +193,7 @@ Value image_id_of(const Value& key) {
 
 // A static getter returning the same object on every read; the object is kept among the tables
 // that reset_game_class_statics empties.
-void add_table_property(as3::NativeClass& cls, std::string_view name, std::shared_ptr<as3::Object> table) {
+void add_table_property(as3::NativeClass& cls, std::string_view name, as3::Ref<as3::Object> table) {
   assets_tables().push_back(table);
   bind::static_getter(cls, name, [table = std::move(table)](Vm&) { return as3::make_object_value(table); });
 }
@@ -201,7 +202,7 @@ void add_table_property(as3::NativeClass& cls, std::string_view name, std::share
 
 // A LookupObject around the function, read through a static property of core.Assets.
 void add_lookup_property(as3::NativeClass& cls, std::string_view name, LookupObject::Lookup lookup) {
-  add_table_property(cls, name, std::make_shared<LookupObject>(std::move(lookup)));
+  add_table_property(cls, name, as3::make_ref<LookupObject>(std::move(lookup)));
 }
 
 void register_assets(Vm& vm) {
@@ -223,10 +224,10 @@ void register_assets(Vm& vm) {
   add_lookup_property(cls, "mSoundNameIDs", sound_id_of);
   add_lookup_property(cls, "mSounds", sound_of);
   add_lookup_property(cls, "mImageNameIDs", image_id_of);
-  add_table_property(cls, "mSoundGroupVolumes", std::make_shared<as3::Object>());
-  add_table_property(cls, "mSoundGroups", std::make_shared<as3::Object>());
-  add_table_property(cls, "mSoundSourceLevel", std::make_shared<as3::Object>());
-  add_table_property(cls, "mSoundSources", std::make_shared<as3::Object>());
+  add_table_property(cls, "mSoundGroupVolumes", as3::make_ref<as3::Object>());
+  add_table_property(cls, "mSoundGroups", as3::make_ref<as3::Object>());
+  add_table_property(cls, "mSoundSourceLevel", as3::make_ref<as3::Object>());
+  add_table_property(cls, "mSoundSources", as3::make_ref<as3::Object>());
 }
 
 void clear_assets_tables() {

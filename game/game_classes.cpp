@@ -3,6 +3,7 @@
 #include "game/stars.h"
 #include "game/timeline_classes.h"
 #include "script/object.h"
+#include "script/ref.h"
 
 namespace game {
 
@@ -23,8 +24,8 @@ as3::Value& assets_instance() {
   return instance;
 }
 
-std::shared_ptr<Stars>& star_field() {
-  static std::shared_ptr<Stars> field;
+as3::Ref<Stars>& star_field() {
+  static as3::Ref<Stars> field;
   return field;
 }
 

@@ -86,6 +86,6 @@ std::vector<std::string>& preload_list();
 // The value of core.Assets._instance.
 as3::Value& assets_instance();
 // The one star field, made by getRadodu.
-std::shared_ptr<Stars>& star_field();
+as3::Ref<Stars>& star_field();
 
 }  // namespace game

@@ -16,6 +16,7 @@
 
 #include "files/level_file.h"
 #include "host/gfx.h"
+#include "script/ref.h"
 
 namespace game {
 
@@ -41,7 +42,7 @@ struct Level {
   std::vector<host::ShapeMesh> meshes;
 };
 
-using LevelPtr = std::shared_ptr<const Level>;
+using LevelPtr = as3::Ref<const Level>;
 
 // A rectangle of a level's texture. `level` keeps the texture record alive for every copy.
 struct ImageRegion {

@@ -7,6 +7,7 @@
 #include "script/bind.h"
 #include "script/dynamic_properties.h"
 #include "script/event_dispatcher.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace game {
@@ -63,21 +64,21 @@ void register_main(Vm& vm) {
 
 namespace {
 // The Main singleton, made by the first main_object_value and kept for the process.
-std::shared_ptr<MainObject>& main_object() {
-  static std::shared_ptr<MainObject> object;
+as3::Ref<MainObject>& main_object() {
+  static as3::Ref<MainObject> object;
   return object;
 }
 }  // namespace
 
 Value main_object_value() {
-  std::shared_ptr<MainObject>& object = main_object();
-  if (!object) object = std::make_shared<MainObject>();
+  as3::Ref<MainObject>& object = main_object();
+  if (!object) object = as3::make_ref<MainObject>();
   return as3::make_object_value(object);
 }
 
 void clear_main_object() {
   as3::ReleaseScope scope;
-  if (const std::shared_ptr<MainObject>& object = main_object()) object->dynamic_properties.reset();
+  if (const as3::Ref<MainObject>& object = main_object()) object->dynamic_properties.reset();
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "game/asset_store.h"
 #include "game/game_classes.h"
+#include "script/ref.h"
 
 namespace game {
 
@@ -101,12 +102,12 @@ void Stars::release_mesh() {
   gfx_ = nullptr;
 }
 
-std::shared_ptr<Stars> make_stars(AssetStore& store, double base_scale) {
+as3::Ref<Stars> make_stars(AssetStore& store, double base_scale) {
   const ByteSpan vertices = store.level_blob("Univerzal/RadoduVB");
   const ByteSpan indices = store.level_blob("Univerzal/RadoduIB");
   ImageRegion region = store.named_image_region("Univerzal/Radodu/H0");
-  return std::make_shared<Stars>(*store.gfx, vertices, indices, region.texture, std::move(region.level),
-                                 base_scale);
+  return as3::make_ref<Stars>(*store.gfx, vertices, indices, region.texture, std::move(region.level),
+                              base_scale);
 }
 
 void Stars::release_all_meshes() {

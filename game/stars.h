@@ -10,6 +10,7 @@
 #include "display/display_object.h"
 #include "game/level.h"
 #include "host/gfx.h"
+#include "script/ref.h"
 
 namespace game {
 
@@ -77,6 +78,6 @@ class Stars : public display::DisplayObject {
 // The star field of the level "Univerzal": its blocks "RadoduVB" and "RadoduIB" and the region of
 // its image "Univerzal/Radodu/H0", drawn with the store's renderer. The store's lookup errors
 // ("map::at", "unknown named image ...") and the renderer's propagate.
-std::shared_ptr<Stars> make_stars(AssetStore& store, double base_scale);
+as3::Ref<Stars> make_stars(AssetStore& store, double base_scale);
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "host/saturating_cast.h"
 #include "script/args.h"
 #include "script/bind.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace game {
@@ -32,7 +33,7 @@ Value object_cursor(TimelineObject& o) {
   return o.cursor;
 }
 void object_set_cursor(Vm& vm, TimelineObject& o, const Value& v) {
-  const std::vector<std::shared_ptr<display::DisplayObject>> children = o.children();
+  const std::vector<as3::Ref<display::DisplayObject>> children = o.children();
   for (auto it = children.rbegin(); it != children.rend(); ++it)
     as3::set_property_by_name(vm, Value::object(*it), "cursor", v);
 }

@@ -24,6 +24,7 @@
 #include "host/sound.h"
 #include "natives/media.h"
 #include "script/object.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace game {
@@ -124,9 +125,9 @@ double timeline_random(std::mt19937& engine) {
 }
 
 void play_timeline_sound(std::uint16_t sound_id, std::int32_t loops, double left, double right) {
-  std::shared_ptr<host::Sound> sound = timeline_store().sound_by_id(sound_id);
+  as3::Ref<host::Sound> sound = timeline_store().sound_by_id(sound_id);
   if (!sound) return;
-  auto transform = std::make_shared<natives::SoundTransform>();
+  auto transform = as3::make_ref<natives::SoundTransform>();
   as3::Vm* vm = nullptr;
   as3::Value global = global_class(vm);
   transform->volume = vm ? as3::to_number(as3::get_property_by_name(*vm, global, "globalVolume")) : 1.0;
@@ -167,8 +168,8 @@ const as3::NativeClass* TimelineMovie::native_class() const {
   return &timeline_movie_native_class;
 }
 
-std::shared_ptr<TimelineObject> make_timeline_movie(LevelPtr level, ByteSpan code) {
-  return std::make_shared<TimelineMovie>(std::move(level), code, 25.0);
+as3::Ref<TimelineObject> make_timeline_movie(LevelPtr level, ByteSpan code) {
+  return as3::make_ref<TimelineMovie>(std::move(level), code, 25.0);
 }
 
 void TimelineMovie::join_juggler() {
@@ -200,7 +201,7 @@ void TimelineMovie::init() {
 }
 
 void TimelineMovie::dispose() {
-  std::shared_ptr<as3::Object> keep = weak_from_this().lock();  // the parent may hold the last share
+  as3::Ref<as3::Object> keep = weak_from_this().lock();  // the parent may hold the last share
   ++epoch_;
   if (playing) {
     stop();
@@ -240,7 +241,7 @@ void TimelineMovie::advance_time(double seconds) {
   } else {
     time += seconds;
   }
-  std::shared_ptr<as3::Object> keep = shared_from_this();
+  as3::Ref<as3::Object> keep = shared_from_this();
   // One pass over the timeline at most: a huge step or a tiny frame time drops the rest.
   const std::int64_t limit = std::int64_t{totalFrames} + 1;
   for (std::int64_t runs = 0; playing && time > frames_time(frame_time, currentFrame); ++runs) {
@@ -253,7 +254,7 @@ void TimelineMovie::advance_time(double seconds) {
 }
 
 void TimelineMovie::run_frame() {
-  std::shared_ptr<as3::Object> keep = shared_from_this();
+  as3::Ref<as3::Object> keep = shared_from_this();
   if (label && !onFrameLabel.is_nullish()) {
     std::string text = std::move(*label);
     label.reset();
@@ -431,7 +432,7 @@ void TimelineMovie::seek(const FrameTarget& target) {
   } else if (at_target(target, 0)) {
     return;
   }
-  std::shared_ptr<as3::Object> keep = shared_from_this();
+  as3::Ref<as3::Object> keep = shared_from_this();
   const LevelPtr bytes_owner = level;
   const std::uint64_t epoch = ++epoch_;
   if (restart) {
@@ -503,7 +504,7 @@ void TimelineMovie::goto_and_stop(const FrameTarget& target) {
 
 void TimelineMovie::next_frame() {
   if (currentFrame >= totalFrames) return;
-  std::shared_ptr<as3::Object> keep = shared_from_this();
+  as3::Ref<as3::Object> keep = shared_from_this();
   if (playing) {
     run_frame();
   } else {
@@ -522,7 +523,7 @@ void TimelineMovie::next_frame() {
 }
 
 void TimelineMovie::forward_to_frame(std::int32_t n) {
-  std::shared_ptr<as3::Object> keep = shared_from_this();
+  as3::Ref<as3::Object> keep = shared_from_this();
   const bool was_playing = playing;
   playing = true;
   time = std::min(duration, frame_time * (static_cast<double>(n) - 1));
@@ -536,7 +537,7 @@ void TimelineMovie::forward_to_frame(std::int32_t n) {
 }
 
 void TimelineMovie::forward_to_label(const std::string& label_text) {
-  std::shared_ptr<as3::Object> keep = shared_from_this();
+  as3::Ref<as3::Object> keep = shared_from_this();
   const FrameTarget target = label_text;
   // One pass over every frame at most: a label that never comes ends the search there.
   const std::int32_t limit = std::max(totalFrames, 1);

@@ -120,7 +120,7 @@ class TimelineMovie : public TimelineObject, public animation::Animatable {
 };
 
 // A new movie over the code at 25 frames per second, not yet started.
-std::shared_ptr<TimelineObject> make_timeline_movie(LevelPtr level, ByteSpan code);
+as3::Ref<TimelineObject> make_timeline_movie(LevelPtr level, ByteSpan code);
 
 // One number in [0, 1) from two 32-bit words of the generator (the first the low half), as the
 // script's Math.random draws it.

@@ -10,6 +10,7 @@
 #include "host/gfx.h"
 #include "host/runtime_globals.h"
 #include "host/saturating_cast.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace game {
@@ -172,8 +173,8 @@ void TimelineSprite::init() {
   }
 }
 
-std::shared_ptr<TimelineSprite> make_timeline_sprite(LevelPtr level, ByteSpan code) {
-  return std::make_shared<TimelineSprite>(std::move(level), code);
+as3::Ref<TimelineSprite> make_timeline_sprite(LevelPtr level, ByteSpan code) {
+  return as3::make_ref<TimelineSprite>(std::move(level), code);
 }
 
 // ---- TimelineShape ----
@@ -197,9 +198,9 @@ display::Rect TimelineShape::get_bounds(display::DisplayObject* /*target*/) {
   return display::Rect{-100.0, -100.0, 200.0, 200.0};
 }
 
-std::shared_ptr<TimelineShape> make_timeline_shape(LevelPtr level, const host::ShapeMesh* mesh,
-                                                   uint32_t first_index, uint32_t triangle_count) {
-  return std::make_shared<TimelineShape>(std::move(level), mesh, first_index, triangle_count);
+as3::Ref<TimelineShape> make_timeline_shape(LevelPtr level, const host::ShapeMesh* mesh, uint32_t first_index,
+                                            uint32_t triangle_count) {
+  return as3::make_ref<TimelineShape>(std::move(level), mesh, first_index, triangle_count);
 }
 
 // ---- Place ops ----

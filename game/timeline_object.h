@@ -19,11 +19,12 @@
 #include "display/container.h"
 #include "files/byte_reader.h"
 #include "game/level.h"
+#include "script/ref.h"
 
 namespace game {
 
 class AssetStore;
-using DisplayObjectPtr = std::shared_ptr<display::DisplayObject>;
+using DisplayObjectPtr = as3::Ref<display::DisplayObject>;
 
 class TimelineObject : public display::Container {
  public:
@@ -106,12 +107,12 @@ class TimelineShape : public display::DisplayObject {
   uint32_t triangle_count;
 };
 
-std::shared_ptr<TimelineSprite> make_timeline_sprite(LevelPtr level, ByteSpan code);
-std::shared_ptr<TimelineShape> make_timeline_shape(LevelPtr level, const host::ShapeMesh* mesh,
-                                                   uint32_t first_index, uint32_t triangle_count);
+as3::Ref<TimelineSprite> make_timeline_sprite(LevelPtr level, ByteSpan code);
+as3::Ref<TimelineShape> make_timeline_shape(LevelPtr level, const host::ShapeMesh* mesh, uint32_t first_index,
+                                            uint32_t triangle_count);
 // A movie over the code at 25 frames per second, not yet started (the caller runs init). Throws
 // "timeline too short" for code of 2 bytes or less. Defined with the movie class.
-std::shared_ptr<TimelineObject> make_timeline_movie(LevelPtr level, ByteSpan code);
+as3::Ref<TimelineObject> make_timeline_movie(LevelPtr level, ByteSpan code);
 
 // The colour as a tint factor reaches quads: each factor times 255 cut toward zero (NaN as 0,
 // beyond the 32-bit range saturated), shifted into place and combined as unsigned 32-bit, so a

@@ -205,11 +205,11 @@ void AudioEngine::close() {
     stream_ = nullptr;
   }
   voices_.clear();
-  for (const std::shared_ptr<SoundChannel>& channel : channels_)
+  for (const as3::Ref<SoundChannel>& channel : channels_)
     channel->voice.reset();
 }
 
-void AudioEngine::start(const std::shared_ptr<SoundChannel>& channel) {
+void AudioEngine::start(const as3::Ref<SoundChannel>& channel) {
   if (stream_ && channel->sound && !channel->sound->bytes->empty()) {
     auto voice = std::make_shared<Voice>(channel->sound->bytes);
     voice->start_at(channel->position, channel->sound->duration, channel->loops);
@@ -225,10 +225,10 @@ void AudioEngine::start(const std::shared_ptr<SoundChannel>& channel) {
 void AudioEngine::update(double dt) {
   sync_voices();
   const double dt_ms = dt * 1000;
-  std::vector<std::shared_ptr<SoundChannel>> kept, completed;
+  std::vector<as3::Ref<SoundChannel>> kept, completed;
   std::vector<std::shared_ptr<Voice>> ending;
   kept.reserve(channels_.size());
-  for (std::shared_ptr<SoundChannel>& channel : channels_) {
+  for (as3::Ref<SoundChannel>& channel : channels_) {
     bool retire = !channel->playing;
     if (!retire) {
       const double d = channel->sound ? channel->sound->duration : 0;
@@ -264,17 +264,17 @@ void AudioEngine::update(double dt) {
   kept.clear();  // the retired channels go here, on the main thread
   ending.clear();
   static const std::string kSoundComplete = "soundComplete";
-  for (const std::shared_ptr<SoundChannel>& channel : completed) {
+  for (const as3::Ref<SoundChannel>& channel : completed) {
     display::dispatch_event_with(*channel, kSoundComplete, false, as3::undefined_value());
   }
 }
 
 void AudioEngine::stop_all() {
-  for (const std::shared_ptr<SoundChannel>& channel : channels_)
+  for (const as3::Ref<SoundChannel>& channel : channels_)
     channel->playing = false;
   sync_voices();
   finish_voices(voices_);
-  std::vector<std::shared_ptr<SoundChannel>> released;
+  std::vector<as3::Ref<SoundChannel>> released;
   released.swap(channels_);
 }
 
@@ -300,7 +300,7 @@ void AudioEngine::mix(int frames) {
 void AudioEngine::sync_voices() {
   if (!stream_) return;
   SDL_LockAudioStream(stream_);
-  for (const std::shared_ptr<SoundChannel>& channel : channels_) {
+  for (const as3::Ref<SoundChannel>& channel : channels_) {
     if (!channel->voice) continue;
     if (!channel->playing) {
       channel->voice->finished = true;

@@ -16,6 +16,7 @@
 #include <minimp3.h>
 
 #include "host/sound.h"
+#include "script/ref.h"
 
 struct SDL_AudioStream;
 
@@ -85,7 +86,7 @@ class AudioEngine {
   // and detaches the voices from their channels.
   void close();
   // Gives the channel its voice (when a device is open and the sound has bytes) and appends it.
-  void start(const std::shared_ptr<SoundChannel>& channel);
+  void start(const as3::Ref<SoundChannel>& channel);
   // Syncs the voices, advances the channels by dt seconds, retires the stopped and completed ones
   // and then dispatches "soundComplete" on each completed channel.
   void update(double dt);
@@ -102,7 +103,7 @@ class AudioEngine {
   bool is_open() const { return stream_ != nullptr; }
   // The open stream (null when none): its lock is the one that guards the voices.
   SDL_AudioStream* stream() const { return stream_; }
-  const std::vector<std::shared_ptr<SoundChannel>>& channels() const { return channels_; }
+  const std::vector<as3::Ref<SoundChannel>>& channels() const { return channels_; }
   // The voices being mixed, counted under the stream's lock.
   std::size_t voice_count();
 
@@ -110,7 +111,7 @@ class AudioEngine {
   // Marks the voices finished (under the lock when a stream is open).
   void finish_voices(const std::vector<std::shared_ptr<Voice>>& voices);
 
-  std::vector<std::shared_ptr<SoundChannel>> channels_;
+  std::vector<as3::Ref<SoundChannel>> channels_;
   SDL_AudioStream* stream_ = nullptr;
   std::vector<std::shared_ptr<Voice>> voices_;
   std::vector<float> mix_buffer_;

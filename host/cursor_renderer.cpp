@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/saturating_cast.h"
+#include "script/ref.h"
 
 namespace host {
 
@@ -20,7 +21,7 @@ void CursorRenderer::draw(const NativeCursor& cursor, double x, double y, double
     index = saturating_cast<std::uint32_t>(time * cursor.frameRate) %
             static_cast<std::uint32_t>(cursor.frames.size());
   }
-  const std::shared_ptr<const files::Pixmap>& image = cursor.frames[index];
+  const as3::Ref<const files::Pixmap>& image = cursor.frames[index];
   if (!image) return;
   auto found = textures.find(image);
   if (found == textures.end()) found = textures.emplace(image, renderer->create_texture(*image)).first;

@@ -7,6 +7,7 @@
 #include "files/pixmap.h"
 #include "host/gfx.h"
 #include "host/starling.h"
+#include "script/ref.h"
 
 namespace host {
 
@@ -23,7 +24,7 @@ class CursorRenderer {
 
   Gfx* renderer;
   // Keyed by the image itself, kept alive here: a new image can never find an old image's texture.
-  std::map<std::shared_ptr<const files::Pixmap>, Texture> textures;
+  std::map<as3::Ref<const files::Pixmap>, Texture> textures;
 };
 
 }  // namespace host

@@ -41,7 +41,7 @@ class Game {
 
   game::AssetStore assets;
   as3::Vm vm;
-  std::shared_ptr<Starling> starling;
+  as3::Ref<Starling> starling;
   as3::Value root;
   std::set<std::string> reported_errors;
   std::int32_t frame_count = 0;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "animation/juggler.h"
+#include "script/ref.h"
 
 namespace game {
 class AssetStore;
@@ -19,7 +20,7 @@ struct RuntimeGlobals {
   game::AssetStore* asset_store = nullptr;  // not owning; set by the game state for its lifetime
   Gfx* renderer = nullptr;                  // not owning; set and reset with asset_store
   // The default juggler, advanced every frame; a new one with every record.
-  std::shared_ptr<animation::Juggler> juggler = std::make_shared<animation::Juggler>();
+  as3::Ref<animation::Juggler> juggler = as3::make_ref<animation::Juggler>();
   std::mt19937 random{1};  // the same sequence in every run
 };
 

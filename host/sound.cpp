@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/audio_engine.h"
+#include "script/ref.h"
 
 namespace host {
 
@@ -64,9 +65,8 @@ const as3::NativeClass* Sound::native_class() const {
   return &natives::sound_native_class;
 }
 
-std::shared_ptr<SoundChannel> Sound::play(double start_ms, int loops,
-                                          const natives::SoundTransform* transform) {
-  std::shared_ptr<SoundChannel> channel = make_sound_channel();
+as3::Ref<SoundChannel> Sound::play(double start_ms, int loops, const natives::SoundTransform* transform) {
+  as3::Ref<SoundChannel> channel = make_sound_channel();
   channel->sound = std::static_pointer_cast<Sound>(shared_from_this());
   channel->loops = loops > 1 ? loops : 1;
   channel->position = start_ms > 0 ? start_ms : 0;
@@ -83,7 +83,7 @@ std::shared_ptr<SoundChannel> Sound::play(double start_ms, int loops,
   return channel;
 }
 
-SoundChannel::SoundChannel() : transform(std::make_shared<natives::SoundTransform>()) {}
+SoundChannel::SoundChannel() : transform(as3::make_ref<natives::SoundTransform>()) {}
 
 SoundChannel::~SoundChannel() = default;
 
@@ -91,12 +91,12 @@ const as3::NativeClass* SoundChannel::native_class() const {
   return &natives::sound_channel_native_class;
 }
 
-std::shared_ptr<Sound> make_sound(std::string name, const std::uint8_t* data, std::size_t size) {
-  return std::make_shared<Sound>(std::move(name), data, size);
+as3::Ref<Sound> make_sound(std::string name, const std::uint8_t* data, std::size_t size) {
+  return as3::make_ref<Sound>(std::move(name), data, size);
 }
 
-std::shared_ptr<SoundChannel> make_sound_channel() {
-  return std::make_shared<SoundChannel>();
+as3::Ref<SoundChannel> make_sound_channel() {
+  return as3::make_ref<SoundChannel>();
 }
 
 }  // namespace host

@@ -11,6 +11,7 @@
 
 #include "natives/media.h"
 #include "script/event_dispatcher.h"
+#include "script/ref.h"
 
 namespace host {
 
@@ -38,7 +39,7 @@ class Sound : public as3::EventDispatcher {
   // A new playing channel of this sound, started in the engine: loops below 1 play once, a start
   // time that is not above 0 starts at 0, a null transform leaves the channel's default one.
   // The sound must be owned by a shared pointer (std::bad_weak_ptr otherwise).
-  std::shared_ptr<SoundChannel> play(double start_ms, int loops, const natives::SoundTransform* transform);
+  as3::Ref<SoundChannel> play(double start_ms, int loops, const natives::SoundTransform* transform);
 
   std::string name;
   // Shared with the voices that play the sound; the voices hold nothing else of it, so the audio
@@ -58,17 +59,17 @@ class SoundChannel : public as3::EventDispatcher {
   // Stops the playback at the engine's next update, without "soundComplete".
   void stop() { playing = false; }
 
-  std::shared_ptr<Sound> sound;
+  as3::Ref<Sound> sound;
   double position = 0;  // milliseconds of game time into the current pass
   int loops = 0;        // passes still to play, the current one included
   bool playing = true;
   // The channel's own transform: its values are replaced, never the object.
-  std::shared_ptr<natives::SoundTransform> transform;
+  as3::Ref<natives::SoundTransform> transform;
   // Null without an audio device, for an empty sound, and after the engine closed.
   std::shared_ptr<Voice> voice;
 };
 
-std::shared_ptr<Sound> make_sound(std::string name, const std::uint8_t* data, std::size_t size);
-std::shared_ptr<SoundChannel> make_sound_channel();
+as3::Ref<Sound> make_sound(std::string name, const std::uint8_t* data, std::size_t size);
+as3::Ref<SoundChannel> make_sound_channel();
 
 }  // namespace host

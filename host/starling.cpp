@@ -17,13 +17,14 @@
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
 #include "natives/natives.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace host {
 
 namespace {
-std::shared_ptr<Starling>& global_starling() {
-  static std::shared_ptr<Starling> instance;
+as3::Ref<Starling>& global_starling() {
+  static as3::Ref<Starling> instance;
   return instance;
 }
 }  // namespace
@@ -31,7 +32,7 @@ std::shared_ptr<Starling>& global_starling() {
 Starling::Starling(double width, double height)
     : stage(display::make_stage(width, height)),
       touch_processor(display::make_touch_processor(stage.get())),
-      native_stage(std::make_shared<natives::NativeStage>(width, height)) {}
+      native_stage(as3::make_ref<natives::NativeStage>(width, height)) {}
 
 Starling::~Starling() {
   as3::ReleaseScope scope;
@@ -54,7 +55,7 @@ const as3::NativeClass* Starling::native_class() const {
 void Starling::advance_time(double dt) {
   elapsed += dt;
   touch_processor->advance_time(dt);
-  auto enter_frame = std::make_shared<display::EnterFrameEvent>("enterFrame", dt);
+  auto enter_frame = as3::make_ref<display::EnterFrameEvent>("enterFrame", dt);
   display::broadcast_event(*stage, *enter_frame);
   animation::default_juggler()->advance_time(dt);
   fire_due_timers();
@@ -123,12 +124,12 @@ Starling* current_starling() {
   return global_starling().get();
 }
 
-void set_current_starling(std::shared_ptr<Starling> starling) {
-  std::shared_ptr<Starling> previous = std::exchange(global_starling(), std::move(starling));
+void set_current_starling(as3::Ref<Starling> starling) {
+  as3::Ref<Starling> previous = std::exchange(global_starling(), std::move(starling));
 }
 
-std::shared_ptr<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
-  set_current_starling(std::make_shared<Starling>(config.width, config.height));
+as3::Ref<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
+  set_current_starling(as3::make_ref<Starling>(config.width, config.height));
   natives::register_flash_natives(vm, config);
   display::register_starling(vm);
   game::register_game_classes(vm);

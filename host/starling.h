@@ -49,7 +49,7 @@ struct ScriptTimer {
 
 // One cursor registered through flash.ui.Mouse.
 struct NativeCursor {
-  std::vector<std::shared_ptr<const files::Pixmap>> frames;
+  std::vector<as3::Ref<const files::Pixmap>> frames;
   double hotX = 0;
   double hotY = 0;
   double frameRate = 0;
@@ -83,9 +83,9 @@ class Starling : public as3::EventDispatcher {
   // A callback's error leaves at once; the timers not yet fired stay pending.
   void fire_due_timers();
 
-  std::shared_ptr<display::Stage> stage;
-  std::shared_ptr<display::TouchProcessor> touch_processor;
-  std::shared_ptr<natives::NativeStage> native_stage;
+  as3::Ref<display::Stage> stage;
+  as3::Ref<display::TouchProcessor> touch_processor;
+  as3::Ref<natives::NativeStage> native_stage;
   std::string cursor = "auto";
   std::map<std::string, NativeCursor> cursors;
   bool cursor_hidden = false;
@@ -99,10 +99,10 @@ class Starling : public as3::EventDispatcher {
 // The global runtime object, or null before boot and after shutdown.
 Starling* current_starling();
 // Makes `starling` the global runtime object (null clears it); a previous one is released.
-void set_current_starling(std::shared_ptr<Starling> starling);
+void set_current_starling(as3::Ref<Starling> starling);
 
 // Makes the runtime object of the run (the global one) and registers every native class.
-std::shared_ptr<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config);
+as3::Ref<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config);
 // Resets the game classes' statics, stops every sound and releases the global runtime object.
 void shutdown_runtime();
 

@@ -13,6 +13,7 @@
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace natives {
@@ -53,8 +54,8 @@ Value error_construct(as3::Vm&, const Value& self, Args args) {
 // Declares one error class with a factory that remembers the descriptor and the short name.
 void define_error_class(as3::Vm& vm, as3::NativeClass& descriptor, std::string_view package, std::string name,
                         const as3::NativeClass* base) {
-  as3::NativeFactory factory = [&descriptor, name](as3::Vm&) -> std::shared_ptr<as3::Object> {
-    return std::make_shared<ErrorObject>(&descriptor, name);
+  as3::NativeFactory factory = [&descriptor, name](as3::Vm&) -> as3::Ref<as3::Object> {
+    return as3::make_ref<ErrorObject>(&descriptor, name);
   };
   vm.add_class(descriptor, std::string(package), name, base, std::move(factory));
   descriptor.construct_hook = error_construct;

@@ -11,6 +11,7 @@
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/script_class.h"
 #include "script/vm.h"
 
@@ -56,7 +57,7 @@ Value bitmap_data_construct(Vm&, const Value& self, Args args) {
 
 // The image embedded under the class's qualified name, or under its nearest script base's that
 // has one; null when none has.
-std::shared_ptr<const files::Pixmap> embedded_image(const as3::ScriptClass* cls) {
+as3::Ref<const files::Pixmap> embedded_image(const as3::ScriptClass* cls) {
   game::AssetStore* store = host::runtime_globals().asset_store;
   if (!store) return nullptr;
   for (; cls; cls = cls->base) {
@@ -77,7 +78,7 @@ Value bitmap_construct(Vm&, const Value& self, Args args) {
   if (auto image = embedded_image(b.script_class)) {
     const double width = image->width;
     const double height = image->height;
-    b.bitmapData = Value::object(std::make_shared<BitmapData>(width, height, std::move(image)));
+    b.bitmapData = Value::object(as3::make_ref<BitmapData>(width, height, std::move(image)));
   }
   return Value();
 }

@@ -29,14 +29,14 @@ extern as3::NativeClass movie_clip_native_class;            // flash.display.Mov
 class BitmapData : public as3::Object {
  public:
   BitmapData() = default;
-  BitmapData(double width, double height, std::shared_ptr<const files::Pixmap> pixels)
+  BitmapData(double width, double height, as3::Ref<const files::Pixmap> pixels)
       : width(width), height(height), pixels(std::move(pixels)) {}
   ~BitmapData() override;
   const as3::NativeClass* native_class() const override;
 
   double width = 0;
   double height = 0;
-  std::shared_ptr<const files::Pixmap> pixels;  // null unless made for an embedded image
+  as3::Ref<const files::Pixmap> pixels;  // null unless made for an embedded image
 };
 
 class Bitmap : public as3::Object {

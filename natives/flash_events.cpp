@@ -7,6 +7,7 @@
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace natives {
@@ -35,13 +36,12 @@ const as3::NativeClass* KeyboardEvent::native_class() const {
   return &flash_keyboard_event_native_class;
 }
 
-std::shared_ptr<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y,
-                                             std::int32_t delta) {
-  return std::make_shared<MouseEvent>(std::move(type), stage_x, stage_y, delta);
+as3::Ref<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y, std::int32_t delta) {
+  return as3::make_ref<MouseEvent>(std::move(type), stage_x, stage_y, delta);
 }
 
-std::shared_ptr<KeyboardEvent> make_keyboard_event(std::string type, std::int32_t key_code) {
-  return std::make_shared<KeyboardEvent>(std::move(type), key_code);
+as3::Ref<KeyboardEvent> make_keyboard_event(std::string type, std::int32_t key_code) {
+  return as3::make_ref<KeyboardEvent>(std::move(type), key_code);
 }
 
 namespace {
@@ -102,7 +102,7 @@ void register_events(Vm& vm) {
 
   as3::NativeClass& event =
       vm.add_class(flash_event_native_class, package, "Event", &as3::object_native_class,
-                   [](Vm&) -> std::shared_ptr<as3::Object> { return display::make_event(std::string()); });
+                   [](Vm&) -> as3::Ref<as3::Object> { return display::make_event(std::string()); });
   event.construct_hook = event_construct;
   bind::getter<Event>(event, "type", [](Event& e) { return e.type; });
   bind::getter<Event>(event, "bubbles", [](Event& e) { return e.bubbles; });
@@ -112,9 +112,9 @@ void register_events(Vm& vm) {
   bind::method<Event>(event, "stopImmediatePropagation", 0, event_stop_immediate_propagation);
   bind::method<Event>(event, "preventDefault", 0, event_prevent_default);
 
-  as3::NativeClass& mouse = vm.add_class(
-      flash_mouse_event_native_class, package, "MouseEvent", &flash_event_native_class,
-      [](Vm&) -> std::shared_ptr<as3::Object> { return make_mouse_event(std::string(), 0, 0, 0); });
+  as3::NativeClass& mouse =
+      vm.add_class(flash_mouse_event_native_class, package, "MouseEvent", &flash_event_native_class,
+                   [](Vm&) -> as3::Ref<as3::Object> { return make_mouse_event(std::string(), 0, 0, 0); });
   mouse.construct_hook = mouse_event_construct;
   bind::getter<MouseEvent>(mouse, "localX", [](MouseEvent& e) { return e.stageX; });
   bind::getter<MouseEvent>(mouse, "localY", [](MouseEvent& e) { return e.stageY; });
@@ -125,7 +125,7 @@ void register_events(Vm& vm) {
   // No construct hook: `new KeyboardEvent(...)` keeps the factory's empty type and key code 0.
   as3::NativeClass& keyboard =
       vm.add_class(flash_keyboard_event_native_class, package, "KeyboardEvent", &flash_event_native_class,
-                   [](Vm&) -> std::shared_ptr<as3::Object> { return make_keyboard_event(std::string(), 0); });
+                   [](Vm&) -> as3::Ref<as3::Object> { return make_keyboard_event(std::string(), 0); });
   bind::getter<KeyboardEvent>(keyboard, "keyCode", [](KeyboardEvent& e) { return e.keyCode; });
   bind::getter<KeyboardEvent>(keyboard, "charCode", [](KeyboardEvent& e) { return e.keyCode; });
   bind::getter<KeyboardEvent>(keyboard, "ctrlKey", [](KeyboardEvent&) { return false; });

@@ -9,6 +9,7 @@
 
 #include "display/event.h"
 #include "script/native_class.h"
+#include "script/ref.h"
 
 namespace as3 {
 class Vm;
@@ -42,10 +43,9 @@ class KeyboardEvent : public display::Event {
 };
 
 // A bubbling MouseEvent at that stage position with that wheel delta.
-std::shared_ptr<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y,
-                                             std::int32_t delta);
+as3::Ref<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y, std::int32_t delta);
 // A non-bubbling KeyboardEvent with that key code.
-std::shared_ptr<KeyboardEvent> make_keyboard_event(std::string type, std::int32_t key_code);
+as3::Ref<KeyboardEvent> make_keyboard_event(std::string type, std::int32_t key_code);
 
 // Registers flash.events.Event, MouseEvent and KeyboardEvent, in that order.
 void register_events(as3::Vm& vm);

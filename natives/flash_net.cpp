@@ -15,6 +15,7 @@
 #include "script/bind.h"
 #include "script/error.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace natives {
@@ -27,7 +28,7 @@ using as3::Vm;
 as3::NativeClass shared_object_native_class;
 
 SharedObject::SharedObject(std::string name_, std::filesystem::path file_)
-    : name(std::move(name_)), file(std::move(file_)), data(std::make_shared<as3::Object>()) {}
+    : name(std::move(name_)), file(std::move(file_)), data(as3::make_ref<as3::Object>()) {}
 SharedObject::~SharedObject() {
   as3::ReleaseScope scope;
   Value held = Value::object(std::move(data));
@@ -40,8 +41,8 @@ const as3::NativeClass* SharedObject::native_class() const {
 namespace {
 
 // Every object getLocal has made in this run, by name.
-std::map<std::string, std::shared_ptr<SharedObject>>& registry() {
-  static std::map<std::string, std::shared_ptr<SharedObject>> objects;
+std::map<std::string, as3::Ref<SharedObject>>& registry() {
+  static std::map<std::string, as3::Ref<SharedObject>> objects;
   return objects;
 }
 
@@ -87,7 +88,7 @@ Value shared_object_get_local(Vm&, Args args) {
   auto found = registry().find(name);
   if (found != registry().end()) return as3::make_object_value(found->second);
   // Registered only once loaded: a load that fails part of the way leaves no half-read object behind.
-  auto so = std::make_shared<SharedObject>(name, save_directory / (name + ".sol"));
+  auto so = as3::make_ref<SharedObject>(name, save_directory / (name + ".sol"));
   as3::Object& data = *so->data;
   read_sol_file(so->file, [&data](SolEntry& property) {
     data.set_dynamic(as3::make_string_value(property.name), to_script(property.value));
@@ -144,7 +145,7 @@ std::string shared_object_flush(Vm&, SharedObject& so, Args) {
 void shared_object_clear(Vm&, SharedObject& so, Args) {
   {
     as3::ReleaseScope scope;
-    Value old = Value::object(std::exchange(so.data, std::make_shared<as3::Object>()));
+    Value old = Value::object(std::exchange(so.data, as3::make_ref<as3::Object>()));
     as3::ReleaseScope::release(old);
   }
   std::filesystem::remove(so.file);

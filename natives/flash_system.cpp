@@ -12,6 +12,7 @@
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace natives {
@@ -60,7 +61,7 @@ void request_exit() {
 
 // The one application object, made on first use.
 Value native_application(Vm&) {
-  static const std::shared_ptr<NativeApplication> application = std::make_shared<NativeApplication>();
+  static const as3::Ref<NativeApplication> application = as3::make_ref<NativeApplication>();
   return as3::make_object_value(application);
 }
 

@@ -7,6 +7,7 @@
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace natives {
@@ -41,7 +42,7 @@ const as3::NativeClass* MatrixObject::native_class() const {
 namespace {
 
 Value new_point(double x, double y) {
-  return Value::object(std::make_shared<PointObject>(x, y));
+  return Value::object(as3::make_ref<PointObject>(x, y));
 }
 
 // ---- Point ----
@@ -144,7 +145,7 @@ bool rect_is_empty(Vm&, RectangleObject& r, Args) {
 }
 // A new Rectangle with the same four values.
 Value rect_clone(Vm&, RectangleObject& r, Args) {
-  return Value::object(std::make_shared<RectangleObject>(r.rect));
+  return Value::object(as3::make_ref<RectangleObject>(r.rect));
 }
 
 // ---- Matrix ----

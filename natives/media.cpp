@@ -81,7 +81,7 @@ double channel_peak(SoundChannel& channel) {
 
 // SoundChannel.soundTransform getter: a copy of the channel's values.
 Value channel_get_transform(SoundChannel& channel) {
-  auto copy = std::make_shared<SoundTransform>();
+  auto copy = as3::make_ref<SoundTransform>();
   copy_transform(*copy, *channel.transform);
   return as3::make_object_value(std::move(copy));
 }

@@ -4,6 +4,7 @@
 
 #include "script/error_messages.h"
 #include "script/native_class.h"
+#include "script/ref.h"
 #include "script/string_limit.h"
 
 namespace as3 {
@@ -118,8 +119,8 @@ Value Array::next_value(std::uint32_t cursor) const {
   return elements[cursor - 1];
 }
 
-std::shared_ptr<Array> make_array(std::vector<Value> elements) {
-  auto array = std::make_shared<Array>();
+as3::Ref<Array> make_array(std::vector<Value> elements) {
+  auto array = as3::make_ref<Array>();
   array->elements = std::move(elements);
   return array;
 }

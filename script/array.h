@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/object.h"
+#include "script/ref.h"
 
 namespace as3 {
 
@@ -57,6 +58,6 @@ class Array : public Object {
 };
 
 // An Array (not a vector) holding those elements.
-std::shared_ptr<Array> make_array(std::vector<Value> elements);
+as3::Ref<Array> make_array(std::vector<Value> elements);
 
 }  // namespace as3

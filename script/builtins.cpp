@@ -9,6 +9,7 @@
 #include "script/native_class.h"
 #include "script/object.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace as3 {
@@ -16,12 +17,12 @@ namespace as3 {
 namespace {
 
 // Object's factory: a new plain object.
-std::shared_ptr<Object> new_plain_object(Vm&) {
-  return std::make_shared<Object>();
+as3::Ref<Object> new_plain_object(Vm&) {
+  return as3::make_ref<Object>();
 }
 
 // Array's factory: a new empty Array.
-std::shared_ptr<Object> new_empty_array(Vm&) {
+as3::Ref<Object> new_empty_array(Vm&) {
   return make_array({});
 }
 

@@ -1,4 +1,5 @@
 #include "script/function.h"
+#include "script/ref.h"
 
 namespace as3 {
 
@@ -28,8 +29,8 @@ bool Function::equals(const Object* other) const {
   }
 }
 
-std::shared_ptr<Function> make_native_function(NativeFunction body, int arity) {
-  auto function = std::make_shared<Function>();
+as3::Ref<Function> make_native_function(NativeFunction body, int arity) {
+  auto function = as3::make_ref<Function>();
   function->native_body = std::move(body);
   function->length = arity;
   return function;

@@ -8,13 +8,14 @@
 #include "script/error_messages.h"
 #include "script/function.h"
 #include "script/interpreter.h"
+#include "script/ref.h"
 
 namespace as3 {
 
 namespace detail {
 
 Value bound_native_method(const NativeMember& member, const Value& receiver) {
-  std::shared_ptr<Function> f = make_native_function(member.method, member.arity);
+  as3::Ref<Function> f = make_native_function(member.method, member.arity);
   f->bound = true;
   f->receiver = receiver;
   return make_object_value(std::move(f));

@@ -11,13 +11,15 @@
 #include <string_view>
 #include <utility>
 
+#include "script/ref.h"
+
 namespace as3 {
 
 class Object;
 class Vm;
 
-using StringPtr = std::shared_ptr<const std::string>;
-using ObjectPtr = std::shared_ptr<Object>;
+using StringPtr = as3::Ref<const std::string>;
+using ObjectPtr = as3::Ref<Object>;
 
 // A tagged union of six alternatives. The alternative index (kind) is part of the interface: other
 // code tests it directly. Copies share the string or the object; a copy never allocates. A moved-from

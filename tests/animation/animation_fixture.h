@@ -19,6 +19,7 @@
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/function.h"
+#include "script/ref.h"
 #include "script/vm.h"
 #include "tests/support/script_fixture.h"
 
@@ -38,7 +39,7 @@ inline as3::Vm& vm() {
 
 // A plain script object with the given Number properties.
 inline Value object(std::initializer_list<std::pair<const char*, double>> properties = {}) {
-  Value v = as3::Value::object(std::make_shared<as3::Object>());
+  Value v = as3::Value::object(as3::make_ref<as3::Object>());
   for (const auto& [name, value] : properties)
     as3::set_property_by_name(vm(), v, name, num(value));
   return v;

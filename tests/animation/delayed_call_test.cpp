@@ -8,6 +8,7 @@
 
 #include "animation/delayed_call.h"
 #include "animation/tween_function.h"
+#include "script/ref.h"
 #include "tests/animation/animation_fixture.h"
 
 namespace animation_test {
@@ -18,8 +19,8 @@ using animation::TweenFunction;
 
 class DelayedCallTest : public AnimationTest {
  protected:
-  std::shared_ptr<DelayedCall> make(double delay, std::int32_t repeat_count, Value args = Value::null()) {
-    auto delayed = std::make_shared<DelayedCall>();
+  as3::Ref<DelayedCall> make(double delay, std::int32_t repeat_count, Value args = Value::null()) {
+    auto delayed = as3::make_ref<DelayedCall>();
     delayed->reset(log.callback("call"), args, delay);
     delayed->repeat_count = repeat_count;
     return delayed;
@@ -58,7 +59,7 @@ TEST_F(DelayedCallTest, StepsThatCallNothing) {
   delayed->advance_time(-1);
   delayed->advance_time(std::numeric_limits<double>::quiet_NaN());
   EXPECT_TRUE(log.lines.empty());
-  auto silent = std::make_shared<DelayedCall>();
+  auto silent = as3::make_ref<DelayedCall>();
   silent->reset(Value::null(), Value::null(), 1);
   silent->advance_time(1);  // a null call is skipped
   EXPECT_TRUE(silent->is_complete());
@@ -68,7 +69,7 @@ TEST_F(DelayedCallTest, StepsThatCallNothing) {
 
 TEST_F(DelayedCallTest, RepeatCountsChangedByTheCall) {
   // Set to 1 inside a repeating call: lowered to 0 right after, so it repeats for ever.
-  auto for_ever = std::make_shared<DelayedCall>();
+  auto for_ever = as3::make_ref<DelayedCall>();
   for_ever->reset(log.callback("f", [&](auto) { for_ever->repeat_count = 1; }), Value::null(), 1);
   for_ever->repeat_count = 3;
   for_ever->advance_time(1);
@@ -77,7 +78,7 @@ TEST_F(DelayedCallTest, RepeatCountsChangedByTheCall) {
   EXPECT_EQ(log.lines.size(), 5u);
   // Set to 2: the next call is the last.
   log.lines.clear();
-  auto twice = std::make_shared<DelayedCall>();
+  auto twice = as3::make_ref<DelayedCall>();
   twice->reset(log.callback("t", [&](auto) { twice->repeat_count = 2; }), Value::null(), 1);
   twice->repeat_count = 0;
   twice->advance_time(10);
@@ -106,7 +107,7 @@ TEST_F(DelayedCallTest, CompleteMakesThePendingCall) {
 
 TEST_F(DelayedCallTest, MadeByAJugglerItClearsBeforeItsLastCall) {
   Value seen_call, seen_args;
-  auto delayed = std::make_shared<DelayedCall>();
+  auto delayed = as3::make_ref<DelayedCall>();
   delayed->reset(log.callback("call",
                               [&](auto) {
                                 seen_call = delayed->call;
@@ -122,7 +123,7 @@ TEST_F(DelayedCallTest, MadeByAJugglerItClearsBeforeItsLastCall) {
 }
 
 TEST_F(DelayedCallTest, AThrowingRepeatingCallStopsForGood) {
-  auto delayed = std::make_shared<DelayedCall>();
+  auto delayed = as3::make_ref<DelayedCall>();
   delayed->reset(Log::function([](std::span<const Value>) -> Value { throw as3::Error("Error: no"); }),
                  Value::null(), 1);
   delayed->repeat_count = 0;
@@ -151,7 +152,7 @@ TEST_F(DelayedCallTest, SurplusLoopMatchesTheRecursion) {
     std::string results[2];
     for (int recursive = 0; recursive < 2; ++recursive) {
       Log calls;
-      auto delayed = std::make_shared<DelayedCall>();
+      auto delayed = as3::make_ref<DelayedCall>();
       int n = 0;
       delayed->reset(calls.callback("call", [&](auto) { calls.lines.back() += " " + std::to_string(++n); }),
                      Value::null(), c.delay);
@@ -193,8 +194,8 @@ TEST_F(DelayedCallTest, HugeStepsEnd) {
 
 class TweenFunctionTest : public AnimationTest {
  protected:
-  std::shared_ptr<TweenFunction> make(double time, double from, double to) {
-    auto tween = std::make_shared<TweenFunction>();
+  as3::Ref<TweenFunction> make(double time, double from, double to) {
+    auto tween = as3::make_ref<TweenFunction>();
     tween->reset(log.callback("f"), "linear", time);
     tween->start_value = from;
     tween->end_value = to;
@@ -207,7 +208,7 @@ class TweenFunctionTest : public AnimationTest {
     return tween;
   }
   Log log;
-  std::shared_ptr<TweenFunction> last_;
+  as3::Ref<TweenFunction> last_;
 };
 
 TEST_F(TweenFunctionTest, CallsTheFunctionWithTheEasedNumber) {
@@ -269,7 +270,7 @@ TEST_F(TweenFunctionTest, ErrorsOfTheStep) {
 
 TEST_F(TweenFunctionTest, OnCompleteCanRestartItInTheDefaultJuggler) {
   Log restarts;
-  auto tween = std::make_shared<TweenFunction>();
+  auto tween = as3::make_ref<TweenFunction>();
   tween->reset(restarts.callback("f"), "linear", 1);
   tween->on_complete = restarts.callback("complete", [&](auto) {
     tween->current_time = 0;

@@ -8,6 +8,7 @@
 #include "animation/juggler.h"
 #include "animation/tween.h"
 #include "animation/tween_function.h"
+#include "script/ref.h"
 #include "tests/animation/animation_fixture.h"
 
 namespace animation_test {
@@ -18,8 +19,8 @@ using animation::Juggler;
 class JugglerTest : public AnimationTest {
  protected:
   // A probe that logs "name seconds" at each step and then runs the extra step.
-  std::shared_ptr<Probe> probe(const std::string& name, std::function<void()> then = {}) {
-    return std::make_shared<Probe>([this, name, then](double seconds) {
+  as3::Ref<Probe> probe(const std::string& name, std::function<void()> then = {}) {
+    return as3::make_ref<Probe>([this, name, then](double seconds) {
       log.lines.push_back(name + " " + as3::to_string(num(seconds)));
       if (then) then();
     });
@@ -57,14 +58,14 @@ TEST_F(JugglerTest, AddsOnceInOrderAndReaddsAtTheEnd) {
 
 TEST_F(JugglerTest, RefusesObjectsThatCannotBeAdvanced) {
   Juggler juggler;
-  EXPECT_EQ(error_of([&] { juggler.add(std::make_shared<as3::Object>()); }),
+  EXPECT_EQ(error_of([&] { juggler.add(as3::make_ref<as3::Object>()); }),
             "TypeError: object is not animatable");
   EXPECT_TRUE(juggler.entries.empty());
 }
 
 TEST_F(JugglerTest, ChangesDuringAPass) {
   Juggler juggler;
-  std::shared_ptr<Probe> c = probe("c"), added = probe("added");
+  as3::Ref<Probe> c = probe("c"), added = probe("added");
   auto a = probe("a", [&] {
     juggler.remove(c.get());
     juggler.add(added);
@@ -101,9 +102,9 @@ TEST_F(JugglerTest, ChangesDuringAPass) {
 
 TEST_F(JugglerTest, AnObjectRemovingItselfLivesThroughItsStep) {
   Juggler juggler;
-  std::weak_ptr<Probe> weak;
+  as3::WeakRef<Probe> weak;
   {
-    auto self_removing = std::make_shared<Probe>([&](double) {
+    auto self_removing = as3::make_ref<Probe>([&](double) {
       juggler.remove(weak.lock().get());
       log.lines.push_back(weak.expired() ? "gone" : "alive");
     });
@@ -120,8 +121,8 @@ TEST_F(JugglerTest, AnObjectRemovingItselfLivesThroughItsStep) {
 }
 
 TEST_F(JugglerTest, NestedJugglersShareTheStep) {
-  auto outer = std::make_shared<Juggler>();
-  auto inner = std::make_shared<Juggler>();
+  auto outer = as3::make_ref<Juggler>();
+  auto inner = as3::make_ref<Juggler>();
   inner->add(probe("inner"));
   outer->add(inner);
   outer->add(probe("after"));
@@ -134,9 +135,9 @@ TEST_F(JugglerTest, NestedJugglersShareTheStep) {
 }
 
 TEST_F(JugglerTest, RefusesToContainItself) {
-  auto a = std::make_shared<Juggler>();
-  auto b = std::make_shared<Juggler>();
-  auto c = std::make_shared<Juggler>();
+  auto a = as3::make_ref<Juggler>();
+  auto b = as3::make_ref<Juggler>();
+  auto c = as3::make_ref<Juggler>();
   a->add(a);
   EXPECT_TRUE(a->entries.empty());
   a->add(b);
@@ -148,7 +149,7 @@ TEST_F(JugglerTest, RefusesToContainItself) {
   EXPECT_FALSE(c->contains(a.get()));
   EXPECT_FALSE(c->contains(b.get()));
   // A juggler reached twice is not a cycle.
-  auto d = std::make_shared<Juggler>();
+  auto d = as3::make_ref<Juggler>();
   a->add(d);
   b->add(d);
   EXPECT_TRUE(b->contains(d.get()));
@@ -196,11 +197,11 @@ TEST_F(JugglerTest, AFailingStepLeavesTheListConsistent) {
 TEST_F(JugglerTest, RemovesAndFindsTweensByTarget) {
   Value target = object({{"x", 0}});
   Value other = object();
-  auto tween = std::make_shared<animation::Tween>();
+  auto tween = as3::make_ref<animation::Tween>();
   tween->reset(target, str("linear"), 1);
-  auto function = std::make_shared<animation::TweenFunction>();
+  auto function = as3::make_ref<animation::TweenFunction>();
   function->reset(target, "linear", 1);
-  auto delayed = std::make_shared<animation::DelayedCall>();
+  auto delayed = as3::make_ref<animation::DelayedCall>();
   delayed->reset(target, Value(), 1);  // refers to the target, but is no tween
   Juggler juggler;
   juggler.add(tween);
@@ -224,7 +225,7 @@ TEST_F(JugglerTest, FinishedAnimationsLeaveOnlyTheDefaultJuggler) {
   Juggler* main = animation::default_juggler();
   Value target = object({{"x", 0}});
   auto make = [&](bool by_juggler) {
-    auto tween = std::make_shared<animation::Tween>();
+    auto tween = as3::make_ref<animation::Tween>();
     tween->reset(target, str("linear"), 1);
     tween->animate("x", 10);
     tween->on_complete = log.callback("done");

@@ -7,6 +7,7 @@
 #include "animation/tween_sound.h"
 #include "host/sound.h"
 #include "natives/media.h"
+#include "script/ref.h"
 #include "tests/animation/animation_fixture.h"
 
 namespace animation_test {
@@ -22,8 +23,8 @@ class TweenSoundTest : public AnimationTest {
     channel_value = Value::object(channel);
   }
   // A tween of the channel with logging callbacks; each update logs the channel's volume.
-  std::shared_ptr<TweenSound> make(double time, const std::string& transition = "linear") {
-    auto tween = std::make_shared<TweenSound>();
+  as3::Ref<TweenSound> make(double time, const std::string& transition = "linear") {
+    auto tween = as3::make_ref<TweenSound>();
     tween->reset(channel_value, transition, time);
     tween->on_start = log.callback("start");
     tween->on_update = log.callback("update", [this](auto) {
@@ -32,7 +33,7 @@ class TweenSoundTest : public AnimationTest {
     tween->on_complete = log.callback("complete");
     return tween;
   }
-  std::shared_ptr<host::SoundChannel> channel;
+  as3::Ref<host::SoundChannel> channel;
   Value channel_value;
   Log log;
 };

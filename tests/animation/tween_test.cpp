@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/tween.h"
+#include "script/ref.h"
 #include "tests/animation/animation_fixture.h"
 
 namespace animation_test {
@@ -20,8 +21,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 class TweenTest : public AnimationTest {
  protected:
   // A linear tween of the target over the time, logging its callbacks.
-  std::shared_ptr<Tween> make(const Value& target, double time) {
-    auto tween = std::make_shared<Tween>();
+  as3::Ref<Tween> make(const Value& target, double time) {
+    auto tween = as3::make_ref<Tween>();
     tween->reset(target, str("linear"), time);
     tween->on_start = log.callback("start");
     tween->on_update = log.callback("update");
@@ -96,7 +97,7 @@ TEST_F(TweenTest, DelayRepeatReverseAndCarryOver) {
 
 TEST_F(TweenTest, CallbacksGetTheirArgumentsAndTheTweenAsReceiver) {
   Value target = object({{"x", 0}});
-  auto tween = std::make_shared<Tween>();
+  auto tween = as3::make_ref<Tween>();
   tween->reset(target, str("linear"), 1);
   Value args = array({num(1), str("two")});
   std::vector<bool> receivers;
@@ -121,7 +122,7 @@ TEST_F(TweenTest, CallbacksGetTheirArgumentsAndTheTweenAsReceiver) {
   EXPECT_EQ(log.joined(), "start 1 two; update; complete 3");
 
   // A callback that is no function fails when it is due.
-  auto bad = std::make_shared<Tween>();
+  auto bad = as3::make_ref<Tween>();
   bad->reset(target, str("linear"), 1);
   bad->on_update = num(7);
   EXPECT_EQ(error_of([&] { bad->advance_time(0.5); }), "TypeError: 7 is not a function");
@@ -131,7 +132,7 @@ TEST_F(TweenTest, CallbacksGetTheirArgumentsAndTheTweenAsReceiver) {
 TEST_F(TweenTest, ACallbackMayResetItsOwnTween) {
   // The reset drops the only references to the running callback and its arguments.
   Value target = object({{"x", 0}});
-  auto tween = std::make_shared<Tween>();
+  auto tween = as3::make_ref<Tween>();
   tween->reset(target, str("linear"), 1);
   tween->animate("x", 10);
   tween->on_update = log.callback("update", [&](auto) { tween->reset(target, str("easeIn"), 2); });
@@ -146,10 +147,10 @@ TEST_F(TweenTest, ACallbackMayResetItsOwnTween) {
 TEST_F(TweenTest, WritesGoWhereAScriptAssignmentGoes) {
   // A native target: a member's setter, a dynamic property for a name it lacks, and the read-only
   // error for a getter without a setter, step after step.
-  auto inner = std::make_shared<Tween>();
+  auto inner = as3::make_ref<Tween>();
   inner->reset(object(), str("linear"), 1);
   Value target = Value::object(inner);
-  auto tween = std::make_shared<Tween>();
+  auto tween = as3::make_ref<Tween>();
   tween->reset(target, str("linear"), 1);
   tween->animate("repeatDelay", 4);
   tween->animate("extra", 10);
@@ -163,7 +164,7 @@ TEST_F(TweenTest, WritesGoWhereAScriptAssignmentGoes) {
             "ReferenceError: property progress of starling.animation.Tween is read only");
   // A plain object, also while the machine notes dynamic writes.
   Value plain = object({{"x", 0}});
-  auto second = std::make_shared<Tween>();
+  auto second = as3::make_ref<Tween>();
   second->reset(plain, str("linear"), 1);
   second->animate("x", 8);
   second->advance_time(0.25);
@@ -193,7 +194,7 @@ TEST_F(TweenTest, AnglesTakeTheShortWay) {
   };
   for (const Case& c : cases) {
     Value target = object({{"rotation", c.start}});
-    auto tween = std::make_shared<Tween>();
+    auto tween = as3::make_ref<Tween>();
     tween->reset(target, str("linear"), 1);
     tween->animate(c.property, c.end);
     tween->advance_time(c.progress);
@@ -228,7 +229,7 @@ TEST_F(TweenTest, HintsFromNamesAndSuffixes) {
       {"b#", "b", H::plain},
       {"c#deg#rad", "c", H::plain},
   };
-  auto tween = std::make_shared<Tween>();
+  auto tween = as3::make_ref<Tween>();
   tween->reset(object(), str("linear"), 1);
   for (const Case& c : cases) {
     tween->animate(c.name, 1);
@@ -238,7 +239,7 @@ TEST_F(TweenTest, HintsFromNamesAndSuffixes) {
   EXPECT_EQ(error_of([&] { tween->get_end_value("fillColor#deg"); }),
             "ArgumentError: The property 'fillColor#deg' is not animated");
   // Without a target, nothing is added.
-  auto untargeted = std::make_shared<Tween>();
+  auto untargeted = as3::make_ref<Tween>();
   untargeted->reset(Value::null(), str("linear"), 1);
   untargeted->animate("x", 1);
   EXPECT_TRUE(untargeted->properties.empty());
@@ -261,7 +262,7 @@ TEST_F(TweenTest, ColoursMoveChannelByChannel) {
   };
   for (const Case& c : cases) {
     Value target = object({{"color", c.start}});
-    auto tween = std::make_shared<Tween>();
+    auto tween = as3::make_ref<Tween>();
     tween->reset(target, Log::function([&](std::span<const Value>) { return num(c.progress); }), 1);
     tween->round_to_int = 1;  // does not apply to colours
     tween->animate("color", c.end);
@@ -281,7 +282,7 @@ TEST_F(TweenTest, RoundingSaturates) {
   };
   for (const Case& c : cases) {
     Value target = object({{"x", 0}});
-    auto tween = std::make_shared<Tween>();
+    auto tween = as3::make_ref<Tween>();
     tween->reset(target, Log::function([&](std::span<const Value>) { return num(c.progress); }), 1);
     tween->round_to_int = 1;
     tween->animate("x", 1);
@@ -292,7 +293,7 @@ TEST_F(TweenTest, RoundingSaturates) {
 
 TEST_F(TweenTest, ResetAndTransitions) {
   Value target = object({{"x", 0}});
-  auto tween = std::make_shared<Tween>();
+  auto tween = as3::make_ref<Tween>();
   tween->reset(target, Value(), 0);
   EXPECT_EQ(tween->transition, "linear");
   EXPECT_DOUBLE_EQ(tween->total_time, 0.0001);
@@ -360,7 +361,7 @@ struct CarryCase {
 std::string run_carry_case(const CarryCase& c, bool recursive) {
   Log log;
   Value target = object({{"x", 0}});
-  auto tween = std::make_shared<Tween>();
+  auto tween = as3::make_ref<Tween>();
   tween->reset(target, str("easeInOut"), c.time);
   tween->animate("x", 100);
   tween->repeat_count = c.repeat_count;
@@ -413,7 +414,7 @@ TEST_F(TweenTest, CarryOverLoopMatchesTheRecursion) {
 
 TEST_F(TweenTest, CarryOverAcrossThousandsOfCyclesKeepsTheStackFlat) {
   Value target = object({{"x", 0}});
-  auto tween = std::make_shared<Tween>();
+  auto tween = as3::make_ref<Tween>();
   tween->reset(target, str("linear"), 0);  // the shortest time, 0.0001 s
   tween->animate("x", 1);
   tween->repeat_count = 0;
@@ -428,7 +429,7 @@ TEST_F(TweenTest, CarryOverAcrossThousandsOfCyclesKeepsTheStackFlat) {
 
   // The same with a count: it runs out in the step and completes.
   Log log;
-  auto counted = std::make_shared<Tween>();
+  auto counted = as3::make_ref<Tween>();
   counted->reset(target, str("linear"), 0);
   counted->repeat_count = 5000;
   counted->on_complete = log.callback("complete");
@@ -468,7 +469,7 @@ TEST_F(TweenTest, StepsThatMakeNoProgressEnd) {
   };
   for (const Case& c : cases) {
     Value target = object({{"x", 0}});
-    auto tween = std::make_shared<Tween>();
+    auto tween = as3::make_ref<Tween>();
     tween->reset(target, str("linear"), 1);
     tween->animate("x", 8);
     c.setup(*tween);

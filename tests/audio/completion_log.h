@@ -25,7 +25,7 @@ struct CompletionLog {
   std::vector<as3::EventDispatcher*> events;
   std::function<void(host::SoundChannel&)> also;
 
-  std::shared_ptr<host::SoundChannel> listen(std::shared_ptr<host::SoundChannel> channel) {
+  as3::Ref<host::SoundChannel> listen(as3::Ref<host::SoundChannel> channel) {
     script_vm();
     host::SoundChannel* target = channel.get();
     auto listener = as3::make_native_function(

@@ -64,7 +64,7 @@ std::vector<float> read_floats(const std::filesystem::path& path) {
   return out;
 }
 
-std::shared_ptr<host::Sound> sound_from(const char* file) {
+as3::Ref<host::Sound> sound_from(const char* file) {
   const std::vector<std::uint8_t> bytes = tone(file);
   return host::make_sound(file, bytes.data(), bytes.size());
 }
@@ -126,7 +126,7 @@ class Recording : public Engine, public ::testing::WithParamInterface<RecordCase
 TEST_P(Recording, DeviceReceivesTheExactMix) {
   const RecordCase& c = GetParam();
   std::vector<std::vector<float>> wanted;
-  std::vector<std::shared_ptr<host::SoundChannel>> channels;
+  std::vector<as3::Ref<host::SoundChannel>> channels;
   SDL_LockAudioStream(engine().stream());
   for (const Played& p : c.sounds) {
     natives::SoundTransform t;
@@ -285,7 +285,7 @@ TEST_F(Engine, SoundsAreDestroyedOnTheMainThread) {
   const std::thread::id main_thread = std::this_thread::get_id();
   for (int round = 0; round < 20; ++round) {
     auto sound = sound_from("tone44.mp3");
-    auto witness = std::make_shared<Witness>();
+    auto witness = as3::make_ref<Witness>();
     sound->add_listener("complete",
                         as3::make_object_value(as3::make_native_function(
                             [witness](as3::Vm&, const as3::Value&, as3::Args) { return as3::Value(); }, 0)));

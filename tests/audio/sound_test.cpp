@@ -129,14 +129,14 @@ class Channels : public ::testing::Test {
   static AudioEngine& engine() { return AudioEngine::instance(); }
 
   // A sound lasting `ms` per pass.
-  static std::shared_ptr<host::Sound> sound_of(double ms) {
+  static as3::Ref<host::Sound> sound_of(double ms) {
     auto sound = host::make_sound("s", nullptr, 0);
     sound->duration = ms;
     return sound;
   }
   // Plays the sound with a "soundComplete" listener that records into `log`.
-  std::shared_ptr<host::SoundChannel> play(const std::shared_ptr<host::Sound>& sound, double start, int loops,
-                                           const natives::SoundTransform* transform = nullptr) {
+  as3::Ref<host::SoundChannel> play(const as3::Ref<host::Sound>& sound, double start, int loops,
+                                    const natives::SoundTransform* transform = nullptr) {
     return log.listen(sound->play(start, loops, transform));
   }
 
@@ -255,7 +255,7 @@ TEST_F(Channels, StopAllSendsNoEvents) {
 // Listeners run after the list is settled: one may start new sounds.
 TEST_F(Channels, CompletionListenerMayStartASound) {
   auto sound = sound_of(100);
-  std::shared_ptr<host::SoundChannel> started;
+  as3::Ref<host::SoundChannel> started;
   log.also = [&](host::SoundChannel&) { started = play(sound, 0, 1, nullptr); };
   auto first = play(sound, 0, 1, nullptr);
   engine().update(0.2);

@@ -15,6 +15,7 @@
 #include "script/function.h"
 #include "script/native_class.h"
 #include "script/object.h"
+#include "script/ref.h"
 #include "script/string_limit.h"
 #include "tests/builtins/builtin_vm.h"
 #include "tests/builtins/values.h"
@@ -94,8 +95,8 @@ TEST(ArrayMembers, IndexOfAndLastIndexOf) {
 }
 
 TEST(ArrayMembers, IndexOfFindsObjectsByIdentity) {
-  Value o = make_object_value(std::make_shared<as3::Object>());
-  Value other = make_object_value(std::make_shared<as3::Object>());
+  Value o = make_object_value(as3::make_ref<as3::Object>());
+  Value other = make_object_value(as3::make_ref<as3::Object>());
   Value a = array_of({other, o});
   EXPECT_EQ(show(call(as3::array_native_class, "indexOf", a, {o})), "1");
   EXPECT_EQ(show(call(as3::array_native_class, "lastIndexOf", a, {other})), "0");
@@ -267,7 +268,7 @@ TEST(ArrayMembers, Length) {
 
 TEST(ArrayMembers, EveryMemberRefusesAReceiverThatIsNotAnArray) {
   const Value receivers[] = {undef(), null(), num(3), str("1,2"),
-                             make_object_value(std::make_shared<as3::Object>())};
+                             make_object_value(as3::make_ref<as3::Object>())};
   const char* methods[] = {"push",     "pop",      "shift",   "unshift", "indexOf", "lastIndexOf",
                            "removeAt", "insertAt", "splice",  "slice",   "concat",  "join",
                            "reverse",  "sort",     "forEach", "toString"};
@@ -303,8 +304,8 @@ struct Comparator {
 };
 
 template <class F>
-std::shared_ptr<Comparator> comparator(F body) {
-  auto c = std::make_shared<Comparator>();
+as3::Ref<Comparator> comparator(F body) {
+  auto c = as3::make_ref<Comparator>();
   Comparator* raw = c.get();
   c->function = make_object_value(as3::make_native_function(
       [raw, body](as3::Vm&, const Value& self, std::span<const Value> args) -> Value {
@@ -329,7 +330,7 @@ TEST(ArraySort, OptionsAndReceiver) {
       // an object that is not a function gives the options 0
       {{num(10), num(9), num(1)},
        "sort",
-       {make_object_value(std::make_shared<as3::Object>())},
+       {make_object_value(as3::make_ref<as3::Object>())},
        "[1,10,9]",
        "[1,10,9]"},
       {{str("b"), undef(), null(), str("a")},
@@ -355,7 +356,7 @@ TEST(ArraySort, ComparatorFunctions) {
       comparator([](const Value& a, const Value& b) { return num(as3::to_number(b) - as3::to_number(a)); });
   struct Case {
     std::vector<Value> elements;
-    std::shared_ptr<Comparator> by;
+    as3::Ref<Comparator> by;
     const char* after;
   };
   const Case cases[] = {
@@ -502,7 +503,7 @@ TEST(ArrayHooks, ConstructHook) {
                              std::vector<Value>{num(-1)});
             }).rfind("RangeError: ", 0),
             0u);
-  const Value plain = make_object_value(std::make_shared<as3::Object>());
+  const Value plain = make_object_value(as3::make_ref<as3::Object>());
   EXPECT_EQ(error_of([&] { as3::array_native_class.construct_hook(vm(), plain, {}); }),
             "TypeError: not an Array");
 }
@@ -521,7 +522,7 @@ TEST(ArrayHooks, CallHookAlwaysHoldsTheArguments) {
 }
 
 TEST(VectorHooks, CallHookCopiesAListUnchanged) {
-  auto int_class = std::make_shared<as3::ClassObject>();
+  auto int_class = as3::make_ref<as3::ClassObject>();
   int_class->descriptor = &as3::vector_native_class;
   int_class->element_default = num(0);
   int_class->ready = true;

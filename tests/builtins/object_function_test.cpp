@@ -15,6 +15,7 @@
 #include "script/function.h"
 #include "script/native_class.h"
 #include "script/object.h"
+#include "script/ref.h"
 #include "tests/builtins/builtin_vm.h"
 #include "tests/builtins/values.h"
 #include "tests/support/abc_assembler.h"
@@ -140,7 +141,7 @@ TEST(Builtins, FactoriesAndClassesWithout) {
 // ---- Object ----
 
 TEST(ObjectMembers, HasOwnProperty) {
-  auto o = std::make_shared<as3::Object>();
+  auto o = as3::make_ref<as3::Object>();
   o->set_dynamic(str("x"), num(1));
   o->set_dynamic(num(1), str("one"));
   const Value self = make_object_value(o);
@@ -169,8 +170,8 @@ TEST(ObjectMembers, ToStringAndCallHook) {
     const char* text;
   };
   const Case cases[] = {
-      {make_object_value(std::make_shared<as3::Object>()), "[object Object]"},
-      {make_object_value(std::make_shared<as3::EventDispatcher>()), "[object EventDispatcher]"},
+      {make_object_value(as3::make_ref<as3::Object>()), "[object Object]"},
+      {make_object_value(as3::make_ref<as3::EventDispatcher>()), "[object EventDispatcher]"},
       {array_of({num(1), null(), num(2)}), "1,,2"},
       {make_object_value(as3::array_native_class.class_object), "[class Array]"},
       {make_object_value(as3::vector_native_class.class_object), "[class Vector]"},
@@ -183,7 +184,7 @@ TEST(ObjectMembers, ToStringAndCallHook) {
   }
 
   const Value object_class = make_object_value(as3::object_native_class.class_object);
-  const Value o = make_object_value(std::make_shared<as3::Object>());
+  const Value o = make_object_value(as3::make_ref<as3::Object>());
   struct HookCase {
     std::vector<Value> args;
     const char* result;
@@ -203,8 +204,8 @@ struct Recorder {
   Value function;
 };
 
-std::shared_ptr<Recorder> recorder(int arity = 0) {
-  auto r = std::make_shared<Recorder>();
+as3::Ref<Recorder> recorder(int arity = 0) {
+  auto r = as3::make_ref<Recorder>();
   Recorder* raw = r.get();
   r->function = make_object_value(as3::make_native_function(
       [raw](as3::Vm&, const Value& self, std::span<const Value> args) -> Value {
@@ -294,7 +295,7 @@ TEST(FunctionMembers, LengthOfABytecodeFunctionCountsOptionalParameters) {
   init.returnvoid();
   a.script(init);
   as3::Vm machine{a.parse()};
-  auto function = std::make_shared<as3::Function>();
+  auto function = as3::make_ref<as3::Function>();
   function->method_index = static_cast<int>(f);
   EXPECT_EQ(show(as3::function_native_class.find_member("length")->getter(machine,
                                                                           make_object_value(function), {})),

@@ -14,6 +14,7 @@
 #include "game/stars.h"
 #include "host/gfx.h"
 #include "host/runtime_globals.h"
+#include "script/ref.h"
 #include "tests/host/gl_context.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(DemoLevels, TheBouquetSpriteAndTheShapesBuildFromTheMesh) {
 TEST_F(DemoLevels, TheStarBlocksMakeAStarFieldThatDraws) {
   if (!gl_test::shader_floor_works())
     GTEST_SKIP() << "this GL computes fract() wrongly (llvmpipe under qemu-arm)";
-  const std::shared_ptr<game::Stars> stars = game::make_stars(*store, 1.0);
+  const as3::Ref<game::Stars> stars = game::make_stars(*store, 1.0);
   // The middle of the field, at a third of its size, on the black window.
   stars->set_scale_x(0.33);
   stars->set_scale_y(0.33);

@@ -13,6 +13,7 @@
 #include "display/display_object.h"
 #include "display/quad.h"
 #include "script/error.h"
+#include "script/ref.h"
 
 namespace {
 
@@ -24,14 +25,14 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
 
-std::shared_ptr<Sprite> sprite(const std::string& name = {}) {
-  auto s = std::make_shared<Sprite>();
+as3::Ref<Sprite> sprite(const std::string& name = {}) {
+  auto s = as3::make_ref<Sprite>();
   s->name = name;
   return s;
 }
 
-std::shared_ptr<Quad> quad(double w, double h, const std::string& name = {}) {
-  auto q = std::make_shared<Quad>(w, h, 0xffffff);
+as3::Ref<Quad> quad(double w, double h, const std::string& name = {}) {
+  auto q = as3::make_ref<Quad>(w, h, 0xffffff);
   q->name = name;
   return q;
 }
@@ -459,7 +460,7 @@ TEST(ChildList, InsertionAndMoveIndexRules) {
     auto a = quad(1, 1, "A"), b = quad(1, 1, "B"), cc = quad(1, 1, "C"), d = quad(1, 1, "D");
     for (auto& child : {a, b, cc})
       s->add_child_at(child, static_cast<std::int64_t>(s->num_children()));
-    std::shared_ptr<DisplayObject> moved = std::string(c.moved) == "D" ? d : s->get_child_by_name(c.moved);
+    as3::Ref<DisplayObject> moved = std::string(c.moved) == "D" ? d : s->get_child_by_name(c.moved);
     s->add_child_at(moved, c.index);
     EXPECT_EQ(names(*s), c.want) << c.what;
     EXPECT_EQ(moved->parent(), s.get());
@@ -546,7 +547,7 @@ TEST(ChildList, QueriesAndTouchable) {
 
 TEST(ChildList, DisposeChildrenEmptiesFirstAndClearsLinks) {
   auto s = sprite();
-  std::vector<std::shared_ptr<Quad>> kids;
+  std::vector<as3::Ref<Quad>> kids;
   for (int i = 0; i < 3; ++i) {
     kids.push_back(quad(1, 1));
     kids.back()->has_color_transform = true;

@@ -16,6 +16,7 @@
 #include "script/array.h"
 #include "script/class_object.h"
 #include "script/error.h"
+#include "script/ref.h"
 #include "script/vm.h"
 #include "tests/support/script_fixture.h"
 
@@ -72,7 +73,7 @@ const as3::NativeClass& DO = display_object_native_class;
 const as3::NativeClass& CONTAINER = container_native_class;
 
 Value new_sprite(const std::string& name = {}) {
-  auto s = std::make_shared<Sprite>();
+  auto s = as3::make_ref<Sprite>();
   s->name = name;
   return Value::object(s);
 }
@@ -82,7 +83,7 @@ Value new_quad(const std::string& name = {}) {
   return Value::object(q);
 }
 Value new_point(double x, double y) {
-  return Value::object(std::make_shared<PointObject>(x, y));
+  return Value::object(as3::make_ref<PointObject>(x, y));
 }
 template <class T>
 T& as(const Value& v) {
@@ -132,8 +133,8 @@ TEST(Descriptors, PackagesNamesAndBases) {
             "TypeError: starling.display.Image cannot be instantiated");
   // Each object answers its own class, containers included.
   EXPECT_EQ(make_stage(1, 1)->native_class(), &stage_native_class);
-  EXPECT_EQ(std::make_shared<Sprite>()->native_class(), &sprite_native_class);
-  EXPECT_EQ(std::make_shared<Container>()->native_class(), &container_native_class);
+  EXPECT_EQ(as3::make_ref<Sprite>()->native_class(), &sprite_native_class);
+  EXPECT_EQ(as3::make_ref<Container>()->native_class(), &container_native_class);
 }
 
 TEST(Receivers, WrongReceiverNamesItsClass) {
@@ -271,7 +272,7 @@ TEST(DisplayObjectMembers, GeometryResultsAndTargets) {
   EXPECT_DOUBLE_EQ(as<PointObject>(back).y, 1);
 
   set(DO, "transformationMatrix", q,
-      Value::object(std::make_shared<MatrixObject>(host::Matrix{1, 0, 0, 1, 7, 8})));
+      Value::object(as3::make_ref<MatrixObject>(host::Matrix{1, 0, 0, 1, 7, 8})));
   EXPECT_EQ(to_number(get(DO, "y", q)), 8);
   EXPECT_EQ(error_of([&] { set(DO, "transformationMatrix", q, Value::null()); }),
             "TypeError: receiver is null");

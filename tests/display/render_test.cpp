@@ -16,6 +16,7 @@
 #include "display/container.h"
 #include "display/quad.h"
 #include "host/gfx.h"
+#include "script/ref.h"
 #include "tests/host/gl_context.h"
 #include "tests/host/pixel_check.h"
 
@@ -38,7 +39,7 @@ Pixmap solid_pixmap(int width, int height, std::array<std::uint8_t, 4> rgba) {
   return p;
 }
 
-std::shared_ptr<Quad> solid(double x, double y, double w, double h, std::int32_t color) {
+as3::Ref<Quad> solid(double x, double y, double w, double h, std::int32_t color) {
   auto q = make_quad(0, 0, color);
   q->width = w;
   q->height = h;
@@ -75,18 +76,18 @@ class DisplayRenderTest : public ::testing::Test {
     return &textures_.back();
   }
 
-  void add(const std::shared_ptr<DisplayObject>& child, Container* parent = nullptr) {
+  void add(const as3::Ref<DisplayObject>& child, Container* parent = nullptr) {
     (parent ? parent : stage_.get())->add_child_at(child, INT64_MAX);
   }
 
   std::unique_ptr<host::Gfx> gfx_;
-  std::shared_ptr<Stage> stage_;
+  as3::Ref<Stage> stage_;
   std::deque<Texture> textures_;  // images keep pointers into it
 };
 
 TEST_F(DisplayRenderTest, MatricesAndAlphasCombineDownTheTree) {
   // Half alpha in a half-alpha sprite: colour alpha 0.25, byte 64, over black.
-  auto faded = std::make_shared<Sprite>();
+  auto faded = as3::make_ref<Sprite>();
   faded->set_alpha(0.5);
   add(faded);
   auto red = solid(0, 0, 32, 32, 0xff0000);
@@ -94,7 +95,7 @@ TEST_F(DisplayRenderTest, MatricesAndAlphasCombineDownTheTree) {
   add(red, faded.get());
 
   // Translated and scaled by 2: the 8x8 quad at (4, 4) covers (72..88, 8..24).
-  auto scaled = std::make_shared<Sprite>();
+  auto scaled = as3::make_ref<Sprite>();
   scaled->set_x(64);
   scaled->set_scale_x(2);
   scaled->set_scale_y(2);
@@ -133,7 +134,7 @@ TEST_F(DisplayRenderTest, HiddenSubtreesAreNotVisited) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     stage_ = make_stage(kW, kH);
-    auto group = std::make_shared<Sprite>();
+    auto group = as3::make_ref<Sprite>();
     add(group);
     add(solid(0, 0, 64, 64, 0xffffff), group.get());
     c.hide(*group);
@@ -144,7 +145,7 @@ TEST_F(DisplayRenderTest, HiddenSubtreesAreNotVisited) {
 }
 
 TEST_F(DisplayRenderTest, ColourTransformsNestAroundTheirObjects) {
-  auto outer = std::make_shared<Sprite>();
+  auto outer = as3::make_ref<Sprite>();
   outer->color_transform.multiplier = {0.5f, 1, 1, 1};
   outer->has_color_transform = true;
   add(outer);
@@ -226,11 +227,11 @@ TEST_F(DisplayRenderTest, ImagesOfOneTextureShareADrawCall) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
     stage_ = make_stage(kW, kH);
-    auto group = std::make_shared<Sprite>();
+    auto group = as3::make_ref<Sprite>();
     add(group);
     double x = 0;
     for (const char* l = c.layout; *l; ++l, x += 8) {
-      std::shared_ptr<DisplayObject> child;
+      as3::Ref<DisplayObject> child;
       if (*l == 'Q') {
         child = solid(0, 0, 8, 8, 0xffffff);
       } else {

@@ -9,6 +9,7 @@
 #include "display/container.h"
 #include "display/event.h"
 #include "script/error.h"
+#include "script/ref.h"
 #include "tests/events/events_fixture.h"
 
 namespace {
@@ -21,15 +22,15 @@ using events_test::add;
 using events_test::Value;
 using events_test::value_of;
 using Strings = std::vector<std::string>;
-using Named = std::vector<std::pair<std::shared_ptr<display::DisplayObject>, const char*>>;
+using Named = std::vector<std::pair<as3::Ref<display::DisplayObject>, const char*>>;
 
 class Dispatch : public events_test::EventsTest {
  protected:
   // stage > a > b > c
-  std::shared_ptr<display::Stage> stage = display::make_stage(100, 100);
-  std::shared_ptr<Sprite> a = add(*stage, std::make_shared<Sprite>());
-  std::shared_ptr<Sprite> b = add(*a, std::make_shared<Sprite>());
-  std::shared_ptr<Sprite> c = add(*b, std::make_shared<Sprite>());
+  as3::Ref<display::Stage> stage = display::make_stage(100, 100);
+  as3::Ref<Sprite> a = add(*stage, as3::make_ref<Sprite>());
+  as3::Ref<Sprite> b = add(*a, as3::make_ref<Sprite>());
+  as3::Ref<Sprite> c = add(*b, as3::make_ref<Sprite>());
 };
 
 // Catches listeners called with the wrong arguments for their declared parameter count, or data
@@ -42,8 +43,8 @@ TEST_F(Dispatch, ListenerGetsArgumentsByItsParameterCount) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.arity);
     log.clear();
-    auto object = std::make_shared<Sprite>();
-    auto event = std::make_shared<Event>("ping", false, Value::number(1));
+    auto object = as3::make_ref<Sprite>();
+    auto event = as3::make_ref<Event>("ping", false, Value::number(1));
     std::vector<Value> seen;
     object->add_listener("ping", listener("first", 1, [&](as3::Args) { event->data = Value::number(2); }));
     object->add_listener(
@@ -71,7 +72,7 @@ TEST_F(Dispatch, NonFunctionListenerFailsWhenTheEventReachesIt) {
 
 // Catches bubbling in the wrong order, skipped ancestors, and a target that moves along the chain.
 TEST_F(Dispatch, BubblingEventGoesFromTheObjectUpToTheStage) {
-  auto event = std::make_shared<Event>("ping", true, Value());
+  auto event = as3::make_ref<Event>("ping", true, Value());
   for (auto [object, name] : Named{{stage, "stage"}, {a, "a"}, {b, "b"}, {c, "c"}}) {
     object->add_listener("ping", listener(name, 0, [&, object = object.get()](as3::Args) {
                            EXPECT_EQ(event->target.object_ptr(), c.get());
@@ -95,13 +96,13 @@ TEST_F(Dispatch, StopFlagsEndTheDeliveryWhereTheyShould) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.stop);
     log.clear();
-    auto event = std::make_shared<Event>("ping", true, Value());
+    auto event = as3::make_ref<Event>("ping", true, Value());
     std::string stop = k.stop;
     auto stopper = [&, stop](as3::Args) {
       event->stopsPropagation = true;
       if (stop == "stopImmediatePropagation") event->stopsImmediatePropagation = true;
     };
-    auto target = std::make_shared<Sprite>();
+    auto target = as3::make_ref<Sprite>();
     add(*b, target);
     target->add_listener("ping", listener("c1", 0, stopper));
     target->add_listener("ping", listener("c2", 0));
@@ -115,7 +116,7 @@ TEST_F(Dispatch, StopFlagsEndTheDeliveryWhereTheyShould) {
 // Catches a stopped event that, dispatched again from an object without listeners, skips the
 // first ancestor that has some or goes on past it.
 TEST_F(Dispatch, StoppedEventReachesOnlyTheFirstObjectWithListenersWhenDispatchedAgain) {
-  auto event = std::make_shared<Event>("ping", true, Value());
+  auto event = as3::make_ref<Event>("ping", true, Value());
   event->stopsPropagation = true;
   b->add_listener("ping", listener("b1", 0));
   b->add_listener("ping", listener("b2", 0));
@@ -130,10 +131,10 @@ TEST_F(Dispatch, StoppedEventReachesOnlyTheFirstObjectWithListenersWhenDispatche
 
 // Catches a bubbling event from a dispatcher outside the display list reaching anything else.
 TEST_F(Dispatch, NonDisplayDispatcherGetsOnlyItsOwnListeners) {
-  auto native_stage = std::make_shared<as3::EventDispatcher>();
+  auto native_stage = as3::make_ref<as3::EventDispatcher>();
   native_stage->add_listener("mouseWheel", listener("wheel", 0));
   stage->add_listener("mouseWheel", listener("stage", 0));
-  auto event = std::make_shared<Event>("mouseWheel", true, Value());
+  auto event = as3::make_ref<Event>("mouseWheel", true, Value());
   dispatch_event(*native_stage, *event);
   EXPECT_EQ(log, (Strings{"wheel"}));
   EXPECT_EQ(event->target.object_ptr(), native_stage.get());
@@ -142,7 +143,7 @@ TEST_F(Dispatch, NonDisplayDispatcherGetsOnlyItsOwnListeners) {
 // Catches target and currentTarget set when nobody could hear the event, an empty entry treated
 // like no entry, and dispatchEventWith creating events for an empty list.
 TEST_F(Dispatch, TargetFollowsTheEntryRulesOfDispatch) {
-  auto fresh = [] { return std::make_shared<Event>("ping", false, Value()); };
+  auto fresh = [] { return as3::make_ref<Event>("ping", false, Value()); };
 
   auto event = fresh();
   dispatch_event(*c, *event);  // no entry at all
@@ -180,8 +181,8 @@ TEST_F(Dispatch, TargetFollowsTheEntryRulesOfDispatch) {
 // Catches an inner dispatch of the same event that leaves the inner target behind, or an outer
 // dispatch that loses its target.
 TEST_F(Dispatch, NestedDispatchOfTheSameEventRestoresTheOuterTarget) {
-  auto other = std::make_shared<Sprite>();
-  auto event = std::make_shared<Event>("ping", false, Value());
+  auto other = as3::make_ref<Sprite>();
+  auto event = as3::make_ref<Event>("ping", false, Value());
   std::vector<as3::Object*> targets;
   other->add_listener(
       "ping", listener("inner", 0, [&](as3::Args) { targets.push_back(event->target.object_ptr()); }));
@@ -221,7 +222,7 @@ TEST_F(Dispatch, ListenerChangesDuringDeliveryHoldFromTheNextDelivery) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     log.clear();
-    auto object = std::make_shared<Sprite>();
+    auto object = as3::make_ref<Sprite>();
     std::string name = k.name;
     Value x, f2 = listener("f2", 0);
     x = listener("x", 0, [&, name](as3::Args) {
@@ -267,10 +268,10 @@ TEST_F(Dispatch, ListenerMayFreeOrDisposeItsTargetDuringDelivery) {
     SCOPED_TRACE(k.name);
     log.clear();
     auto root = display::make_stage(10, 10);
-    auto pa = add(*root, std::make_shared<Sprite>());
-    auto pb = add(*pa, std::make_shared<Sprite>());
-    auto target = add(*pb, std::make_shared<Sprite>());
-    std::weak_ptr<Sprite> watch = target;
+    auto pa = add(*root, as3::make_ref<Sprite>());
+    auto pb = add(*pa, as3::make_ref<Sprite>());
+    auto target = add(*pb, as3::make_ref<Sprite>());
+    as3::WeakRef<Sprite> watch = target;
     std::string name = k.name;
     target->add_listener("ping", listener("c1", 0, [&, name](as3::Args) {
                            if (name == "removes the target from its parent") target->remove_from_parent(true);
@@ -282,7 +283,7 @@ TEST_F(Dispatch, ListenerMayFreeOrDisposeItsTargetDuringDelivery) {
     pb->add_listener("ping", listener("b", 0));
     pa->add_listener("ping", listener("a", 0));
     root->add_listener("ping", listener("stage", 0));
-    auto event = std::make_shared<Event>("ping", true, Value());
+    auto event = as3::make_ref<Event>("ping", true, Value());
     dispatch_event(*watch.lock(), *event);
     EXPECT_EQ(log, k.logged);
     event.reset();  // its target was the last owner
@@ -292,8 +293,8 @@ TEST_F(Dispatch, ListenerMayFreeOrDisposeItsTargetDuringDelivery) {
 
 // The same for a dispatcher that is not a display object: the last owner goes in its listener.
 TEST_F(Dispatch, NonDisplayDispatcherFreedByItsListenerSurvivesTheDelivery) {
-  auto owner = std::make_shared<as3::EventDispatcher>();
-  std::weak_ptr<as3::EventDispatcher> watch = owner;
+  auto owner = as3::make_ref<as3::EventDispatcher>();
+  as3::WeakRef<as3::EventDispatcher> watch = owner;
   owner->add_listener("soundComplete", listener("first", 0, [&](as3::Args) { owner.reset(); }));
   owner->add_listener("soundComplete", listener("second", 0));
   dispatch_event_with(*watch.lock(), "soundComplete", false, Value());
@@ -304,11 +305,11 @@ TEST_F(Dispatch, NonDisplayDispatcherFreedByItsListenerSurvivesTheDelivery) {
 class Broadcast : public events_test::EventsTest {
  protected:
   // stage > [a > [a1, a2], b]
-  std::shared_ptr<display::Stage> stage = display::make_stage(100, 100);
-  std::shared_ptr<Sprite> a = add(*stage, std::make_shared<Sprite>());
-  std::shared_ptr<Sprite> a1 = add(*a, std::make_shared<Sprite>());
-  std::shared_ptr<display::Quad> a2 = add(*a, display::make_quad(1, 1, 0));
-  std::shared_ptr<Sprite> b = add(*stage, std::make_shared<Sprite>());
+  as3::Ref<display::Stage> stage = display::make_stage(100, 100);
+  as3::Ref<Sprite> a = add(*stage, as3::make_ref<Sprite>());
+  as3::Ref<Sprite> a1 = add(*a, as3::make_ref<Sprite>());
+  as3::Ref<display::Quad> a2 = add(*a, display::make_quad(1, 1, 0));
+  as3::Ref<Sprite> b = add(*stage, as3::make_ref<Sprite>());
 };
 
 // Catches a wrong visiting order (children before their parent, siblings top to bottom, a
@@ -317,11 +318,11 @@ TEST_F(Broadcast, VisitsTheTreeInPreOrderBottomToTop) {
   for (auto [object, name] : Named{{b, "b"}, {a2, "a2"}, {stage, "stage"}, {a, "a"}}) {
     object->add_listener("enterFrame", listener(name, 1));
   }
-  std::vector<std::shared_ptr<as3::EventDispatcher>> collected;
+  std::vector<as3::Ref<as3::EventDispatcher>> collected;
   display::collect_event_listeners(*stage, "enterFrame", collected);
   EXPECT_EQ(collected.size(), 4u);  // a1 has no listener
 
-  auto event = std::make_shared<display::EnterFrameEvent>("enterFrame", 0.25);
+  auto event = as3::make_ref<display::EnterFrameEvent>("enterFrame", 0.25);
   display::broadcast_event(*stage, *event);
   EXPECT_EQ(log, (Strings{"stage:1", "a:1", "a2:1", "b:1"}));
   EXPECT_EQ(event->target.object_ptr(), stage.get());
@@ -330,7 +331,7 @@ TEST_F(Broadcast, VisitsTheTreeInPreOrderBottomToTop) {
 // Catches a collection made lazily while listeners change the tree: a removed later sibling must
 // still get the event, an added object must not, and a listener removed meanwhile must not run.
 TEST_F(Broadcast, TheCollectionIsFixedBeforeTheFirstListener) {
-  auto added = std::make_shared<Sprite>();
+  auto added = as3::make_ref<Sprite>();
   added->add_listener("enterFrame", listener("added", 0));
   Value a2_listener = listener("a2", 0);
   a->add_listener("enterFrame", listener("a", 0, [&](as3::Args) {
@@ -341,7 +342,7 @@ TEST_F(Broadcast, TheCollectionIsFixedBeforeTheFirstListener) {
                   }));
   a2->add_listener("enterFrame", a2_listener);
   b->add_listener("enterFrame", listener("b", 0));
-  auto event = std::make_shared<display::EnterFrameEvent>("enterFrame", 0.016);
+  auto event = as3::make_ref<display::EnterFrameEvent>("enterFrame", 0.016);
   display::broadcast_event(*stage, *event);
   EXPECT_EQ(log, (Strings{"a", "b"}));
 }

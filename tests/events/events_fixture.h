@@ -15,6 +15,7 @@
 #include "display/event.h"
 #include "display/quad.h"
 #include "script/function.h"
+#include "script/ref.h"
 #include "tests/support/abc_assembler.h"
 #include "tests/support/script_fixture.h"
 
@@ -24,13 +25,13 @@ using as3::Args;
 using as3::Value;
 
 template <class T>
-Value value_of(const std::shared_ptr<T>& object) {
+Value value_of(const as3::Ref<T>& object) {
   return Value::object(object);
 }
 
 // Appends the child on top of the container's children.
 template <class C>
-std::shared_ptr<C> add(display::Container& parent, std::shared_ptr<C> child) {
+as3::Ref<C> add(display::Container& parent, as3::Ref<C> child) {
   parent.add_child_at(child, static_cast<std::int64_t>(parent.num_children()));
   return child;
 }

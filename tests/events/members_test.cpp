@@ -9,6 +9,7 @@
 #include "display/native_classes.h"
 #include "display/touch.h"
 #include "host/starling.h"
+#include "script/ref.h"
 #include "script/vm.h"
 #include "tests/events/events_fixture.h"
 
@@ -38,7 +39,7 @@ class Members : public events_test::EventsTest {
     return cls.find_static_member(name)->getter(machine.vm(), Value(), {});
   }
 
-  std::shared_ptr<host::Starling> runtime;
+  as3::Ref<host::Starling> runtime;
 };
 
 // Catches the registration order or a class registered under the wrong package, name or base.
@@ -96,7 +97,7 @@ TEST_F(Members, MembersCheckTheirReceiver) {
       error_of([&] { call(as3::event_dispatcher_native_class, "addEventListener", Value::object(event)); }),
       "TypeError: receiver is starling.events.Event");
   // An EnterFrameEvent is an Event for the Event members.
-  auto frame = std::make_shared<display::EnterFrameEvent>("enterFrame", 0.5);
+  auto frame = as3::make_ref<display::EnterFrameEvent>("enterFrame", 0.5);
   EXPECT_EQ(as3::to_string(get(display::event_native_class, "type", Value::object(frame))), "enterFrame");
 }
 
@@ -127,7 +128,7 @@ TEST_F(Members, EnqueueWithoutArgumentsQueuesAPlainTouchZero) {
 TEST_F(Members, StarlingCurrentIsTheHostsRuntimeObject) {
   EXPECT_EQ(get_static(display::starling_native_class, "current").object_ptr(), runtime.get());
   EXPECT_EQ(get_static(display::starling_native_class, "sCurrent").object_ptr(), runtime.get());
-  std::weak_ptr<host::Starling> watch = runtime;
+  as3::WeakRef<host::Starling> watch = runtime;
   runtime.reset();
   host::shutdown_runtime();
   EXPECT_TRUE(watch.expired());
@@ -137,7 +138,7 @@ TEST_F(Members, StarlingCurrentIsTheHostsRuntimeObject) {
 // Catches a type of null or undefined taken as the text "null" or "undefined", and data passed as
 // null turned into undefined (absent means not passed or undefined).
 TEST_F(Members, AbsentArgumentsAreOnlyMissingOrUndefinedOnes) {
-  auto sprite = std::make_shared<display::Sprite>();
+  auto sprite = as3::make_ref<display::Sprite>();
   Value self = Value::object(sprite);
   std::vector<Value> seen;
   call(as3::event_dispatcher_native_class, "addEventListener", self,

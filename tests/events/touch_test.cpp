@@ -14,6 +14,7 @@
 #include "host/starling.h"
 #include "script/error.h"
 #include "script/packages.h"
+#include "script/ref.h"
 #include "script/vm.h"
 #include "tests/events/events_fixture.h"
 
@@ -84,22 +85,22 @@ class Touches : public events_test::EventsTest {
     listen(*qb);
   }
   template <class T>
-  std::shared_ptr<T> named(std::shared_ptr<T> object, const char* name) {
+  as3::Ref<T> named(as3::Ref<T> object, const char* name) {
     object->name = name;
     return object;
   }
 
   bool with_global = true;
   // stage (100 x 100) > S > [A at (0, 0), B at (20, 0)], both 10 x 10
-  std::shared_ptr<display::Stage> stage = named(display::make_stage(100, 100), "stage");
-  std::shared_ptr<display::Sprite> s = named(add(*stage, std::make_shared<display::Sprite>()), "S");
-  std::shared_ptr<display::Quad> qa = named(add(*s, display::make_quad(10, 10, 0)), "A");
-  std::shared_ptr<display::Quad> qb = [this] {
+  as3::Ref<display::Stage> stage = named(display::make_stage(100, 100), "stage");
+  as3::Ref<display::Sprite> s = named(add(*stage, as3::make_ref<display::Sprite>()), "S");
+  as3::Ref<display::Quad> qa = named(add(*s, display::make_quad(10, 10, 0)), "A");
+  as3::Ref<display::Quad> qb = [this] {
     auto q = named(add(*s, display::make_quad(10, 10, 0)), "B");
     q->set_x(20);
     return q;
   }();
-  std::shared_ptr<TouchProcessor> processor = display::make_touch_processor(stage.get());
+  as3::Ref<TouchProcessor> processor = display::make_touch_processor(stage.get());
   std::vector<Seen> seen;
   std::function<void()> on_down;
   std::function<void(TouchEvent&)> in_listener;
@@ -256,7 +257,7 @@ TEST_F(Touches, HooksAndListenersMayChangeTheProcessorAndTheTree) {
 
   log.clear();
   on_down = nullptr;
-  std::weak_ptr<display::Quad> watch = qa;
+  as3::WeakRef<display::Quad> watch = qa;
   qa->add_listener("touch", function(1, [&](as3::Args) {
                      if (!qa) return;  // reached again by the nested pass
                      qa->remove_from_parent(true);
@@ -289,7 +290,7 @@ TEST_F(TouchesWithoutGlobal, MissingCoreGlobalFailsAndKeepsLaterInputs) {
 // advance processes it, the listener runs and reaches its target. Catches a wrong phase from the
 // mouse conversion, the release's hover missing, or the enterFrame broadcast before the touches.
 TEST_F(Touches, OneLeftClickFromTheMouseToTheListener) {
-  auto runtime = std::make_shared<host::Starling>(100, 100);
+  auto runtime = as3::make_ref<host::Starling>(100, 100);
   auto quad = named(add(*runtime->stage, display::make_quad(10, 10, 0)), "Q");
   quad->set_x(40);
   quad->add_listener("touch", function(1, [&](as3::Args args) {
@@ -320,8 +321,8 @@ namespace {
 // through the mouse. Catches a hit test that disagrees with that mapping (a scaled, rotated and
 // pivoted parent), so the tap would land beside its sensor.
 TEST_F(Touches, TapAtASensorsCentreReachesTheSensor) {
-  auto runtime = std::make_shared<host::Starling>(400, 300);
-  auto panel = add(*runtime->stage, std::make_shared<display::Sprite>());
+  auto runtime = as3::make_ref<host::Starling>(400, 300);
+  auto panel = add(*runtime->stage, as3::make_ref<display::Sprite>());
   panel->set_x(200);
   panel->set_y(100);
   panel->set_scale_x(1.5);

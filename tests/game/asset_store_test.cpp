@@ -17,6 +17,7 @@
 #include "files/texture_cache.h"
 #include "game/timeline_object.h"
 #include "host/sound.h"
+#include "script/ref.h"
 #include "tests/game/store_fixture.h"
 #include "tests/support/error_of.h"
 
@@ -236,7 +237,7 @@ using StorePoolTest = StoreTest;
 TEST_F(StorePoolTest, ImagesAreReusedWhileFreeLastMadeFirst) {
   write(alpha_level(), "alpha");
   store->load_level("alpha");
-  auto parent = std::make_shared<display::Sprite>();
+  auto parent = as3::make_ref<display::Sprite>();
 
   auto first = store->acquire_image(7, false);
   EXPECT_FALSE(first->touchable);
@@ -270,7 +271,7 @@ TEST_F(StorePoolTest, AnUnknownRegionGivesAPooledGreenQuad) {
 TEST_F(StorePoolTest, ShapesAreReusedFirstMadeFirst) {
   write(alpha_level(), "alpha");
   store->load_level("alpha");
-  auto parent = std::make_shared<display::Sprite>();
+  auto parent = as3::make_ref<display::Sprite>();
   auto first = store->acquire_shape(5);
   parent->add_child_at(first, 0);
   auto second = store->acquire_shape(5);
@@ -377,7 +378,7 @@ using StoreLifetimeTest = StoreTest;
 TEST_F(StoreLifetimeTest, ObjectsDrawTheirLevelAfterItIsUnloaded) {
   write(alpha_level(), "alpha");
   store->load_level("alpha");
-  auto root = std::make_shared<display::Sprite>();
+  auto root = as3::make_ref<display::Sprite>();
   auto image = store->acquire_image(7, true);
   image->set_scale_x(8);
   image->set_scale_y(8);  // 32 x 32 pixels of red

@@ -7,10 +7,11 @@
 #include "display/container.h"
 #include "host/runtime_globals.h"
 #include "host/starling.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 // The runtime of the machine with a 400 x 300 stage, every native class registered.
-inline std::shared_ptr<host::Starling> boot_test_runtime(as3::Vm& vm) {
+inline as3::Ref<host::Starling> boot_test_runtime(as3::Vm& vm) {
   host::BootConfig config;
   config.width = 400;
   config.height = 300;
@@ -19,7 +20,7 @@ inline std::shared_ptr<host::Starling> boot_test_runtime(as3::Vm& vm) {
 
 // The stage's children disposed, the juggler purged, the runtime object released, then the
 // runtime's shutdown (the game classes' statics with it), while the machine still exists.
-inline void shut_down_runtime(std::shared_ptr<host::Starling>& runtime) {
+inline void shut_down_runtime(as3::Ref<host::Starling>& runtime) {
   runtime->stage->dispose_children();
   host::runtime_globals().juggler->purge();
   runtime.reset();

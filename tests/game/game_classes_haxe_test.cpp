@@ -13,6 +13,7 @@
 #include "game/game_classes.h"
 #include "host/audio_engine.h"
 #include "host/starling.h"
+#include "script/ref.h"
 #include "script/vm.h"
 #include "tests/game/booted_runtime.h"
 #include "tests/game/game_levels.h"
@@ -30,7 +31,7 @@ TEST_F(GameClassesHaxeTest, CompiledProgramUsesEveryMember) {
   {
     as3::Vm vm(std::move(abc));
     vm.trace_sink = [&](std::string_view line) { lines.emplace_back(line); };
-    std::shared_ptr<host::Starling> runtime = boot_test_runtime(vm);
+    as3::Ref<host::Starling> runtime = boot_test_runtime(vm);
     try {
       as3::set_property_by_name(vm, vm.get_definition("core.Global"), "main", game::main_object_value());
       as3::Value doc = vm.construct(vm.get_definition("Korvanel1"), {});

@@ -20,6 +20,7 @@
 #include "host/starling.h"
 #include "natives/native_stage.h"
 #include "script/bind.h"
+#include "script/ref.h"
 #include "script/vm.h"
 #include "tests/game/booted_runtime.h"
 #include "tests/game/game_levels.h"
@@ -66,7 +67,7 @@ class GameClassesTest : public StoreTest {
     as3::bind::static_prop(
         global, "currentScene", [this](as3::Vm&) { return scene; },
         [this](as3::Vm&, const Value& value) { scene = value; });
-    auto sprite = std::make_shared<display::Sprite>();
+    auto sprite = as3::make_ref<display::Sprite>();
     sprite->set_scale_x(2);
     scene = Value::object(sprite);
   }
@@ -88,7 +89,7 @@ class GameClassesTest : public StoreTest {
   }
 
   std::unique_ptr<as3::Vm> vm;
-  std::shared_ptr<host::Starling> runtime;
+  as3::Ref<host::Starling> runtime;
   Value scene;
   std::vector<std::string> traced;
 };
@@ -105,7 +106,7 @@ Value call_member(as3::Vm& vm, const as3::NativeClass& cls, const char* name, co
 }
 
 TEST_F(GameClassesTest, ErrorMessages) {
-  const Value plain = Value::object(std::make_shared<as3::Object>());
+  const Value plain = Value::object(as3::make_ref<as3::Object>());
   struct Case {
     const char* what;
     std::function<void()> run;
@@ -170,7 +171,7 @@ TEST_F(GameClassesTest, GetRadoduMakesOneFieldAndCentresItOnEveryCall) {
   stars->set_x(5);
   stars->set_orientation_changed(false);
   runtime->set_stage_size(640, 480);
-  auto other_scene = std::make_shared<display::Sprite>();
+  auto other_scene = as3::make_ref<display::Sprite>();
   other_scene->set_scale_x(3);
   scene = Value::object(other_scene);
   const Value second = call(assets(), "getRadodu");
@@ -391,8 +392,8 @@ TEST_F(GameClassesTest, MainAndLog) {
 TEST_F(GameClassesTest, ShutdownReleasesWhatTheStaticsHeldWhileTheRendererLives) {
   store->load_level("Univerzal");
   store->load_level("alpha");
-  std::weak_ptr<as3::Object> field_alive, instance_alive, sound_alive;
-  std::vector<std::weak_ptr<as3::Object>> stored_alive;
+  as3::WeakRef<as3::Object> field_alive, instance_alive, sound_alive;
+  std::vector<as3::WeakRef<as3::Object>> stored_alive;
   {
     const Value field = call(assets(), "getRadodu");
     field_alive = field.as_object();
@@ -406,14 +407,14 @@ TEST_F(GameClassesTest, ShutdownReleasesWhatTheStaticsHeldWhileTheRendererLives)
     const char* places[] = {"mSoundGroupVolumes", "mSoundGroups", "mSoundSourceLevel", "mSoundSources",
                             "mSoundNameIDs",      "mSounds",      "mImageNameIDs"};
     for (const char* place : places) {
-      auto sprite = std::make_shared<display::Sprite>();
+      auto sprite = as3::make_ref<display::Sprite>();
       stored_alive.push_back(sprite);
       const Value table = get(assets(), place);
       as3::set_property_by_name(*vm, table, "sprite", Value::object(sprite));
       as3::set_property_by_name(*vm, table, "stars", field);
       as3::set_property_by_name(*vm, table, "sound", sound);
     }
-    auto sprite = std::make_shared<display::Sprite>();
+    auto sprite = as3::make_ref<display::Sprite>();
     stored_alive.push_back(sprite);
     as3::set_property_by_name(*vm, game::main_object_value(), "sprite", Value::object(sprite));
     as3::set_property_by_name(*vm, game::main_object_value(), "stars", field);

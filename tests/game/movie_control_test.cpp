@@ -6,6 +6,7 @@
 #include <random>
 
 #include "host/runtime_globals.h"
+#include "script/ref.h"
 #include "tests/game/movie_fixture.h"
 #include "tests/support/error_of.h"
 
@@ -39,7 +40,7 @@ class Seeking : public MovieTest {
     return code;
   }
   // A playing movie of seven_frames() at frame n, the log emptied.
-  std::shared_ptr<TimelineMovie> at_frame(int n) {
+  as3::Ref<TimelineMovie> at_frame(int n) {
     auto m = movie(seven_frames());
     m->set_fps(8);  // frame time 1/8: exact sums
     while (m->currentFrame < n)
@@ -64,7 +65,7 @@ TEST_F(Seeking, GotoAndStopAtTheCurrentFrameOnlyStops) {
 
 TEST_F(Seeking, AJumpBackRebuildsFromFrameOne) {
   auto m = at_frame(5);
-  std::weak_ptr<display::DisplayObject> old_fifth = m->children()[4];
+  as3::WeakRef<display::DisplayObject> old_fifth = m->children()[4];
   m->goto_and_play(FrameTarget{1});
   EXPECT_EQ(ids(*m), std::vector<int>{1});
   EXPECT_EQ(old_fifth.lock()->parent(), nullptr);  // disposed (image 1 is taken from its pool again)
@@ -158,7 +159,7 @@ TEST_F(Seeking, ReplayIgnoresStopAndSelfRemoval) {
       .end_frame()
       .end();
   auto m = movie(code);
-  auto holder = std::make_shared<display::Sprite>();
+  auto holder = as3::make_ref<display::Sprite>();
   holder->add_child_at(m, 0);
   m->goto_and_play(FrameTarget{4});
   EXPECT_TRUE(m->playing);

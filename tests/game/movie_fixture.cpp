@@ -1,4 +1,5 @@
 #include "tests/game/movie_fixture.h"
+#include "script/ref.h"
 
 #include <filesystem>
 #include <utility>
@@ -67,7 +68,7 @@ void MovieTest::TearDown() {
 }
 
 void MovieTest::define(std::uint16_t id, const TimelineCodeWriter& code) {
-  auto level = std::make_shared<game::Level>(renderer());
+  auto level = as3::make_ref<game::Level>(renderer());
   level->name = "t" + std::to_string(id);
   level->data.bytes = code.bytes();
   const game::ByteSpan span(level->data.bytes);
@@ -76,13 +77,13 @@ void MovieTest::define(std::uint16_t id, const TimelineCodeWriter& code) {
   store->levels[level->name] = level;
 }
 
-std::shared_ptr<game::TimelineMovie> MovieTest::unstarted(const TimelineCodeWriter& code, std::uint16_t id) {
+as3::Ref<game::TimelineMovie> MovieTest::unstarted(const TimelineCodeWriter& code, std::uint16_t id) {
   define(id, code);
   const game::TimelineCode& entry = store->timelines.at(id);
   return std::static_pointer_cast<game::TimelineMovie>(game::make_timeline_movie(entry.level, entry.code));
 }
 
-std::shared_ptr<game::TimelineMovie> MovieTest::movie(const TimelineCodeWriter& code, std::uint16_t id) {
+as3::Ref<game::TimelineMovie> MovieTest::movie(const TimelineCodeWriter& code, std::uint16_t id) {
   auto made = unstarted(code, id);
   made->init();
   return made;

@@ -15,6 +15,7 @@
 #include "game/level.h"
 #include "game/timeline_movie.h"
 #include "host/gfx.h"
+#include "script/ref.h"
 #include "tests/support/abc_assembler.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/timeline_code.h"
@@ -32,9 +33,9 @@ class MovieTest : public ::testing::Test {
   // Puts the code in a level of its own (named after the id), loaded in the store under the id.
   void define(std::uint16_t id, const TimelineCodeWriter& code);
   // A movie of the code (defined under the id) that has not run init.
-  std::shared_ptr<game::TimelineMovie> unstarted(const TimelineCodeWriter& code, std::uint16_t id = 1);
+  as3::Ref<game::TimelineMovie> unstarted(const TimelineCodeWriter& code, std::uint16_t id = 1);
   // The same after init: playing, frame 1 run.
-  std::shared_ptr<game::TimelineMovie> movie(const TimelineCodeWriter& code, std::uint16_t id = 1);
+  as3::Ref<game::TimelineMovie> movie(const TimelineCodeWriter& code, std::uint16_t id = 1);
 
   // A native function of that declared parameter count that runs the body.
   static Value function(int arity, std::function<void(Args)> body);

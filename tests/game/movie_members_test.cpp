@@ -17,6 +17,7 @@
 #include "host/runtime_globals.h"
 #include "host/starling.h"
 #include "script/bind.h"
+#include "script/ref.h"
 #include "script/vm.h"
 #include "tests/game/booted_runtime.h"
 #include "tests/host/gl_context.h"
@@ -46,7 +47,7 @@ void define_timelines(game::AssetStore& store, host::Gfx& gfx) {
   TimelineCodeWriter inner(2);
   inner.place({.id = 80, .depth = 0}).end_frame().end_frame().end();
 
-  auto level = std::make_shared<game::Level>(gfx);
+  auto level = as3::make_ref<game::Level>(gfx);
   level->name = "members";
   const TimelineCodeWriter* codes[] = {&walk, &sprite, &inner};
   std::vector<std::uint8_t>& bytes = level->data.bytes;
@@ -74,7 +75,7 @@ TEST(TimelineMembers, CompiledProgramDrivesTheTimelineClasses) {
     host::runtime_globals().asset_store = &store;
     as3::Vm vm(std::move(abc));
     vm.trace_sink = [&](std::string_view line) { lines.emplace_back(line); };
-    std::shared_ptr<host::Starling> runtime = boot_test_runtime(vm);
+    as3::Ref<host::Starling> runtime = boot_test_runtime(vm);
     if (!game::timeline_movie_native_class.class_object) game::register_timelines(vm);  // unless the boot did
     as3::NativeClass& fixture =
         vm.add_class(fixture_class, "", "MovieFixture", &as3::object_native_class, {});
@@ -106,7 +107,7 @@ TEST(TimelineMembers, ReceiversAreCheckedByClass) {
   {
     as3::Vm vm{as3::AbcFile{}};
     host::BootConfig config;
-    std::shared_ptr<host::Starling> runtime = host::boot_runtime(vm, config);
+    as3::Ref<host::Starling> runtime = host::boot_runtime(vm, config);
     if (!game::timeline_movie_native_class.class_object) game::register_timelines(vm);
     game::AssetStore store(gfx, "/nonexistent", "/nonexistent");
     host::runtime_globals().asset_store = &store;

@@ -9,6 +9,7 @@
 #include "host/audio_engine.h"
 #include "host/runtime_globals.h"
 #include "host/sound.h"
+#include "script/ref.h"
 #include "tests/game/movie_fixture.h"
 #include "tests/support/error_of.h"
 
@@ -220,7 +221,7 @@ TEST_F(MovieTest, PlaceInsertsReplacesAndRemovesByDepth) {
       .end();
   auto m = movie(code);
   EXPECT_EQ(ids(*m), (std::vector<int>{2, 1, 3}));
-  std::weak_ptr<display::DisplayObject> replaced = m->children()[1];
+  as3::WeakRef<display::DisplayObject> replaced = m->children()[1];
   m->advance_time(0.05);
   EXPECT_EQ(ids(*m), (std::vector<int>{4, 3, 5}));
   EXPECT_EQ(replaced.lock()->parent(), nullptr);  // disposed and back in its pool
@@ -374,7 +375,7 @@ TEST_F(MovieTest, RemoveSelfOpDisposesTheMovieAndEndsTheFrame) {
       .end_frame()
       .end();
   auto m = movie(code);
-  auto holder = std::make_shared<display::Sprite>();
+  auto holder = as3::make_ref<display::Sprite>();
   holder->add_child_at(m, 0);
   m->advance_time(0.05);
   EXPECT_EQ(holder->num_children(), 0u);
@@ -536,7 +537,7 @@ TEST_F(MovieTest, AScriptThatDisposesTheMovieEndsTheFrame) {
   TimelineCodeWriter code(2);
   code.end_frame().named_sound(1).place({.id = 1, .depth = 0}).named_sound(2).end_frame().end();
   auto m = movie(code);
-  auto holder = std::make_shared<display::Sprite>();
+  auto holder = as3::make_ref<display::Sprite>();
   holder->add_child_at(m, 0);
   on_play_sound = [&](const std::string& name) {
     if (name == "bell") m->dispose();
@@ -608,7 +609,7 @@ TEST_F(MovieTest, EveryHookMayUnloadDisposeOrMoveTheRunningMovie) {
     for (Action action : {Action::unload, Action::dispose, Action::jump}) {
       const std::string where = std::to_string(int(hook)) + "/" + std::to_string(int(action));
       auto m = movie(code, id);
-      auto holder = std::make_shared<display::Sprite>();
+      auto holder = as3::make_ref<display::Sprite>();
       holder->add_child_at(m, 0);
       bool fired = false;
       auto act = [&, level = "t" + std::to_string(id)] {

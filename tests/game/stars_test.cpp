@@ -16,6 +16,7 @@
 #include "display/quad.h"
 #include "game/stars.h"
 #include "host/gfx.h"
+#include "script/ref.h"
 #include "tests/host/gl_context.h"
 #include "tests/host/pixel_check.h"
 
@@ -43,8 +44,8 @@ std::vector<std::uint8_t> bytes_of(const std::vector<T>& items) {
 // One 16x16 star whose top-left corner sits at the pivot (1500, 1500), so it covers the 16 pixels
 // right of and below the field's position. slide: its edges slide down by up to that many pixels,
 // at phase 0 and one range per unit of time.
-std::shared_ptr<Stars> one_star(host::Gfx& gfx, const host::Texture* texture, double base_scale = 1.0,
-                                float slide = 0.0f) {
+as3::Ref<Stars> one_star(host::Gfx& gfx, const host::Texture* texture, double base_scale = 1.0,
+                         float slide = 0.0f) {
   const float speed = slide > 0 ? 1.0f : 0.0f;
   const std::vector<StarVertex> vertices = {
       {1500, 0, 0, 0, 1500, 1500 + slide, 0, speed},
@@ -53,7 +54,7 @@ std::shared_ptr<Stars> one_star(host::Gfx& gfx, const host::Texture* texture, do
       {1516, 0, 1, 1, 1516, 1516 + slide, 0, speed},
   };
   const std::vector<std::uint16_t> indices = {0, 1, 2, 1, 3, 2};
-  return std::make_shared<Stars>(gfx, bytes_of(vertices), bytes_of(indices), texture, nullptr, base_scale);
+  return as3::make_ref<Stars>(gfx, bytes_of(vertices), bytes_of(indices), texture, nullptr, base_scale);
 }
 
 constexpr Rgb kStar{0, 200, 100};
@@ -88,11 +89,11 @@ class StarsTest : public ::testing::Test {
     EXPECT_EQ(gl_test::take_gl_error(), static_cast<unsigned>(GL_NO_ERROR));
   }
 
-  std::shared_ptr<Stars> field(double base_scale = 1.0, float slide = 0.0f) {
+  as3::Ref<Stars> field(double base_scale = 1.0, float slide = 0.0f) {
     fields_.push_back(one_star(*gfx_, &texture_, base_scale, slide));
     return fields_.back();
   }
-  std::shared_ptr<Stars> on_stage(double base_scale = 1.0, float slide = 0.0f) {
+  as3::Ref<Stars> on_stage(double base_scale = 1.0, float slide = 0.0f) {
     auto stars = field(base_scale, slide);
     stage_->add_child_at(stars, INT64_MAX);
     return stars;
@@ -107,8 +108,8 @@ class StarsTest : public ::testing::Test {
 
   std::unique_ptr<host::Gfx> gfx_;
   host::Texture texture_;
-  std::shared_ptr<display::Stage> stage_;
-  std::vector<std::shared_ptr<Stars>> fields_;
+  as3::Ref<display::Stage> stage_;
+  std::vector<as3::Ref<Stars>> fields_;
 };
 
 TEST_F(StarsTest, StartsCentredPivotedAndResetsTheClassWideSpeeds) {

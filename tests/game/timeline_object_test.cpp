@@ -12,6 +12,7 @@
 #include "display/container.h"
 #include "display/quad.h"
 #include "game/timeline_object.h"
+#include "script/ref.h"
 #include "tests/game/store_fixture.h"
 #include "tests/support/abc_assembler.h"
 #include "tests/support/error_of.h"
@@ -45,11 +46,11 @@ TEST(TimelineTint, TintColourTruncatesSaturatesAndSpills) {
 }
 
 struct Tree {
-  std::shared_ptr<TimelineObject> parent = std::make_shared<TimelineObject>();
-  std::shared_ptr<TimelineObject> child = std::make_shared<TimelineObject>();
-  std::shared_ptr<display::Quad> image = display::make_quad(1, 1, 0xffffff);
-  std::shared_ptr<display::Quad> grandchild_image = display::make_quad(1, 1, 0xffffff);
-  std::shared_ptr<game::TimelineShape> shape = game::make_timeline_shape(nullptr, nullptr, 0, 0);
+  as3::Ref<TimelineObject> parent = as3::make_ref<TimelineObject>();
+  as3::Ref<TimelineObject> child = as3::make_ref<TimelineObject>();
+  as3::Ref<display::Quad> image = display::make_quad(1, 1, 0xffffff);
+  as3::Ref<display::Quad> grandchild_image = display::make_quad(1, 1, 0xffffff);
+  as3::Ref<game::TimelineShape> shape = game::make_timeline_shape(nullptr, nullptr, 0, 0);
   Tree() {
     parent->add_child_at(image, 0);
     parent->add_child_at(child, 1);
@@ -117,7 +118,7 @@ TEST(TimelineTint, DisposeResetsNameTintAndChildren) {
 
 TEST(TimelineShapeBounds, AlwaysTheSameSquare) {
   auto shape = game::make_timeline_shape(nullptr, nullptr, 0, 0);
-  auto holder = std::make_shared<display::Sprite>();
+  auto holder = as3::make_ref<display::Sprite>();
   holder->add_child_at(shape, 0);
   shape->set_x(500);
   shape->set_scale_x(3);
@@ -151,7 +152,7 @@ class StaticBuildTest : public StoreTest {
     write(level, "static");
     store->load_level("static");
   }
-  std::shared_ptr<TimelineSprite> build() {
+  as3::Ref<TimelineSprite> build() {
     return std::dynamic_pointer_cast<TimelineSprite>(store->acquire_timeline_object(3, true));
   }
 };

@@ -9,6 +9,7 @@
 
 #include "host/cursor_renderer.h"
 #include "host/gamepad_pointer.h"
+#include "script/ref.h"
 #include "tests/host/gl_context.h"
 
 using namespace host;
@@ -76,9 +77,9 @@ TEST(GamepadPointer, SouthAndEastActAsOneButton) {
   EXPECT_FALSE(none.move_pointer(x, y, 1, 10, 10));  // no gamepad open
 }
 
-std::shared_ptr<const files::Pixmap> solid_image(std::uint32_t width, std::uint32_t height, std::uint8_t r,
-                                                 std::uint8_t g, std::uint8_t b) {
-  auto image = std::make_shared<files::Pixmap>();
+as3::Ref<const files::Pixmap> solid_image(std::uint32_t width, std::uint32_t height, std::uint8_t r,
+                                          std::uint8_t g, std::uint8_t b) {
+  auto image = as3::make_ref<files::Pixmap>();
   image->width = width;
   image->height = height;
   for (std::uint32_t i = 0; i < width * height; ++i)

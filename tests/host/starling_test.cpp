@@ -13,6 +13,7 @@
 #include "natives/native_stage.h"
 #include "script/abc_file.h"
 #include "script/function.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace {
@@ -32,7 +33,7 @@ class StarlingRuntime : public ::testing::Test {
   }
 
   as3::Vm vm{as3::AbcFile{}};
-  std::shared_ptr<host::Starling> starling = std::make_shared<host::Starling>(320, 200);
+  as3::Ref<host::Starling> starling = as3::make_ref<host::Starling>(320, 200);
   std::vector<std::string> seen;
 };
 
@@ -59,7 +60,7 @@ TEST_F(StarlingRuntime, MouseInputBecomesTouchZero) {
       {{"mouseDown", "mouseOver"}, {"began", "hover"}},
   };
   for (const Case& c : cases) {
-    auto fresh = std::make_shared<host::Starling>(10, 10);
+    auto fresh = as3::make_ref<host::Starling>(10, 10);
     for (const char* e : c.events)
       fresh->mouse_to_touch(e, 3, 4);
     std::vector<std::string> phases;
@@ -89,10 +90,10 @@ TEST(StarlingBoot, TheGlobalObjectLivesFromBootToShutdown) {
   as3::Vm vm{as3::AbcFile{}};
   host::set_current_starling(nullptr);
   EXPECT_EQ(host::current_starling(), nullptr);
-  std::shared_ptr<host::Starling> booted = host::boot_runtime(vm, host::BootConfig{nullptr, {}, 100, 50});
+  as3::Ref<host::Starling> booted = host::boot_runtime(vm, host::BootConfig{nullptr, {}, 100, 50});
   EXPECT_EQ(host::current_starling(), booted.get());
   EXPECT_EQ(booted->stage->stage_width, 100);
-  std::weak_ptr<host::Starling> watch = booted;
+  as3::WeakRef<host::Starling> watch = booted;
   booted.reset();
   host::shutdown_runtime();
   EXPECT_EQ(host::current_starling(), nullptr);

@@ -12,6 +12,7 @@
 #include "script/abc_file.h"
 #include "script/error.h"
 #include "script/function.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 namespace {
@@ -45,7 +46,7 @@ class StarlingTimers : public ::testing::Test {
   }
 
   as3::Vm vm{as3::AbcFile{}};
-  std::shared_ptr<host::Starling> starling = std::make_shared<host::Starling>();
+  as3::Ref<host::Starling> starling = as3::make_ref<host::Starling>();
   std::vector<std::string> fired;
 };
 
@@ -100,7 +101,7 @@ TEST_F(StarlingTimers, ErrorLeavesTheStepAndLaterTimersStayPending) {
 
 TEST(StarlingGlobal, NullUntilInstalledAndAfterCleared) {
   EXPECT_EQ(host::current_starling(), nullptr);
-  auto starling = std::make_shared<host::Starling>();
+  auto starling = as3::make_ref<host::Starling>();
   host::set_current_starling(starling);
   EXPECT_EQ(host::current_starling(), starling.get());
   host::set_current_starling(nullptr);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "script/activation_cycles.h"
+#include "script/ref.h"
 #include "tests/interp/interp_fixture.h"
 
 namespace {
@@ -45,10 +46,10 @@ struct CycleProgram {
   }
 
   // A weak reference to what the method returned; the result itself is dropped.
-  std::weak_ptr<as3::Object> call(uint32_t method) { return p.call(method).as_object(); }
+  as3::WeakRef<as3::Object> call(uint32_t method) { return p.call(method).as_object(); }
 };
 
-std::size_t alive(const std::vector<std::weak_ptr<as3::Object>>& objects) {
+std::size_t alive(const std::vector<as3::WeakRef<as3::Object>>& objects) {
   std::size_t n = 0;
   for (const auto& o : objects)
     n += !o.expired();
@@ -57,7 +58,7 @@ std::size_t alive(const std::vector<std::weak_ptr<as3::Object>>& objects) {
 
 TEST(ClosureCycles, AnActivationHoldingItsOwnClosureIsFreed) {
   CycleProgram program;
-  std::vector<std::weak_ptr<as3::Object>> activations;
+  std::vector<as3::WeakRef<as3::Object>> activations;
   for (int i = 0; i < 2000; ++i)
     activations.push_back(program.call(program.keep));
   // Checked as they pile up: never more than a bounded number waits for the next check.
@@ -69,7 +70,7 @@ TEST(ClosureCycles, AnActivationHoldingItsOwnClosureIsFreed) {
 TEST(ClosureCycles, AClosureHeldElsewhereKeepsWhatItCaptured) {
   CycleProgram program;
   as3::Value closure = program.p.call(program.give);
-  const std::weak_ptr<as3::Object> weak = closure.as_object();
+  const as3::WeakRef<as3::Object> weak = closure.as_object();
   // Many checks run while the closure is held.
   for (int i = 0; i < 2000; ++i)
     program.call(program.keep);

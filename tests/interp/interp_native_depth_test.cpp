@@ -10,6 +10,7 @@
 #include "interp_fixture.h"
 #include "script/array.h"
 #include "script/interpreter.h"
+#include "script/ref.h"
 
 namespace interp_test {
 namespace {
@@ -19,7 +20,7 @@ using as3::Value;
 // An Array holding `member` of itself (a method bound to the array): a chain back to the array
 // that the case breaks at its end.
 struct SelfArray {
-  std::shared_ptr<as3::Array> array = as3::make_array({});
+  as3::Ref<as3::Array> array = as3::make_array({});
   Value value = as3::make_object_value(array);
   Value member;
 

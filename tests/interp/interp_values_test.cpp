@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "script/opcodes.h"
+#include "script/ref.h"
 #include "script/string_limit.h"
 #include "tests/interp/interp_fixture.h"
 
@@ -116,8 +117,8 @@ TEST(InterpConstants, KillReleasesTheFramesReference) {
   AbcCode code;
   code.getlocal_1().setlocal_2().kill(1).kill(2).pushnull().returnvalue();
   const uint32_t m = p.method(code, {.params = {0}});
-  auto object = std::make_shared<as3::Object>();
-  std::weak_ptr<as3::Object> watch = object;
+  auto object = as3::make_ref<as3::Object>();
+  as3::WeakRef<as3::Object> watch = object;
   as3::Value arg = as3::make_object_value(std::move(object));
   std::vector<as3::Value> args{std::move(arg)};
   // The argument vector keeps one reference; after the call the frame holds none.

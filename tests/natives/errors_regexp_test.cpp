@@ -7,6 +7,7 @@
 #include "natives/errors.h"
 #include "natives/regexp.h"
 #include "script/object.h"
+#include "script/ref.h"
 #include "tests/natives/natives_vm.h"
 
 namespace natives_test {
@@ -76,7 +77,7 @@ TEST(ErrorClasses, SubclassesReachErrorMembersAndNamesChange) {
 }
 
 TEST(ErrorClasses, OtherReceiversAreRefused) {
-  const Value plain = as3::make_object_value(std::make_shared<as3::Object>());
+  const Value plain = as3::make_object_value(as3::make_ref<as3::Object>());
   EXPECT_EQ(error_of([&] { call(error_class, "toString", plain); }), "TypeError: receiver is Object");
   EXPECT_EQ(error_of([&] { get(error_class, "message", str("x")); }), "TypeError: receiver is x");
   EXPECT_EQ(error_of([&] { call(regexp_class, "test", plain); }), "TypeError: receiver is Object");
@@ -118,7 +119,7 @@ TEST(RegExp, FlagsSourceAndTest) {
   EXPECT_EQ(text(get(regexp_class, "source", regexp({null()}))), "");
   EXPECT_EQ(text(get(regexp_class, "source", regexp({num(5)}))), "5");
   // Made by the factory alone, it matches nothing.
-  auto bare = std::make_shared<natives::RegExpObject>();
+  auto bare = as3::make_ref<natives::RegExpObject>();
   EXPECT_FALSE(test(as3::make_object_value(bare), {str("")}));
 }
 

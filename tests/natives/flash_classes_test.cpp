@@ -18,6 +18,7 @@
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/function.h"
+#include "script/ref.h"
 #include "script/vm.h"
 #include "tests/support/error_of.h"
 #include "tests/support/script_fixture.h"
@@ -83,7 +84,7 @@ class FlashClasses : public ::testing::Test {
   }
 
   as3::Vm vm{as3::AbcFile{}};
-  std::shared_ptr<host::Starling> runtime;
+  as3::Ref<host::Starling> runtime;
   std::vector<std::string> seen;
 };
 
@@ -240,7 +241,7 @@ TEST_F(FlashClasses, StopMethodsAndReceiverChecks) {
   EXPECT_FALSE(other->stopsImmediatePropagation);
 
   // The Event members accept every event, a touch event included.
-  auto touch = std::make_shared<display::TouchEvent>("touch", as3::make_array({}), false);
+  auto touch = as3::make_ref<display::TouchEvent>("touch", as3::make_array({}), false);
   EXPECT_EQ(text(get(event, "type", Value::object(touch))), "touch");
 
   EXPECT_EQ(error_of([&] { get(natives::flash_mouse_event_native_class, "stageX", Value::object(plain)); }),
@@ -306,8 +307,8 @@ TEST_F(FlashClasses, MouseCursorNameVisibilityAndInputMode) {
 
 // Catches the reading of the cursor data: hot spot, frames (only BitmapData with an image), rate.
 TEST_F(FlashClasses, RegisterCursorReadsHotSpotFramesAndRate) {
-  auto image = std::make_shared<const files::Pixmap>();
-  auto with_image = [&] { return Value::object(std::make_shared<natives::BitmapData>(1, 1, image)); };
+  auto image = as3::make_ref<const files::Pixmap>();
+  auto with_image = [&] { return Value::object(as3::make_ref<natives::BitmapData>(1, 1, image)); };
   const Value without_image = construct(natives::bitmap_data_native_class, {num(4), num(4)});
   struct Case {
     const char* name;
@@ -319,7 +320,7 @@ TEST_F(FlashClasses, RegisterCursorReadsHotSpotFramesAndRate) {
     double hot_x, hot_y, frame_rate;
   } cases[] = {
       {"two",
-       Value::object(std::make_shared<natives::PointObject>(3, 4)),
+       Value::object(as3::make_ref<natives::PointObject>(3, 4)),
        {with_image(), with_image()},
        true,
        num(12),

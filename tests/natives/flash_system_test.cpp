@@ -16,6 +16,7 @@
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/property_access.h"
+#include "script/ref.h"
 #include "script/vm.h"
 #include "tests/support/error_of.h"
 #include "tests/support/script_fixture.h"
@@ -91,7 +92,7 @@ class FlashSystem : public ::testing::Test {
 
   TempDir save;
   as3::Vm vm{as3::AbcFile{}};
-  std::shared_ptr<host::Starling> runtime;
+  as3::Ref<host::Starling> runtime;
 };
 
 // Catches a class under the wrong package, name or base, and classes the script could instantiate.
@@ -204,9 +205,9 @@ TEST_F(FlashSystem, FlushWritesTheStorableValuesInOrderAndANewRunReadsThemBack) 
   write(data, "score", num(12.5));
   write(data, "sound", Value::boolean(true));
   write(data, "nothing", Value::null());
-  write(data, "list", Value::object(std::make_shared<as3::Array>()));
+  write(data, "list", Value::object(as3::make_ref<as3::Array>()));
   write(data, "gone", Value());
-  write(data, "object", Value::object(std::make_shared<as3::Object>()));
+  write(data, "object", Value::object(as3::make_ref<as3::Object>()));
   EXPECT_EQ(flush(so), "flushed");
   EXPECT_EQ(read_text(file("settings.sol")),
             "level\ts\tice\nscore\tn\t12.5\nsound\tb\ttrue\nnothing\tz\tnull\n");

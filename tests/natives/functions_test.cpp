@@ -7,6 +7,7 @@
 #include "natives/dictionary.h"
 #include "natives/number_format.h"
 #include "script/object.h"
+#include "script/ref.h"
 #include "tests/natives/natives_vm.h"
 
 namespace natives_test {
@@ -140,7 +141,7 @@ class Timers : public ::testing::Test {
     starling->fire_due_timers();
   }
 
-  std::shared_ptr<host::Starling> starling = std::make_shared<host::Starling>();
+  as3::Ref<host::Starling> starling = as3::make_ref<host::Starling>();
   std::vector<std::string> fired;
 };
 
@@ -201,8 +202,8 @@ TEST(Dictionary, KeysByIdentityInInsertionOrder) {
   const Value d = construct(natives::dictionary_class, {boolean(true)});
   EXPECT_EQ(d.object_ptr()->native_class(), &natives::dictionary_class);
   EXPECT_TRUE(natives::dictionary_class.dynamic);
-  const Value a = as3::make_object_value(std::make_shared<as3::Object>());
-  const Value b = as3::make_object_value(std::make_shared<as3::Object>());
+  const Value a = as3::make_object_value(as3::make_ref<as3::Object>());
+  const Value b = as3::make_object_value(as3::make_ref<as3::Object>());
   ASSERT_EQ(text(a), text(b));
   as3::Object& dict = *d.object_ptr();
   dict.set_dynamic(a, num(1));

@@ -6,6 +6,7 @@
 #include "natives/regexp.h"
 #include "natives_vm.h"
 #include "script/array.h"
+#include "script/ref.h"
 #include "script/string_limit.h"
 
 namespace natives_test {
@@ -233,7 +234,7 @@ TEST(StringSearch, RegExpPosition) {
   EXPECT_EQ(text(call(string_class, "search", str("xxAb"), {regexp("a", "i")})), "2");
   EXPECT_EQ(text(call(string_class, "search", str("xxAb"), {regexp("a")})), "-1");
   EXPECT_EQ(text(call(string_class, "search", str("abc"), {construct(natives::regexp_class)})), "0");
-  const Value bare = as3::make_object_value(std::make_shared<natives::RegExpObject>());
+  const Value bare = as3::make_object_value(as3::make_ref<natives::RegExpObject>());
   EXPECT_EQ(text(call(string_class, "search", str("abc"), {bare})), "-1");
 }
 

@@ -9,6 +9,7 @@
 #include "script/array.h"
 #include "script/error.h"
 #include "script/native_class.h"
+#include "script/ref.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ Value str(const char* s) {
   return as3::make_string_value(s);
 }
 
-std::shared_ptr<as3::Array> int_vector() {
+as3::Ref<as3::Array> int_vector() {
   auto v = as3::make_array({});
   v->is_vector = true;
   v->element_default = num(0);

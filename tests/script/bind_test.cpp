@@ -9,6 +9,7 @@
 #include "script/bind.h"
 #include "script/error.h"
 #include "script/native_class.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 #include "tests/support/script_fixture.h"
@@ -44,7 +45,7 @@ class Bind : public ::testing::Test {
   }
 
   static Value point_value(double x = 0, double y = 0) {
-    auto p = std::make_shared<PointObject>();
+    auto p = as3::make_ref<PointObject>();
     p->x = x;
     p->y = y;
     return as3::make_object_value(p);
@@ -63,9 +64,9 @@ TEST_F(Bind, ReceiverNamesWhatWasGiven) {
     const char* message;
   };
   const Case cases[] = {
-      {as3::make_object_value(std::make_shared<RectangleObject>()),
+      {as3::make_object_value(as3::make_ref<RectangleObject>()),
        "TypeError: receiver is flash.geom.Rectangle"},
-      {as3::make_object_value(std::make_shared<as3::Object>()), "TypeError: receiver is Object"},
+      {as3::make_object_value(as3::make_ref<as3::Object>()), "TypeError: receiver is Object"},
       {as3::make_object_value(as3::make_array({})), "TypeError: receiver is Array"},
       {as3::make_object_value(vector), "TypeError: receiver is __AS3__.vec.Vector"},
       {Value::null(), "TypeError: receiver is null"},
@@ -79,7 +80,7 @@ TEST_F(Bind, ReceiverNamesWhatWasGiven) {
   Value p = point_value();
   EXPECT_EQ(as3::bind::receiver<PointObject>(p), p.object_ptr());
   EXPECT_EQ(as3::bind::receiver<as3::Object>(p), p.object_ptr());
-  Value named = as3::make_object_value(std::make_shared<NamedPoint>());
+  Value named = as3::make_object_value(as3::make_ref<NamedPoint>());
   EXPECT_EQ(as3::bind::receiver<PointObject>(named), named.object_ptr());
 }
 
@@ -109,10 +110,10 @@ TEST_F(Bind, MethodChecksTheReceiverAndPassesMachineObjectAndArguments) {
   EXPECT_EQ(seen_vm, &script_test::empty_vm());
   EXPECT_EQ(static_cast<PointObject*>(p.object_ptr())->y, 4);
   // Members bound on a base class work on derived objects; others are refused.
-  Value named = as3::make_object_value(std::make_shared<NamedPoint>());
+  Value named = as3::make_object_value(as3::make_ref<NamedPoint>());
   call(m->method, named, {Value::number(1)});
   EXPECT_EQ(static_cast<PointObject*>(named.object_ptr())->x, 1);
-  EXPECT_EQ(error_of([&] { call(m->method, as3::make_object_value(std::make_shared<RectangleObject>())); }),
+  EXPECT_EQ(error_of([&] { call(m->method, as3::make_object_value(as3::make_ref<RectangleObject>())); }),
             "TypeError: receiver is flash.geom.Rectangle");
 }
 
@@ -228,7 +229,7 @@ TEST_F(Bind, BooleanFieldStoresTheTruthOfTheValue) {
 }
 
 TEST_F(Bind, CreatesMakesTheClassObject) {
-  std::shared_ptr<as3::Object> made = point_class.factory(script_test::empty_vm());
+  as3::Ref<as3::Object> made = point_class.factory(script_test::empty_vm());
   ASSERT_NE(made, nullptr);
   EXPECT_NE(dynamic_cast<PointObject*>(made.get()), nullptr);
   EXPECT_EQ(made->native_class(), &point_class);

@@ -56,8 +56,8 @@ TEST(DynamicProperties, NumberAndStringKeysAreOneKey) {
 }
 
 TEST(DynamicProperties, ObjectKeysAreByIdentity) {
-  auto a = std::make_shared<as3::Object>();
-  auto b = std::make_shared<as3::Object>();
+  auto a = as3::make_ref<as3::Object>();
+  auto b = as3::make_ref<as3::Object>();
   as3::Object o;
   o.set_dynamic(as3::make_object_value(a), Value::number(1));
   o.set_dynamic(as3::make_object_value(b), Value::number(2));
@@ -68,7 +68,7 @@ TEST(DynamicProperties, ObjectKeysAreByIdentity) {
   ASSERT_TRUE(o.get_dynamic(as3::make_object_value(a), out));
   EXPECT_EQ(out.as_number(), 3);
   // The entry keeps its key object alive, and lets it go when deleted.
-  std::weak_ptr<as3::Object> watch = b;
+  as3::WeakRef<as3::Object> watch = b;
   b.reset();
   EXPECT_FALSE(watch.expired());
   EXPECT_TRUE(o.delete_dynamic(as3::make_object_value(watch.lock())));

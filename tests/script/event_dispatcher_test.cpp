@@ -8,6 +8,7 @@
 #include "script/event_dispatcher.h"
 #include "script/function.h"
 #include "script/native_class.h"
+#include "script/ref.h"
 #include "tests/support/script_fixture.h"
 
 namespace {
@@ -55,9 +56,9 @@ TEST(EventDispatcher, RemovesTheFirstEqualListenerAndKeepsTheList) {
 }
 
 TEST(EventDispatcher, ClosuresMadeAgainMatchTheRegisteredOne) {
-  Value receiver = as3::make_object_value(std::make_shared<as3::Object>());
+  Value receiver = as3::make_object_value(as3::make_ref<as3::Object>());
   auto closure = [&] {
-    auto f = std::make_shared<as3::Function>();
+    auto f = as3::make_ref<as3::Function>();
     f->method_index = 7;
     f->bound = true;
     f->receiver = receiver;
@@ -86,7 +87,7 @@ TEST(EventDispatcher, RemoveListenersDropsOneType) {
 TEST(EventDispatcher, ListenersMayChangeTheListDuringADispatch) {
   // A dispatch walks a copy of the list. Listeners that remove themselves (the copy keeps them
   // alive while they run), remove others, or add new ones do not disturb the walk in progress.
-  auto d = std::make_shared<as3::EventDispatcher>();
+  auto d = as3::make_ref<as3::EventDispatcher>();
   std::vector<std::string> calls;
   Value late = as3::make_object_value(as3::make_native_function(
       [&](as3::Vm&, const Value&, std::span<const Value>) {
@@ -94,7 +95,7 @@ TEST(EventDispatcher, ListenersMayChangeTheListDuringADispatch) {
         return Value();
       },
       0));
-  std::weak_ptr<as3::Object> first_alive;
+  as3::WeakRef<as3::Object> first_alive;
   Value first, second, third;
   first = as3::make_object_value(as3::make_native_function(
       [&](as3::Vm&, const Value&, std::span<const Value>) {

@@ -8,6 +8,7 @@
 #include "script/function.h"
 #include "script/native_class.h"
 
+#include "script/ref.h"
 #include "tests/support/script_fixture.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST(Registration, AddNativeClassFillsTheDescriptorAndTheRegistry) {
   as3::NativeClassRegistry registry;
   as3::NativeClass object, event_flash, event_starling;
   as3::add_native_class(registry, object, "", "Object", nullptr,
-                        [](as3::Vm&) { return std::make_shared<as3::Object>(); });
+                        [](as3::Vm&) { return as3::make_ref<as3::Object>(); });
   as3::NativeClass& e1 = as3::add_native_class(registry, event_flash, "flash.events", "Event", &object, {});
   as3::add_native_class(registry, event_starling, "starling.events", "Event", &object, {});
   EXPECT_EQ(&e1, &event_flash);
@@ -109,7 +110,7 @@ TEST(Registration, AddNativeClassFillsTheDescriptorAndTheRegistry) {
   // A second registration with a factory sets it; one without keeps it; each makes a new class object.
   auto first_class_object = event_flash.class_object;
   as3::add_native_class(registry, event_flash, "flash.events", "Event", &object,
-                        [](as3::Vm&) { return std::make_shared<as3::Object>(); });
+                        [](as3::Vm&) { return as3::make_ref<as3::Object>(); });
   EXPECT_TRUE(event_flash.factory);
   as3::add_native_class(registry, event_flash, "flash.events", "Event", &object, {});
   EXPECT_TRUE(event_flash.factory);

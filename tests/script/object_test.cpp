@@ -9,6 +9,7 @@
 #include "script/function.h"
 #include "script/native_class.h"
 #include "script/object.h"
+#include "script/ref.h"
 #include "script/script_class.h"
 
 namespace {
@@ -16,13 +17,13 @@ namespace {
 using as3::Value;
 
 TEST(Object, TextFormNamesTheClass) {
-  auto plain = std::make_shared<as3::Object>();
+  auto plain = as3::make_ref<as3::Object>();
   EXPECT_EQ(plain->to_string(), "[object Object]");
   EXPECT_EQ(plain->native_class(), &as3::object_native_class);
 
   as3::ScriptClass global;
   global.name = "core.Global";
-  auto instance = std::make_shared<as3::Object>();
+  auto instance = as3::make_ref<as3::Object>();
   instance->script_class = &global;
   EXPECT_EQ(instance->to_string(), "[object Global]");
 
@@ -30,7 +31,7 @@ TEST(Object, TextFormNamesTheClass) {
 }
 
 TEST(Object, HandsOutSharedPointersToItself) {
-  auto o = std::make_shared<as3::Object>();
+  auto o = as3::make_ref<as3::Object>();
   EXPECT_EQ(o->shared_from_this(), o);
   as3::Object unowned;
   EXPECT_THROW((void)unowned.shared_from_this(), std::bad_weak_ptr);
@@ -52,8 +53,8 @@ TEST(ClassObject, TextFormUsesTheShortName) {
   EXPECT_EQ(native_class.native_class(), &as3::class_native_class);
 }
 
-std::shared_ptr<as3::Function> closure(int method, Value receiver) {
-  auto f = std::make_shared<as3::Function>();
+as3::Ref<as3::Function> closure(int method, Value receiver) {
+  auto f = as3::make_ref<as3::Function>();
   f->method_index = method;
   f->bound = true;
   f->receiver = std::move(receiver);
@@ -61,9 +62,9 @@ std::shared_ptr<as3::Function> closure(int method, Value receiver) {
 }
 
 TEST(Function, ClosuresOfOneMethodOverOneReceiverAreEqual) {
-  Value a = as3::make_object_value(std::make_shared<as3::Object>());
-  Value b = as3::make_object_value(std::make_shared<as3::Object>());
-  auto unbound = std::make_shared<as3::Function>();
+  Value a = as3::make_object_value(as3::make_ref<as3::Object>());
+  Value b = as3::make_object_value(as3::make_ref<as3::Object>());
+  auto unbound = as3::make_ref<as3::Function>();
   unbound->method_index = 3;
   auto native1 = as3::make_native_function({}, 0);
   native1->bound = true;
@@ -71,12 +72,12 @@ TEST(Function, ClosuresOfOneMethodOverOneReceiverAreEqual) {
   auto native2 = as3::make_native_function({}, 0);
   native2->bound = true;
   native2->receiver = a;
-  auto same_method_copy = std::make_shared<as3::Function>();
+  auto same_method_copy = as3::make_ref<as3::Function>();
   same_method_copy->method_index = 3;
 
   struct Case {
     const char* name;
-    std::shared_ptr<as3::Function> x, y;
+    as3::Ref<as3::Function> x, y;
     bool expected;
   };
   const Case cases[] = {
@@ -104,8 +105,8 @@ TEST(Function, ClosuresOfOneMethodOverOneReceiverAreEqual) {
 // long they are, without one native call per link.
 TEST(Function, LongChainsOfBoundClosuresCompareWithoutRecursion) {
   constexpr int kLinks = 300000;
-  Value a = as3::make_object_value(std::make_shared<as3::Object>());
-  Value b = as3::make_object_value(std::make_shared<as3::Object>());
+  Value a = as3::make_object_value(as3::make_ref<as3::Object>());
+  Value b = as3::make_object_value(as3::make_ref<as3::Object>());
   Value x = a, y = a, z = b;
   for (int i = 0; i < kLinks; ++i) {
     x = as3::make_object_value(closure(i % 3, x));
@@ -140,26 +141,26 @@ TEST(Object, DroppingALongChainDoesNotExhaustTheStack) {
   const Case cases[] = {
       {"slot",
        [](const Value& next) {
-         auto o = std::make_shared<as3::Object>();
+         auto o = as3::make_ref<as3::Object>();
          o->slots.push_back(next);
          return as3::make_object_value(std::move(o));
        }},
       {"dynamic property value",
        [](const Value& next) {
-         auto o = std::make_shared<as3::Object>();
+         auto o = as3::make_ref<as3::Object>();
          o->set_dynamic(as3::make_string_value("next"), next);
          return as3::make_object_value(std::move(o));
        }},
       {"dynamic property key",
        [](const Value& next) {
-         auto o = std::make_shared<as3::Object>();
+         auto o = as3::make_ref<as3::Object>();
          if (next.is_object()) o->set_dynamic(next, Value::boolean(true));
          return as3::make_object_value(std::move(o));
        }},
       {"array element", [](const Value& next) { return as3::make_object_value(as3::make_array({next})); }},
       {"bound receiver",
        [](const Value& next) {
-         auto f = std::make_shared<as3::Function>();
+         auto f = as3::make_ref<as3::Function>();
          f->method_index = 0;
          f->bound = true;
          f->receiver = next;
@@ -167,26 +168,26 @@ TEST(Object, DroppingALongChainDoesNotExhaustTheStack) {
        }},
       {"closure scope chain",
        [](const Value& next) {
-         auto f = std::make_shared<as3::Function>();
+         auto f = as3::make_ref<as3::Function>();
          f->method_index = 0;
-         f->scope_chain = std::make_shared<const std::vector<Value>>(std::vector<Value>{next});
+         f->scope_chain = as3::make_ref<const std::vector<Value>>(std::vector<Value>{next});
          return as3::make_object_value(std::move(f));
        }},
       {"dispatcher listener",
        [](const Value& next) {
-         auto d = std::make_shared<as3::EventDispatcher>();
+         auto d = as3::make_ref<as3::EventDispatcher>();
          d->add_listener("enterFrame", next);
          return as3::make_object_value(std::move(d));
        }},
       {"dispatcher cursor",
        [](const Value& next) {
-         auto d = std::make_shared<as3::EventDispatcher>();
+         auto d = as3::make_ref<as3::EventDispatcher>();
          d->cursor = next;
          return as3::make_object_value(std::move(d));
        }},
       {"class object element default",
        [](const Value& next) {
-         auto c = std::make_shared<as3::ClassObject>();
+         auto c = as3::make_ref<as3::ClassObject>();
          c->element_default = next;
          return as3::make_object_value(std::move(c));
        }},
@@ -195,7 +196,7 @@ TEST(Object, DroppingALongChainDoesNotExhaustTheStack) {
     Value head;
     for (int i = 0; i < kLinks; ++i)
       head = c.link(head);
-    std::weak_ptr<as3::Object> first = head.as_object();
+    as3::WeakRef<as3::Object> first = head.as_object();
     head = Value();
     EXPECT_TRUE(first.expired()) << c.name;
   }

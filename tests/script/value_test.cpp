@@ -25,7 +25,7 @@ Value str(const char* s) {
   return as3::make_string_value(s);
 }
 Value obj() {
-  return as3::make_object_value(std::make_shared<as3::Object>());
+  return as3::make_object_value(as3::make_ref<as3::Object>());
 }
 Value arr(std::vector<Value> elements) {
   return as3::make_object_value(as3::make_array(std::move(elements)));
@@ -46,7 +46,7 @@ TEST(Value, NullPointersBecomeNull) {
 }
 
 TEST(Value, CopiesShareAndMovesLeaveUndefined) {
-  auto object = std::make_shared<as3::Object>();
+  auto object = as3::make_ref<as3::Object>();
   Value a = as3::make_object_value(object);
   EXPECT_EQ(object.use_count(), 2);
   {
@@ -108,7 +108,7 @@ TEST(Value, WrongAlternativeAccessRaisesATypeError) {
 }
 
 TEST(Value, SizeIsThePayloadAndATag) {
-  EXPECT_LE(sizeof(Value), sizeof(std::shared_ptr<as3::Object>) + 8);
+  EXPECT_LE(sizeof(Value), sizeof(as3::Ref<as3::Object>) + 8);
 }
 
 TEST(ToInt32, WrapsModulo2To32) {

@@ -1,4 +1,5 @@
 #include "tests/support/script_fixture.h"
+#include "script/ref.h"
 
 #include <utility>
 
@@ -17,16 +18,16 @@ ScriptMachine::ScriptMachine(as3::AbcFile&& file) : vm_(std::make_unique<as3::Vm
 }
 
 as3::Value ScriptMachine::function(uint32_t m) const {
-  auto f = std::make_shared<as3::Function>();
+  auto f = as3::make_ref<as3::Function>();
   f->method_index = static_cast<int>(m);
-  f->scope_chain = std::make_shared<const std::vector<as3::Value>>();
+  f->scope_chain = as3::make_ref<const std::vector<as3::Value>>();
   return as3::make_object_value(std::move(f));
 }
 
 as3::Value ScriptMachine::call(uint32_t m, std::span<const as3::Value> args, const as3::Value& receiver) {
   as3::Function f;
   f.method_index = static_cast<int>(m);
-  f.scope_chain = std::make_shared<const std::vector<as3::Value>>();
+  f.scope_chain = as3::make_ref<const std::vector<as3::Value>>();
   return vm_->interpret(f, receiver, args);
 }
 

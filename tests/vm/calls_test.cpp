@@ -8,6 +8,7 @@
 #include "script/class_object.h"
 #include "script/error.h"
 #include "script/function.h"
+#include "script/ref.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -79,9 +80,9 @@ struct Env {
   as3::Vm& vm() { return f.vm(); }
   Value global() { return Value::object(f->global_object); }
   Value script_function() {
-    auto fn = std::make_shared<as3::Function>();
+    auto fn = as3::make_ref<as3::Function>();
     fn->method_index = static_cast<int>(p.self_method);
-    fn->scope_chain = std::make_shared<const std::vector<Value>>();
+    fn->scope_chain = as3::make_ref<const std::vector<Value>>();
     return Value::object(fn);
   }
   as3::ScriptClass* record(std::string_view name) {
@@ -116,7 +117,7 @@ TEST(Calls, DirectAndGeneralPaths) {
             "class toys.Gadget");
   // A function held in a dynamic property; callproplex passes undefined, so the script function
   // then runs on the global object.
-  Value holder = Value::object(std::make_shared<as3::Object>());
+  Value holder = Value::object(as3::make_ref<as3::Object>());
   as3::set_property_by_name(e.vm(), holder, "f", e.script_function());
   as3::AbcMultiname name;
   name.name = "f";
@@ -148,7 +149,7 @@ TEST(Calls, CallFunction) {
   EXPECT_EQ(as3::call_function(e.vm(), script_fn, Value::null(), {}).object_ptr(), e.f->global_object.get());
   // A bound closure keeps its receiver whatever the call passes.
   Value bound = as3::make_method_closure(e.vm(), static_cast<int>(e.p.self_method), nullptr,
-                                         std::make_shared<const std::vector<Value>>(), sub);
+                                         as3::make_ref<const std::vector<Value>>(), sub);
   EXPECT_EQ(as3::call_function(e.vm(), bound, num(1), {}).object_ptr(), sub.object_ptr());
   EXPECT_EQ(as3::to_string(as3::call_function(e.vm(), closure, num(1), {})), "[class Sub]");
   std::vector<Value> args{num(1), num(2)};

@@ -5,6 +5,7 @@
 #include "script/class_object.h"
 #include "script/error.h"
 #include "script/function.h"
+#include "script/ref.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -107,14 +108,14 @@ as3::NativeClass gadget_class, plain_gadget_class, no_factory_class;
 
 void register_gadgets(as3::Vm& vm) {
   vm.add_class(gadget_class, "toys", "Gadget", &as3::object_native_class,
-               [](as3::Vm&) -> std::shared_ptr<as3::Object> { return std::make_shared<Gadget>(); });
+               [](as3::Vm&) -> as3::Ref<as3::Object> { return as3::make_ref<Gadget>(); });
   gadget_class.construct_hook = [](as3::Vm&, const Value& self, std::span<const Value> args) {
     native_events.push_back("hook " + std::to_string(args.size()) +
                             (self.object_as<Gadget>() ? " gadget" : ""));
     return Value();
   };
   vm.add_class(plain_gadget_class, "toys", "PlainGadget", &as3::object_native_class,
-               [](as3::Vm&) -> std::shared_ptr<as3::Object> { return std::make_shared<Gadget>(); });
+               [](as3::Vm&) -> as3::Ref<as3::Object> { return as3::make_ref<Gadget>(); });
   vm.add_class(no_factory_class, "toys", "Abstract", &as3::object_native_class, {});
   vm.add_function("", "note", 1, [](as3::Vm&, const Value&, std::span<const Value> args) {
     native_events.push_back(as3::to_string(args[0]));
@@ -287,7 +288,7 @@ TEST(ClassCreation, MethodClosuresAndScopeChains) {
   EXPECT_NE(m1.object_ptr(), as3::get_property_by_name(f.vm(), one, "im").object_ptr());
   EXPECT_FALSE(as3::strict_equals(m1, as3::get_property_by_name(f.vm(), two, "im")));
 
-  auto captured = std::make_shared<const std::vector<Value>>(std::vector<Value>{num(1)});
+  auto captured = as3::make_ref<const std::vector<Value>>(std::vector<Value>{num(1)});
   std::vector<Value> stack{num(2), num(3)};
   as3::ScopeChain chain = as3::capture_scope_chain(captured, stack);
   ASSERT_EQ(chain->size(), 3u);

@@ -6,6 +6,7 @@
 
 #include "script/array.h"
 #include "script/class_object.h"
+#include "script/ref.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST(Coercion, SlotDefaults) {
 TEST(Coercion, CoerceToDeclaredTypes) {
   Types t;
   VmFixture f(t.a);
-  auto object = std::make_shared<as3::Object>();
+  auto object = as3::make_ref<as3::Object>();
   Value obj = Value::object(object);
   struct Case {
     Value value;
@@ -158,7 +159,7 @@ TEST(Coercion, TypeTests) {
     vm.add_class(*cls, "", name, &as3::object_native_class, {});
   }
   vm.add_class(point_class, "flash.geom", "Point", &as3::object_native_class,
-               [](as3::Vm&) -> std::shared_ptr<as3::Object> { return std::make_shared<PointObject>(); });
+               [](as3::Vm&) -> as3::Ref<as3::Object> { return as3::make_ref<PointObject>(); });
   vm.add_class(point3_class, "", "Point3", &point_class, point_class.factory);
 
   Value int_t = Value::object(int_class.class_object), uint_t = Value::object(uint_class.class_object);
@@ -176,7 +177,7 @@ TEST(Coercion, TypeTests) {
 
   Value knight_obj = vm.construct(knight_t, {});
   Value sprite_obj = vm.construct(sprite_t, {});
-  Value plain = Value::object(std::make_shared<as3::Object>());
+  Value plain = Value::object(as3::make_ref<as3::Object>());
   Value vector = vm.construct(vec_int, {});
 
   struct Case {

@@ -6,6 +6,7 @@
 #include "script/class_object.h"
 #include "script/error.h"
 #include "script/function.h"
+#include "script/ref.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -312,8 +313,8 @@ TEST(PropertyAccess, HasAndDelete) {
 TEST(PropertyAccess, FindPropertySearchesScopesThenGlobals) {
   Env e;
   as3::Function running;
-  running.scope_chain = std::make_shared<const std::vector<Value>>(std::vector<Value>{e.hero});
-  Value bag = Value::object(std::make_shared<as3::Object>());
+  running.scope_chain = as3::make_ref<const std::vector<Value>>(std::vector<Value>{e.hero});
+  Value bag = Value::object(as3::make_ref<as3::Object>());
   e.set(bag, "x", num(1));  // dynamic properties are never found by the search
   Value other = e.f->construct(e.f->get_definition("Hero"), {});
   std::vector<Value> scopes{other, bag};

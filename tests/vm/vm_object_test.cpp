@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "script/class_object.h"
+#include "script/ref.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST(VmObject, RegistryKeepsEveryClassOfANameInOrder) {
   a.script(AbcCode().returnvoid());
   VmFixture f(a);
   f->add_class(starling_event, "starling.events", "Event", nullptr,
-               [](as3::Vm&) -> std::shared_ptr<as3::Object> { return std::make_shared<as3::Object>(); });
+               [](as3::Vm&) -> as3::Ref<as3::Object> { return as3::make_ref<as3::Object>(); });
   f->add_class(flash_event, "flash.events", "Event", &starling_event, {});
   EXPECT_EQ(f->native_classes.at("Event"), (std::vector<as3::NativeClass*>{&starling_event, &flash_event}));
   EXPECT_EQ(f->get_definition("flash.events.Event").object_ptr(), flash_event.class_object.get());
@@ -114,8 +115,8 @@ struct StaticCycle {
 
 TEST(VmObject, DestructionReleasesStaticsHeldInCycles) {
   StaticCycle program;
-  std::weak_ptr<as3::Object> class_object;
-  std::weak_ptr<as3::Object> global;
+  as3::WeakRef<as3::Object> class_object;
+  as3::WeakRef<as3::Object> global;
   {
     VmFixture f(program.a);
     Value cls = f->get_definition("C");
@@ -134,12 +135,12 @@ TEST(VmObject, DestructionReleasesStaticsHeldInCycles) {
 TEST(VmObject, DestructionReleasesValuesOnNativeClassObjects) {
   AbcAssembler a;
   a.script(AbcCode().returnvoid());
-  std::weak_ptr<as3::Object> stored;
-  std::weak_ptr<as3::Object> array_class;
+  as3::WeakRef<as3::Object> stored;
+  as3::WeakRef<as3::Object> array_class;
   {
     VmFixture f(a);
     Value cls = f->get_definition("Array");
-    auto cache = std::make_shared<as3::Object>();
+    auto cache = as3::make_ref<as3::Object>();
     cache->set_dynamic(str("class"), cls);  // a cycle through the class object
     as3::set_property_by_name(f.vm(), cls, "cache", Value::object(cache));
     stored = cache;

@@ -17,6 +17,7 @@
 #include "display/container.h"
 #include "host/memory_policy.h"
 #include "host/starling.h"
+#include "script/ref.h"
 #include "script/vm.h"
 
 #ifdef KORVANEL_ABC_RUN_SWF
@@ -57,7 +58,7 @@ int run(const char* path, const char* class_name) {
   config.width = 400;
   config.height = 300;
   if (const char* save = std::getenv("KORVANEL_SAVE")) config.save_directory = save;
-  std::shared_ptr<host::Starling> runtime = host::boot_runtime(vm, config);
+  as3::Ref<host::Starling> runtime = host::boot_runtime(vm, config);
   struct Shutdown {
     ~Shutdown() { host::shutdown_runtime(); }
   } shutdown;
