@@ -2,7 +2,6 @@
 
 #include "animation/classes.h"
 #include "animation/tween.h"
-#include "script/ref.h"
 
 namespace animation {
 

@@ -10,7 +10,6 @@
 #include "animation/tween_sound.h"
 #include "script/array.h"
 #include "script/error.h"
-#include "script/ref.h"
 #include "script/vm.h"
 
 namespace animation {

@@ -7,7 +7,6 @@
 #include "animation/transitions.h"
 #include "animation/tween.h"
 #include "host/saturating_cast.h"
-#include "script/ref.h"
 #include "script/vm.h"
 
 namespace animation {

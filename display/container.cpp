@@ -7,7 +7,6 @@
 #include "display/native_classes.h"
 #include "host/gfx.h"
 #include "script/error.h"
-#include "script/ref.h"
 
 namespace display {
 

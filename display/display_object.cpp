@@ -5,7 +5,6 @@
 
 #include "display/container.h"
 #include "display/native_classes.h"
-#include "script/ref.h"
 #include "script/vm.h"
 
 namespace display {

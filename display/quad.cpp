@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "display/native_classes.h"
-#include "script/ref.h"
 
 namespace display {
 

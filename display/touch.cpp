@@ -8,7 +8,6 @@
 #include "display/display_object.h"
 #include "display/native_classes.h"
 #include "script/array.h"
-#include "script/ref.h"
 #include "script/vm.h"
 
 namespace display {

@@ -10,7 +10,6 @@
 #include "game/timeline_object.h"
 #include "host/gfx.h"
 #include "host/sound.h"
-#include "script/ref.h"
 
 namespace game {
 

@@ -3,7 +3,6 @@
 #include "game/stars.h"
 #include "game/timeline_classes.h"
 #include "script/object.h"
-#include "script/ref.h"
 
 namespace game {
 

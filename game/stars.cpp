@@ -8,7 +8,6 @@
 
 #include "game/asset_store.h"
 #include "game/game_classes.h"
-#include "script/ref.h"
 
 namespace game {
 

@@ -24,7 +24,6 @@
 #include "host/sound.h"
 #include "natives/media.h"
 #include "script/object.h"
-#include "script/ref.h"
 #include "script/vm.h"
 
 namespace game {

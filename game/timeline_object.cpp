@@ -10,7 +10,6 @@
 #include "host/gfx.h"
 #include "host/runtime_globals.h"
 #include "host/saturating_cast.h"
-#include "script/ref.h"
 #include "script/vm.h"
 
 namespace game {

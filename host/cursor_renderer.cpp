@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "host/saturating_cast.h"
-#include "script/ref.h"
 
 namespace host {
 

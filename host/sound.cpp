@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "host/audio_engine.h"
-#include "script/ref.h"
 
 namespace host {
 

@@ -17,7 +17,6 @@
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
 #include "natives/natives.h"
-#include "script/ref.h"
 #include "script/vm.h"
 
 namespace host {

@@ -11,7 +11,6 @@
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
-#include "script/ref.h"
 #include "script/script_class.h"
 #include "script/vm.h"
 

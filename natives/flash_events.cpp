@@ -7,7 +7,6 @@
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
-#include "script/ref.h"
 #include "script/vm.h"
 
 namespace natives {

@@ -5,7 +5,6 @@
 
 #include "script/function.h"
 #include "script/object.h"
-#include "script/ref.h"
 #include "script/script_class.h"
 #include "script/vm.h"
 
@@ -122,7 +121,7 @@ std::size_t collect_activation_cycles(Vm& vm) {
       ++freed;
     }
   }
-  std::erase_if(vm.noted_activations, [](const as3::WeakRef<Object>& a) { return a.expired(); });
+  std::erase_if(vm.noted_activations, [](const WeakRef<Object>& a) { return a.expired(); });
   vm.activations_after_check = vm.noted_activations.size();
   return freed;
 }
@@ -130,7 +129,7 @@ std::size_t collect_activation_cycles(Vm& vm) {
 void collect_activation_cycles_when_due(Vm& vm) {
   if (vm.noted_activations.size() < 2 * vm.activations_after_check + kCheckSlack) return;
   // Activations already gone need no check.
-  std::erase_if(vm.noted_activations, [](const as3::WeakRef<Object>& a) { return a.expired(); });
+  std::erase_if(vm.noted_activations, [](const WeakRef<Object>& a) { return a.expired(); });
   if (vm.noted_activations.size() < 2 * vm.activations_after_check + kCheckSlack) return;
   collect_activation_cycles(vm);
 }

@@ -4,7 +4,6 @@
 
 #include "script/error_messages.h"
 #include "script/native_class.h"
-#include "script/ref.h"
 #include "script/string_limit.h"
 
 namespace as3 {
@@ -119,8 +118,8 @@ Value Array::next_value(std::uint32_t cursor) const {
   return elements[cursor - 1];
 }
 
-as3::Ref<Array> make_array(std::vector<Value> elements) {
-  auto array = as3::make_ref<Array>();
+Ref<Array> make_array(std::vector<Value> elements) {
+  auto array = make_ref<Array>();
   array->elements = std::move(elements);
   return array;
 }

@@ -58,6 +58,6 @@ class Array : public Object {
 };
 
 // An Array (not a vector) holding those elements.
-as3::Ref<Array> make_array(std::vector<Value> elements);
+Ref<Array> make_array(std::vector<Value> elements);
 
 }  // namespace as3

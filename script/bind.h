@@ -48,7 +48,7 @@ namespace as3::bind {
 template <class T>
 NativeFactory creates() {
   static_assert(std::is_base_of_v<Object, T>, "bind::creates needs an as3::Object subclass");
-  return [](Vm&) -> as3::Ref<Object> { return as3::make_ref<T>(); };
+  return [](Vm&) -> Ref<Object> { return make_ref<T>(); };
 }
 
 // The value's object as a T (its dynamic type is T or derives from T), or the receiver TypeError.

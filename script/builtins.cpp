@@ -17,12 +17,12 @@ namespace as3 {
 namespace {
 
 // Object's factory: a new plain object.
-as3::Ref<Object> new_plain_object(Vm&) {
-  return as3::make_ref<Object>();
+Ref<Object> new_plain_object(Vm&) {
+  return make_ref<Object>();
 }
 
 // Array's factory: a new empty Array.
-as3::Ref<Object> new_empty_array(Vm&) {
+Ref<Object> new_empty_array(Vm&) {
   return make_array({});
 }
 

@@ -46,7 +46,7 @@ ScriptClass* Vm::new_class(int class_index, const Value& base, ScopeChain captur
   }
   add_traits(record->static_traits, info.traits, record, record->static_slots, nullptr);
 
-  auto class_object = as3::make_ref<ClassObject>();
+  auto class_object = make_ref<ClassObject>();
   class_object->record = record;
   record->class_object = class_object;
   init_slots(*class_object, record->static_slots);
@@ -54,7 +54,7 @@ ScriptClass* Vm::new_class(int class_index, const Value& base, ScopeChain captur
   Function cinit;
   cinit.method_index = static_cast<int>(info.cinit);
   cinit.owner = record;
-  auto chain = as3::make_ref<std::vector<Value>>();
+  auto chain = make_ref<std::vector<Value>>();
   if (record->scope) *chain = *record->scope;
   chain->push_back(make_object_value(class_object));
   cinit.scope_chain = std::move(chain);
@@ -81,7 +81,7 @@ ScriptClass* Vm::activation_class(int body_index) {
 
 Value make_method_closure(Vm&, int method_index, ScriptClass* owner, ScopeChain chain,
                           const Value& receiver) {
-  auto closure = as3::make_ref<Function>();
+  auto closure = make_ref<Function>();
   closure->method_index = method_index;
   closure->owner = owner;
   closure->scope_chain = std::move(chain);
@@ -91,7 +91,7 @@ Value make_method_closure(Vm&, int method_index, ScriptClass* owner, ScopeChain 
 }
 
 ScopeChain capture_scope_chain(const ScopeChain& captured, std::span<const Value> scope_stack) {
-  auto chain = as3::make_ref<std::vector<Value>>();
+  auto chain = make_ref<std::vector<Value>>();
   chain->reserve((captured ? captured->size() : 0) + scope_stack.size());
   if (captured) chain->insert(chain->end(), captured->begin(), captured->end());
   chain->insert(chain->end(), scope_stack.begin(), scope_stack.end());
@@ -99,7 +99,7 @@ ScopeChain capture_scope_chain(const ScopeChain& captured, std::span<const Value
 }
 
 const ScopeChain& Vm::make_class_scope_chain(const ScriptClass* record) {
-  auto chain = as3::make_ref<std::vector<Value>>();
+  auto chain = make_ref<std::vector<Value>>();
   if (record->scope) *chain = *record->scope;
   chain->push_back(record->class_object ? make_object_value(record->class_object) : Value::null());
   record->methods_scope_chain = std::move(chain);
@@ -121,14 +121,14 @@ void Vm::construct_super(const ScriptClass* owner, const Value& receiver, std::s
   if (native->construct_hook) native->construct_hook(*this, receiver, args);
 }
 
-as3::Ref<Object> Vm::instantiate(const ClassObject& class_object, std::span<const Value> args) {
+Ref<Object> Vm::instantiate(const ClassObject& class_object, std::span<const Value> args) {
   if (ScriptClass* record = class_object.record) {
     const AbcInstanceInfo& instance = abc.instances[static_cast<std::size_t>(record->class_index)];
     if (instance.flags & kInstanceInterface) raise<ErrorKind::CannotInstantiateInterface>(record->name);
     const NativeClass* native = record->native_base ? record->native_base : &object_native_class;
-    as3::Ref<Object> object;
+    Ref<Object> object;
     if (native == &object_native_class) {
-      object = as3::make_ref<Object>();
+      object = make_ref<Object>();
     } else if (!native->factory) {
       raise<ErrorKind::ExtendsUninstantiable>(record->name, qualified_name(*native));
     } else {
@@ -150,7 +150,7 @@ as3::Ref<Object> Vm::instantiate(const ClassObject& class_object, std::span<cons
     return vector;
   }
   if (!native->factory) raise<ErrorKind::CannotBeInstantiated>(qualified_name(*native));
-  as3::Ref<Object> object = native->factory(*this);
+  Ref<Object> object = native->factory(*this);
   if (object && native->construct_hook) native->construct_hook(*this, make_object_value(object), args);
   return object;
 }
@@ -178,7 +178,7 @@ Value Vm::apply_type(const Value& base, std::span<const Value> params) {
   }
   auto it = vector_classes.find(std::string_view(element));
   if (it == vector_classes.end()) {
-    auto specialised = as3::make_ref<ClassObject>();
+    auto specialised = make_ref<ClassObject>();
     specialised->descriptor = &vector_native_class;
     if (element == "int" || element == "uint" || element == "Number") {
       specialised->element_default = Value::number(0);

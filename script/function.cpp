@@ -1,5 +1,4 @@
 #include "script/function.h"
-#include "script/ref.h"
 
 namespace as3 {
 
@@ -29,8 +28,8 @@ bool Function::equals(const Object* other) const {
   }
 }
 
-as3::Ref<Function> make_native_function(NativeFunction body, int arity) {
-  auto function = as3::make_ref<Function>();
+Ref<Function> make_native_function(NativeFunction body, int arity) {
+  auto function = make_ref<Function>();
   function->native_body = std::move(body);
   function->length = arity;
   return function;

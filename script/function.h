@@ -23,8 +23,8 @@ class Function : public Object {
   bool is_native() const { return method_index < 0; }
 
   int method_index = -1;  // the bytecode method the interpreter runs; -1 for a native function
-  as3::Ref<const std::vector<Value>> scope_chain;  // captured scopes, outermost first
-  ScriptClass* owner = nullptr;                    // the class a method belongs to (for super)
+  Ref<const std::vector<Value>> scope_chain;  // captured scopes, outermost first
+  ScriptClass* owner = nullptr;               // the class a method belongs to (for super)
   NativeFunction native_body;
   int length = 0;  // declared parameter count of a native function
   bool bound = false;
@@ -32,7 +32,7 @@ class Function : public Object {
 };
 
 // A native function object: method index -1, the body, length = arity, not bound.
-as3::Ref<Function> make_native_function(NativeFunction body, int arity);
+Ref<Function> make_native_function(NativeFunction body, int arity);
 
 // The declared parameter count: the stored length of a native function, the parameter count of the
 // bytecode method otherwise. Defined with the virtual machine, which holds the bytecode.

@@ -127,7 +127,7 @@ void Vm::ensure_script_initialized(std::uint32_t script_index) {
   script_initialized[script_index] = 1;
   Function init;
   init.method_index = static_cast<int>(abc.scripts[script_index].init);
-  init.scope_chain = as3::make_ref<const std::vector<Value>>();
+  init.scope_chain = make_ref<const std::vector<Value>>();
   Value receiver = global_object ? make_object_value(global_object) : Value::null();
   interpret(init, receiver, {});
 }

@@ -648,7 +648,7 @@ std::uint32_t Frame::lookupswitch(std::uint32_t at, std::uint32_t pc, const Valu
 }
 
 Value* Frame::newobject(std::uint32_t count, Value* top) {
-  auto object = as3::make_ref<Object>();
+  auto object = make_ref<Object>();
   Value* const first = top - std::uint64_t{count} * 2;
   for (Value* pair = first; pair < top; pair += 2) {
     object->set_dynamic(pair[0], std::move(pair[1]));
@@ -684,7 +684,7 @@ bool Frame::is_type_named(const Value& value, const AbcMultiname& type_name) {
 
 Value Frame::newfunction(std::uint32_t method_index) {
   pool_entry(vm_.abc.methods, method_index, "method");
-  auto function = as3::make_ref<Function>();
+  auto function = make_ref<Function>();
   function->method_index = static_cast<int>(method_index);
   function->scope_chain = capture_scope_chain(scope_chain_, scope_.view());
   function->owner = owner_;
@@ -693,7 +693,7 @@ Value Frame::newfunction(std::uint32_t method_index) {
 
 Value Frame::newactivation() {
   ScriptClass* record = vm_.activation_class(method_.body);
-  auto object = as3::make_ref<Object>();
+  auto object = make_ref<Object>();
   object->script_class = record;
   vm_.init_slots(*object, record->instance_slots);
   note_activation(vm_, object);
@@ -1312,7 +1312,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     const std::uint32_t count = U30();
     NEED(std::uint64_t{count} * 2);
     if (count == 0) {
-      PUSH(make_object_value(as3::make_ref<Object>()));
+      PUSH(make_object_value(make_ref<Object>()));
     } else {
       sp = newobject(count, sp);  // the object takes the place of the first name
     }

@@ -8,7 +8,6 @@
 
 #include "script/interpreter.h"
 #include "script/object.h"
-#include "script/ref.h"
 #include "script/string_limit.h"
 
 namespace as3 {
@@ -61,7 +60,7 @@ Value add_values(Value&& a, Value&& b) {
     check_string_length(length);
     spend_budget_on_bytes(length);
     // The result is written once, straight into the shared block that keeps it.
-    auto text = as3::make_ref<std::string>();
+    auto text = make_ref<std::string>();
     text->reserve(length);
     text->append(left).append(right);
     return Value::string(std::move(text));

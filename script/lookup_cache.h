@@ -78,7 +78,7 @@ class LookupCache {
     // A captured scope chain whose scopes were all searched and none declares the name: a lookup
     // from a frame with an empty scope stack and this chain ends at global scope. Held, so that its
     // storage cannot come back as another chain.
-    as3::Ref<const std::vector<Value>> passed_chain;
+    Ref<const std::vector<Value>> passed_chain;
   };
   // The cached answer for the multiname with that index, or null.
   GlobalAnswer* global_answer(std::uint32_t multiname_index) {

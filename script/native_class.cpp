@@ -2,7 +2,6 @@
 
 #include "script/class_object.h"
 #include "script/function.h"
-#include "script/ref.h"
 
 namespace as3 {
 
@@ -80,7 +79,7 @@ NativeClass& add_native_class(NativeClassRegistry& registry, NativeClass& descri
   descriptor.name = std::move(name);
   descriptor.base = base;
   if (factory) descriptor.factory = std::move(factory);
-  auto class_object = as3::make_ref<ClassObject>();
+  auto class_object = make_ref<ClassObject>();
   class_object->descriptor = &descriptor;
   class_object->ready = true;
   descriptor.class_object = std::move(class_object);

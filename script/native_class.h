@@ -25,7 +25,7 @@ class Vm;
 // as argument 0 and its result is dropped.
 using NativeFunction = std::function<Value(Vm&, const Value&, std::span<const Value>)>;
 // Allocates a fresh native object for `new`.
-using NativeFactory = std::function<as3::Ref<Object>(Vm&)>;
+using NativeFactory = std::function<Ref<Object>(Vm&)>;
 
 struct NativeMember {
   NativeFunction getter;
@@ -62,7 +62,7 @@ class NativeClass {
   NativeFactory factory;  // empty: `new` cannot make one
   NativeFunction construct_hook;
   NativeFunction call_hook;
-  as3::Ref<ClassObject> class_object;
+  Ref<ClassObject> class_object;
   bool dynamic = false;
 };
 

@@ -49,7 +49,7 @@ class ReleaseScope {
   }
   // Drops the caller's share of a shared list. When it was the last owner, each object value is
   // first queued as a copy, so destroying the list here only drops references.
-  static void release(as3::Ref<const std::vector<Value>>& shared) noexcept {
+  static void release(Ref<const std::vector<Value>>& shared) noexcept {
     if (shared && shared.use_count() == 1) {
       for (const Value& value : *shared) {
         if (value.is_object()) {
@@ -73,7 +73,7 @@ class ReleaseScope {
 };
 
 // Always made as a shared object (make_ref); shared_from_this() hands out more owners.
-class Object : public as3::EnableRefFromThis<Object> {
+class Object : public EnableRefFromThis<Object> {
  public:
 #ifdef KORVANEL_TRACK_OBJECTS
   Object() {

@@ -15,7 +15,7 @@ namespace as3 {
 namespace detail {
 
 Value bound_native_method(const NativeMember& member, const Value& receiver) {
-  as3::Ref<Function> f = make_native_function(member.method, member.arity);
+  Ref<Function> f = make_native_function(member.method, member.arity);
   f->bound = true;
   f->receiver = receiver;
   return make_object_value(std::move(f));

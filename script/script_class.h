@@ -49,11 +49,11 @@ struct ScriptClass {
   std::string name;  // qualified ("pkg.Name"); "activation" for an activation record
   ScriptClass* base = nullptr;
   const NativeClass* native_base = nullptr;
-  as3::Ref<ClassObject> class_object;
-  as3::Ref<const std::vector<Value>> scope;
+  Ref<ClassObject> class_object;
+  Ref<const std::vector<Value>> scope;
   // The chain the class's methods run with, made on first use (Vm::class_scope_chain) and dropped
   // by the machine's destructor before the records go.
-  mutable as3::Ref<const std::vector<Value>> methods_scope_chain;
+  mutable Ref<const std::vector<Value>> methods_scope_chain;
   TraitTable instance_traits;
   std::vector<SlotInfo> instance_slots;
   std::vector<int> slot_ids;

@@ -42,15 +42,15 @@ const Value& undefined_value() noexcept {
 }
 
 Value make_string_value(const char* text) {
-  return Value::string(as3::make_ref<const std::string>(text));
+  return Value::string(make_ref<const std::string>(text));
 }
 
 Value make_string_value(std::string_view text) {
-  return Value::string(as3::make_ref<const std::string>(text));
+  return Value::string(make_ref<const std::string>(text));
 }
 
 Value make_string_value_from_string(std::string&& text) {
-  return Value::string(as3::make_ref<const std::string>(std::move(text)));
+  return Value::string(make_ref<const std::string>(std::move(text)));
 }
 
 Value make_object_value(ObjectPtr object) noexcept {

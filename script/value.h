@@ -18,8 +18,8 @@ namespace as3 {
 class Object;
 class Vm;
 
-using StringPtr = as3::Ref<const std::string>;
-using ObjectPtr = as3::Ref<Object>;
+using StringPtr = Ref<const std::string>;
+using ObjectPtr = Ref<Object>;
 
 // A tagged union of six alternatives. The alternative index (kind) is part of the interface: other
 // code tests it directly. Copies share the string or the object; a copy never allocates. A moved-from

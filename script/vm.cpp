@@ -1,5 +1,4 @@
 #include "script/vm.h"
-#include "script/ref.h"
 
 #include <utility>
 
@@ -38,7 +37,7 @@ Vm::Vm(AbcFile&& file) : abc(std::move(file)) {
 }
 
 void Vm::init() {
-  global_object = as3::make_ref<Object>();
+  global_object = make_ref<Object>();
   current_vm = this;
 
   for (const AbcNamespace& ns : abc.namespaces) {
@@ -94,7 +93,7 @@ Vm::~Vm() {
   // Native class objects: their descriptors are static and would keep what scripts stored on them
   // (Array.cache = obj) until the program's exit, after the renderer is gone. A descriptor still
   // holding this machine's class object lets go of it.
-  for (as3::Ref<ClassObject>& class_object : native_class_objects) {
+  for (Ref<ClassObject>& class_object : native_class_objects) {
     std::unique_ptr<DynamicProperties> properties = std::move(class_object->dynamic_properties);
     std::vector<Value> slots = std::move(class_object->slots);
     Value element_default = std::move(class_object->element_default);

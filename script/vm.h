@@ -32,7 +32,7 @@ class ClassObject;
 class Function;
 
 // A scope chain: outermost scope first; shared and never changed once made.
-using ScopeChain = as3::Ref<const std::vector<Value>>;
+using ScopeChain = Ref<const std::vector<Value>>;
 
 // One definition of a script of the file, at global scope.
 struct ScriptGlobal {
@@ -119,7 +119,7 @@ class Vm {
   // constructsuper from a method of `owner`: the base record's initialiser, else the native base's
   // construct hook, else nothing.
   void construct_super(const ScriptClass* owner, const Value& receiver, std::span<const Value> args);
-  as3::Ref<Object> instantiate(const ClassObject& class_object, std::span<const Value> args);
+  Ref<Object> instantiate(const ClassObject& class_object, std::span<const Value> args);
   // `new callee(args)`; "TypeError: <callee> is not a constructor" for anything but a class.
   Value construct(const Value& callee, std::span<const Value> args);
   // Vector.<T>: one class object per element type name.
@@ -158,7 +158,7 @@ class Vm {
   std::function<void(std::string_view)> trace_sink;
   bool verbose = false;
   AbcFile abc;
-  as3::Ref<Object> global_object;
+  Ref<Object> global_object;
   std::uint32_t public_namespace = 0;
   NativeClassRegistry native_classes;
   NativeGlobalRegistry native_globals;
@@ -168,14 +168,14 @@ class Vm {
   std::vector<std::unique_ptr<ScriptClass>> script_classes;
   std::unordered_map<int, ScriptClass*> classes_by_index;
   std::unordered_map<int, ScriptClass*> activation_classes;
-  StringMap<as3::Ref<ClassObject>> vector_classes;
+  StringMap<Ref<ClassObject>> vector_classes;
   // The class objects that add_class made for native descriptors. The descriptors are static and
   // outlive the machine; what scripts stored on these objects is released with the machine.
-  std::vector<as3::Ref<ClassObject>> native_class_objects;
+  std::vector<Ref<ClassObject>> native_class_objects;
   int call_depth = 0;
   // Every activation made since the last cycle check, weakly, and how many of them outlived that
   // check (script/activation_cycles.h).
-  std::vector<as3::WeakRef<Object>> noted_activations;
+  std::vector<WeakRef<Object>> noted_activations;
   std::size_t activations_after_check = 0;
   // Values held by the frames of the running calls (registers, operand and scope stacks), against
   // the budget kMaxFrameValues (interpreter.h).

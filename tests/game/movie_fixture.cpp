@@ -1,5 +1,4 @@
 #include "tests/game/movie_fixture.h"
-#include "script/ref.h"
 
 #include <filesystem>
 #include <utility>

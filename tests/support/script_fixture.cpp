@@ -1,5 +1,4 @@
 #include "tests/support/script_fixture.h"
-#include "script/ref.h"
 
 #include <utility>
 
