@@ -1,6 +1,6 @@
 // Where the run's default juggler lives: the runtime globals.
 #include "animation/juggler.h"
-#include "host/runtime_globals.h"
+#include "host/runtime/runtime_globals.h"
 
 namespace animation {
 

@@ -11,7 +11,7 @@
 #include "bench/gfx_bench_context.h"
 #include "display/container.h"
 #include "display/quad.h"
-#include "host/gfx.h"
+#include "host/gfx/gfx.h"
 #include "script/ref.h"
 
 using namespace display;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/gfx_bench_context.h"
-#include "host/gfx.h"
+#include "host/gfx/gfx.h"
 
 using namespace host;
 

@@ -14,8 +14,8 @@
 #include "game/asset_store.h"
 #include "game/timeline_movie.h"
 #include "gfx_bench_context.h"
-#include "host/gfx.h"
-#include "host/runtime_globals.h"
+#include "host/gfx/gfx.h"
+#include "host/runtime/runtime_globals.h"
 #include "script/ref.h"
 
 namespace {

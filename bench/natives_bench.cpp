@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "natives/natives.h"
 #include "script/abc_file.h"
 #include "script/interpreter_arith.h"

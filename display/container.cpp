@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "display/native_classes.h"
-#include "host/gfx.h"
+#include "host/gfx/gfx.h"
 #include "script/error.h"
 
 namespace display {

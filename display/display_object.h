@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "host/geometry.h"
+#include "host/gfx/geometry.h"
 #include "script/event_dispatcher.h"
 #include "script/ref.h"
 

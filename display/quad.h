@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "display/display_object.h"
-#include "host/gfx.h"
+#include "host/gfx/gfx.h"
 #include "script/ref.h"
 
 namespace display {

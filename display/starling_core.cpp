@@ -10,7 +10,7 @@
 #include "display/native_classes.h"
 #include "display/registration.h"
 #include "display/touch.h"
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "natives/geom.h"
 #include "natives/native_stage.h"
 #include "script/bind.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/audio_engine.h"
-#include "host/sound.h"
+#include "host/runtime/audio_engine.h"
+#include "host/runtime/sound.h"
 #include "natives/media.h"
 
 namespace {

@@ -26,8 +26,8 @@
 #include "files/texture_cache.h"
 #include "game/asset_store.h"
 #include "game/timeline_movie.h"
-#include "host/gfx.h"
-#include "host/runtime_globals.h"
+#include "host/gfx/gfx.h"
+#include "host/runtime/runtime_globals.h"
 #include "script/ref.h"
 
 namespace fs = std::filesystem;

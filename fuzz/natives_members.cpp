@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "natives/natives.h"
 #include "natives/regexp.h"
 #include "script/abc_file.h"

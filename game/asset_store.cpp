@@ -8,8 +8,8 @@
 #include "files/symbol_list.h"
 #include "files/texture_cache.h"
 #include "game/timeline_object.h"
-#include "host/gfx.h"
-#include "host/sound.h"
+#include "host/gfx/gfx.h"
+#include "host/runtime/sound.h"
 
 namespace game {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "files/level_file.h"
-#include "host/gfx.h"
+#include "host/gfx/gfx.h"
 #include "script/ref.h"
 
 namespace game {

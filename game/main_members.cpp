@@ -1,7 +1,7 @@
 // Main (the game's document-level class, base starling.events.EventDispatcher) and the global
 // function log.
 #include "game/game_classes.h"
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "natives/native_stage.h"
 #include "script/args.h"
 #include "script/bind.h"

@@ -9,7 +9,7 @@
 
 #include "display/display_object.h"
 #include "game/level.h"
-#include "host/gfx.h"
+#include "host/gfx/gfx.h"
 #include "script/ref.h"
 
 namespace game {

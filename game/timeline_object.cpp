@@ -7,8 +7,8 @@
 #include "display/quad.h"
 #include "game/asset_store.h"
 #include "game/native_classes.h"
-#include "host/gfx.h"
-#include "host/runtime_globals.h"
+#include "host/gfx/gfx.h"
+#include "host/runtime/runtime_globals.h"
 #include "host/saturating_cast.h"
 #include "script/vm.h"
 

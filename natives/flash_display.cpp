@@ -5,8 +5,8 @@
 
 #include "display/event.h"
 #include "game/asset_store.h"
-#include "host/runtime_globals.h"
-#include "host/starling.h"
+#include "host/runtime/runtime_globals.h"
+#include "host/runtime/starling.h"
 #include "natives/native_stage.h"
 #include "script/args.h"
 #include "script/bind.h"

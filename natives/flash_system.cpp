@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "natives/native_stage.h"
 #include "script/args.h"
 #include "script/bind.h"

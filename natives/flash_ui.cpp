@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "natives/flash_display.h"
 #include "natives/geom.h"
 #include "script/args.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/runtime/starling.h"
 #include "host/saturating_cast.h"
-#include "host/starling.h"
 #include "natives/dictionary.h"
 #include "natives/natives.h"
 #include "natives/number_format.h"

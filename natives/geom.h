@@ -1,7 +1,7 @@
 // flash.geom.Point, flash.geom.Rectangle and flash.geom.Matrix as native classes.
 #pragma once
 
-#include "host/geometry.h"
+#include "host/gfx/geometry.h"
 #include "script/native_class.h"
 #include "script/object.h"
 

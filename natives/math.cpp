@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "host/runtime_globals.h"
+#include "host/runtime/runtime_globals.h"
 #include "natives/natives.h"
 #include "script/args.h"
 #include "script/bind.h"

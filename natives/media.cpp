@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "host/audio_engine.h"
+#include "host/runtime/audio_engine.h"
+#include "host/runtime/sound.h"
 #include "host/saturating_cast.h"
-#include "host/sound.h"
 #include "script/bind.h"
 #include "script/event_dispatcher.h"
 #include "script/packages.h"

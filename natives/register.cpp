@@ -1,6 +1,6 @@
 // The one entry point that declares the core and Flash classes and the global functions, in their
 // fixed order: a class is always declared after its base.
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "natives/flash_display.h"
 #include "natives/flash_events.h"
 #include "natives/flash_system.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/tween_sound.h"
-#include "host/sound.h"
+#include "host/runtime/sound.h"
 #include "natives/media.h"
 #include "script/ref.h"
 #include "tests/animation/animation_fixture.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/sound.h"
+#include "host/runtime/sound.h"
 #include "script/abc_file.h"
 #include "script/function.h"
 #include "script/value.h"

@@ -19,8 +19,8 @@
 
 #include "audio_fixture.h"
 #include "completion_log.h"
-#include "host/audio_engine.h"
-#include "host/sound.h"
+#include "host/runtime/audio_engine.h"
+#include "host/runtime/sound.h"
 #include "natives/media.h"
 #include "script/function.h"
 #include "script/value.h"

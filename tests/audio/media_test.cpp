@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "audio_fixture.h"
-#include "host/audio_engine.h"
-#include "host/sound.h"
+#include "host/runtime/audio_engine.h"
+#include "host/runtime/sound.h"
 #include "natives/media.h"
 #include "script/abc_file.h"
 #include "script/error.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/audio_engine.h"
-#include "host/sound.h"
+#include "host/runtime/audio_engine.h"
+#include "host/runtime/sound.h"
 #include "natives/media.h"
 #include "script/error.h"
 #include "script/value.h"

@@ -8,7 +8,7 @@
 
 #include "display/native_classes.h"
 #include "display/touch.h"
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
 #include "tests/events/events_fixture.h"

@@ -11,7 +11,7 @@
 #include "display/container.h"
 #include "display/quad.h"
 #include "display/touch.h"
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "script/error.h"
 #include "script/packages.h"
 #include "script/ref.h"

@@ -16,7 +16,7 @@
 #include "files/symbol_list.h"
 #include "files/texture_cache.h"
 #include "game/timeline_object.h"
-#include "host/sound.h"
+#include "host/runtime/sound.h"
 #include "script/ref.h"
 #include "tests/game/store_fixture.h"
 #include "tests/support/error_of.h"

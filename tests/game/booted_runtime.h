@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "display/container.h"
-#include "host/runtime_globals.h"
-#include "host/starling.h"
+#include "host/runtime/runtime_globals.h"
+#include "host/runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
 

@@ -11,8 +11,8 @@
 
 #include "display/container.h"
 #include "game/game_classes.h"
-#include "host/audio_engine.h"
-#include "host/starling.h"
+#include "host/runtime/audio_engine.h"
+#include "host/runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
 #include "tests/game/booted_runtime.h"

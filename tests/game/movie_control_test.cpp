@@ -5,7 +5,7 @@
 #include <limits>
 #include <random>
 
-#include "host/runtime_globals.h"
+#include "host/runtime/runtime_globals.h"
 #include "script/ref.h"
 #include "tests/game/movie_fixture.h"
 #include "tests/support/error_of.h"

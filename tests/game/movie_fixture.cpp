@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "display/event.h"
-#include "host/audio_engine.h"
-#include "host/runtime_globals.h"
+#include "host/runtime/audio_engine.h"
+#include "host/runtime/runtime_globals.h"
 #include "script/bind.h"
 #include "script/function.h"
 #include "tests/host/gl_context.h"

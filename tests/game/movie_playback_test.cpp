@@ -6,9 +6,9 @@
 #include <random>
 
 #include "display/quad.h"
-#include "host/audio_engine.h"
-#include "host/runtime_globals.h"
-#include "host/sound.h"
+#include "host/runtime/audio_engine.h"
+#include "host/runtime/runtime_globals.h"
+#include "host/runtime/sound.h"
 #include "script/ref.h"
 #include "tests/game/movie_fixture.h"
 #include "tests/support/error_of.h"

@@ -15,7 +15,7 @@
 #include "display/container.h"
 #include "display/quad.h"
 #include "game/stars.h"
-#include "host/gfx.h"
+#include "host/gfx/gfx.h"
 #include "script/ref.h"
 #include "tests/host/gl_context.h"
 #include "tests/host/pixel_check.h"

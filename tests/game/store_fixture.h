@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/asset_store.h"
-#include "host/gfx.h"
-#include "host/runtime_globals.h"
+#include "host/gfx/gfx.h"
+#include "host/runtime/runtime_globals.h"
 #include "tests/host/gl_context.h"
 #include "tests/host/pixel_check.h"
 #include "tests/support/level_set.h"

@@ -1,6 +1,6 @@
 // The renderer driven as the player drives it, on a real OpenGL ES 2.0 context (Mesa's llvmpipe
 // through SDL's offscreen driver); results are read back from the frame buffer.
-#include "host/gfx.h"
+#include "host/gfx/gfx.h"
 
 #include <GLES2/gl2.h>
 #include <SDL3/SDL.h>

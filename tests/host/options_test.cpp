@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/options.h"
+#include "host/player/options.h"
 
 using namespace host;
 

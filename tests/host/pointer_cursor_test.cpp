@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/cursor_renderer.h"
-#include "host/gamepad_pointer.h"
+#include "host/player/cursor_renderer.h"
+#include "host/player/gamepad_pointer.h"
 #include "script/ref.h"
 #include "tests/host/gl_context.h"
 

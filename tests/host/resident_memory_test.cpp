@@ -1,6 +1,6 @@
 // The resident-memory reader of the frame statistics against the kernel's own accounting: memory the
 // process maps counts only once it is touched, and then in both figures.
-#include "host/resident_memory.h"
+#include "host/player/resident_memory.h"
 
 #include <sys/mman.h>
 

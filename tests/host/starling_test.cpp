@@ -9,7 +9,7 @@
 #include "animation/juggler.h"
 #include "display/container.h"
 #include "display/touch.h"
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "natives/native_stage.h"
 #include "script/abc_file.h"
 #include "script/function.h"

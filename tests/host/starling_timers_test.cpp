@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "script/abc_file.h"
 #include "script/error.h"
 #include "script/function.h"

@@ -10,7 +10,7 @@
 
 #include "display/native_classes.h"
 #include "display/touch.h"
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "natives/flash_display.h"
 #include "natives/flash_events.h"
 #include "natives/geom.h"

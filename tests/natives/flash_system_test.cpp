@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
 #include "natives/natives.h"

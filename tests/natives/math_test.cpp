@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime_globals.h"
+#include "host/runtime/runtime_globals.h"
 #include "tests/natives/natives_vm.h"
 
 namespace natives_test {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 #include "natives/natives.h"
 #include "script/abc_file.h"
 #include "script/error.h"

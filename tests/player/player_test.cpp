@@ -11,7 +11,7 @@
 
 #include "convert/swf_reader.h"
 #include "files/file_io.h"
-#include "host/run.h"
+#include "host/player/run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

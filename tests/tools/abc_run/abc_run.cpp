@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "display/container.h"
-#include "host/memory_policy.h"
-#include "host/starling.h"
+#include "host/player/memory_policy.h"
+#include "host/runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
 

@@ -1,4 +1,4 @@
-#include "host/starling.h"
+#include "host/runtime/starling.h"
 
 #include <algorithm>
 
@@ -12,8 +12,8 @@
 #include "display/starling_core.h"
 #include "display/touch.h"
 #include "game/game_classes.h"
-#include "host/audio_engine.h"
-#include "host/gfx.h"
+#include "host/gfx/gfx.h"
+#include "host/runtime/audio_engine.h"
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
 #include "natives/natives.h"

@@ -15,7 +15,7 @@
 
 #include <minimp3.h>
 
-#include "host/sound.h"
+#include "host/runtime/sound.h"
 #include "script/ref.h"
 
 struct SDL_AudioStream;

@@ -1,4 +1,4 @@
-#include "host/gfx.h"
+#include "host/gfx/gfx.h"
 
 #include <GLES2/gl2.h>
 

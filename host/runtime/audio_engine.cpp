@@ -1,4 +1,4 @@
-#include "host/audio_engine.h"
+#include "host/runtime/audio_engine.h"
 
 #include <SDL3/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "host/frame_loop.h"
+#include "host/player/frame_loop.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,13 +6,13 @@
 #include <exception>
 
 #include "display/container.h"
-#include "host/cursor_renderer.h"
-#include "host/game.h"
-#include "host/gamepad_pointer.h"
-#include "host/gfx.h"
-#include "host/resident_memory.h"
+#include "host/gfx/gfx.h"
+#include "host/player/cursor_renderer.h"
+#include "host/player/game.h"
+#include "host/player/gamepad_pointer.h"
+#include "host/player/resident_memory.h"
+#include "host/runtime/starling.h"
 #include "host/saturating_cast.h"
-#include "host/starling.h"
 #include "natives/flash_events.h"
 #include "natives/native_stage.h"
 #include "script/vm.h"

@@ -1,4 +1,4 @@
-#include "host/run.h"
+#include "host/player/run.h"
 
 #include <SDL3/SDL.h>
 
@@ -6,13 +6,13 @@
 #include <memory>
 #include <optional>
 
-#include "host/audio_engine.h"
-#include "host/cursor_renderer.h"
-#include "host/frame_loop.h"
-#include "host/game.h"
-#include "host/gamepad_pointer.h"
-#include "host/gfx.h"
-#include "host/runtime_globals.h"
+#include "host/gfx/gfx.h"
+#include "host/player/cursor_renderer.h"
+#include "host/player/frame_loop.h"
+#include "host/player/game.h"
+#include "host/player/gamepad_pointer.h"
+#include "host/runtime/audio_engine.h"
+#include "host/runtime/runtime_globals.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "files/pixmap.h"
-#include "host/gfx.h"
-#include "host/starling.h"
+#include "host/gfx/gfx.h"
+#include "host/runtime/starling.h"
 #include "script/ref.h"
 
 namespace host {

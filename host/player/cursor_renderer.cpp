@@ -1,4 +1,4 @@
-#include "host/cursor_renderer.h"
+#include "host/player/cursor_renderer.h"
 
 #include <cmath>
 #include <cstdint>

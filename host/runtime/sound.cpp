@@ -1,8 +1,8 @@
-#include "host/sound.h"
+#include "host/runtime/sound.h"
 
 #include <utility>
 
-#include "host/audio_engine.h"
+#include "host/runtime/audio_engine.h"
 
 namespace host {
 

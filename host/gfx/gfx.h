@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/pixmap.h"
-#include "host/geometry.h"
+#include "host/gfx/geometry.h"
 
 namespace host {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "host/memory_policy.h"
-#include "host/options.h"
-#include "host/run.h"
+#include "host/player/memory_policy.h"
+#include "host/player/options.h"
+#include "host/player/run.h"
 
 int main(int argc, char** argv) {
   host::keep_freed_memory();

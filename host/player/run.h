@@ -1,7 +1,7 @@
 // The whole life of the player after its command line was accepted.
 #pragma once
 
-#include "host/options.h"
+#include "host/player/options.h"
 
 namespace host {
 

@@ -1,11 +1,11 @@
-#include "host/game.h"
+#include "host/player/game.h"
 
 #include <cstdio>
 
 #include "display/container.h"
 #include "files/file_io.h"
 #include "game/game_classes.h"
-#include "host/runtime_globals.h"
+#include "host/runtime/runtime_globals.h"
 #include "natives/native_stage.h"
 #include "script/abc_file.h"
 #include "script/error.h"

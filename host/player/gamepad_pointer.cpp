@@ -1,4 +1,4 @@
-#include "host/gamepad_pointer.h"
+#include "host/player/gamepad_pointer.h"
 
 #include <algorithm>
 #include <cmath>

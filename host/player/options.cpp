@@ -1,4 +1,4 @@
-#include "host/options.h"
+#include "host/player/options.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "game/asset_store.h"
-#include "host/options.h"
-#include "host/starling.h"
+#include "host/player/options.h"
+#include "host/runtime/starling.h"
 #include "script/value.h"
 #include "script/vm.h"
 

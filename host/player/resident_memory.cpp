@@ -1,4 +1,4 @@
-#include "host/resident_memory.h"
+#include "host/player/resident_memory.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "host/runtime_globals.h"
+#include "host/runtime/runtime_globals.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/memory_policy.h"
+#include "host/player/memory_policy.h"
 
 #if __has_include(<malloc.h>)
 #include <malloc.h>
