@@ -1,2 +1,2 @@
 # The juggler advancing running tweens by one frame.
-korvanel_bench(animation_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/animation_bench.cpp LIBS korvanel_animation korvanel_display)
+korvanel_bench(animation_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/animation_bench.cpp LIBS korvanel_runtime)
