@@ -16,9 +16,7 @@
 #include "script/object.h"
 #include "script/value.h"
 #include "script/vm.h"
-#if KORVANEL_BENCH_SCRIPT
 #include "tests/support/abc_assembler.h"
-#endif
 
 namespace {
 
@@ -112,7 +110,6 @@ BENCHMARK(BM_SortObjectsNativeComparator)
     ->Range(10, 1000)
     ->Complexity(benchmark::oNLogN);
 
-#if KORVANEL_BENCH_SCRIPT
 // function (a, b) { return a.key - b.key; } in bytecode, run by the interpreter.
 void BM_SortObjectsScriptComparator(benchmark::State& state) {
   AbcAssembler a;
@@ -144,7 +141,6 @@ BENCHMARK(BM_SortObjectsScriptComparator)
     ->RangeMultiplier(10)
     ->Range(10, 1000)
     ->Complexity(benchmark::oNLogN);
-#endif
 
 // One push and one pop on an array of n elements: constant time whatever n.
 void BM_PushPop(benchmark::State& state) {

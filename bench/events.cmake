@@ -1,4 +1,2 @@
 # Touch processing through a large display tree and the per-frame enterFrame broadcast.
-if(TARGET korvanel_runtime)
-  korvanel_bench(events_bench SOURCES ${PROJECT_SOURCE_DIR}/bench/events_bench.cpp LIBS korvanel_runtime)
-endif()
+korvanel_bench(events_bench SOURCES ${PROJECT_SOURCE_DIR}/bench/events_bench.cpp LIBS korvanel_runtime)

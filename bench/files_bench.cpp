@@ -7,7 +7,7 @@
 #include "files/desktop_level_file.h"
 #include "files/level_file.h"
 #include "files/texture_cache.h"
-#include "tests/support/level_writer.h"
+#include "writers/level_writer.h"
 
 using namespace files;
 

@@ -1,4 +1,2 @@
 # Speed of the bytecode interpreter on assembled programs (the tests' ABC assembler builds them).
-if(TARGET korvanel_test_support)
-  korvanel_bench(interp_bench SOURCES ${PROJECT_SOURCE_DIR}/bench/interp_bench.cpp LIBS korvanel_script korvanel_test_support)
-endif()
+korvanel_bench(interp_bench SOURCES ${PROJECT_SOURCE_DIR}/bench/interp_bench.cpp LIBS korvanel_script korvanel_test_support)

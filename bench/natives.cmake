@@ -1,4 +1,2 @@
 # The hot String paths, Number text and Math.random.
-if(TARGET korvanel_runtime)
-  korvanel_bench(natives_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/natives_bench.cpp LIBS korvanel_runtime)
-endif()
+korvanel_bench(natives_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/natives_bench.cpp LIBS korvanel_runtime)

@@ -15,8 +15,8 @@
 #include "host/gfx/gfx.h"
 #include "host/runtime/runtime_globals.h"
 #include "script/ref.h"
-#include "tests/support/level_set.h"
-#include "tests/support/timeline_code.h"
+#include "writers/level_set.h"
+#include "writers/timeline_code.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,4 @@
 # Property access through the class model (a program built in memory with the test assembler).
-if(TARGET korvanel_script)
-  korvanel_bench(vm_bench
-    SOURCES ${PROJECT_SOURCE_DIR}/bench/vm_bench.cpp ${PROJECT_SOURCE_DIR}/tests/support/abc_assembler.cpp
-    LIBS korvanel_script)
-endif()
+korvanel_bench(vm_bench
+  SOURCES ${PROJECT_SOURCE_DIR}/bench/vm_bench.cpp ${PROJECT_SOURCE_DIR}/tests/support/abc_assembler.cpp
+  LIBS korvanel_script)

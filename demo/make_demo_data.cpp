@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "convert/swf_reader.h"
-#include "tests/support/atf_encode.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/png_encode.h"
-#include "tests/support/swf_writer.h"
-#include "tests/support/timeline_code.h"
+#include "writers/atf_encode.h"
+#include "writers/level_writer.h"
+#include "writers/png_encode.h"
+#include "writers/swf_writer.h"
+#include "writers/timeline_code.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,5 @@
 # Fuzz target of the audio engine: MP3 header scan and a voice's decode-and-mix loop.
-if(TARGET korvanel_runtime)
-  korvanel_fuzz_target(audio_mp3
-    SOURCES ${PROJECT_SOURCE_DIR}/fuzz/audio_mp3.cpp
-    LIBS korvanel_runtime
-    CORPUS ${PROJECT_SOURCE_DIR}/fuzz/corpus/audio_mp3)
-endif()
+korvanel_fuzz_target(audio_mp3
+  SOURCES ${PROJECT_SOURCE_DIR}/fuzz/audio_mp3.cpp
+  LIBS korvanel_runtime
+  CORPUS ${PROJECT_SOURCE_DIR}/fuzz/corpus/audio_mp3)

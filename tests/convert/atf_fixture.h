@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/atf_writer.h"
+#include "writers/atf_writer.h"
 
 namespace atf_fixture {
 

@@ -13,9 +13,9 @@
 #include "convert/texture_decoders.h"
 #include "files/symbol_list.h"
 #include "tests/convert/fixtures.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/swf_writer.h"
 #include "tests/support/temp_dir.h"
+#include "writers/level_writer.h"
+#include "writers/swf_writer.h"
 
 using namespace files;
 using namespace convert;

@@ -17,12 +17,12 @@
 #include "files/symbol_list.h"
 #include "files/texture_cache.h"
 #include "tests/convert/atf_fixture.h"
-#include "tests/support/atf_encode.h"
-#include "tests/support/atf_writer.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/lzma_encode.h"
-#include "tests/support/png_encode.h"
-#include "tests/support/swf_writer.h"
+#include "writers/atf_encode.h"
+#include "writers/atf_writer.h"
+#include "writers/level_writer.h"
+#include "writers/lzma_encode.h"
+#include "writers/png_encode.h"
+#include "writers/swf_writer.h"
 
 using namespace files;
 

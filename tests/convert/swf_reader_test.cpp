@@ -9,8 +9,8 @@
 #include <string>
 
 #include "tests/convert/fixtures.h"
-#include "tests/support/lzma_encode.h"
-#include "tests/support/swf_writer.h"
+#include "writers/lzma_encode.h"
+#include "writers/swf_writer.h"
 
 using namespace convert;
 

@@ -12,8 +12,8 @@
 
 #include "tests/convert/atf_fixture.h"
 #include "tests/convert/fixtures.h"
-#include "tests/support/atf_writer.h"
-#include "tests/support/lzma_encode.h"
+#include "writers/atf_writer.h"
+#include "writers/lzma_encode.h"
 
 using namespace convert;
 

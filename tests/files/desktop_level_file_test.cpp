@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/files/expect_error.h"
-#include "tests/support/level_writer.h"
 #include "tests/support/temp_dir.h"
+#include "writers/level_writer.h"
 
 using namespace files;
 

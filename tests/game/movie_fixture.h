@@ -18,7 +18,7 @@
 #include "script/ref.h"
 #include "tests/support/abc_assembler.h"
 #include "tests/support/script_fixture.h"
-#include "tests/support/timeline_code.h"
+#include "writers/timeline_code.h"
 
 namespace movie_test {
 

@@ -22,7 +22,7 @@
 #include "tests/game/booted_runtime.h"
 #include "tests/host/gl_context.h"
 #include "tests/support/haxe_movie.h"
-#include "tests/support/timeline_code.h"
+#include "writers/timeline_code.h"
 
 namespace {
 

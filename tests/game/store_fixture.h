@@ -16,9 +16,9 @@
 #include "host/runtime/runtime_globals.h"
 #include "tests/host/gl_context.h"
 #include "tests/host/pixel_check.h"
-#include "tests/support/level_set.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/timeline_code.h"
+#include "writers/level_set.h"
+#include "writers/timeline_code.h"
 
 class StoreTest : public ::testing::Test {
  protected:

@@ -14,17 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "convert/swf_reader.h"
 #include "display/container.h"
 #include "host/player/memory_policy.h"
 #include "host/runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
 
-#ifdef KORVANEL_ABC_RUN_SWF
-#include "convert/swf_reader.h"
-
 using namespace convert;
-#endif
 
 namespace {
 
@@ -41,13 +38,7 @@ bool is_movie(const std::vector<uint8_t>& bytes) {
 
 int run(const char* path, const char* class_name) {
   std::vector<uint8_t> bytes = read_file(path);
-  if (is_movie(bytes)) {
-#ifdef KORVANEL_ABC_RUN_SWF
-    bytes = read_swf_file(bytes.data(), bytes.size()).abc;
-#else
-    throw std::runtime_error("this build reads ABC files only");
-#endif
-  }
+  if (is_movie(bytes)) bytes = read_swf_file(bytes.data(), bytes.size()).abc;
   as3::AbcFile abc;
   as3::AbcFile::parse(abc, std::move(bytes));
   as3::Vm vm(std::move(abc));

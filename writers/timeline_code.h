@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-#include "tests/support/level_writer.h"
+#include "writers/level_writer.h"
 
 namespace timeline_op {
 inline constexpr uint8_t kEnd = 0x00;

@@ -1,4 +1,4 @@
-#include "tests/support/level_set.h"
+#include "writers/level_set.h"
 
 #include "files/texture_cache.h"
 

@@ -1,6 +1,6 @@
-#include "tests/support/swf_writer.h"
+#include "writers/swf_writer.h"
 
-#include "tests/support/lzma_encode.h"
+#include "writers/lzma_encode.h"
 
 SwfWriter::SwfWriter(uint8_t rect_bits) {
   const std::size_t rect_bytes = (5 + 4 * std::size_t{rect_bits} + 7) / 8;

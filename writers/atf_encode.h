@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/atf_writer.h"
+#include "writers/atf_writer.h"
 
 class AtfEncoder {
  public:

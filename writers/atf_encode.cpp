@@ -1,4 +1,4 @@
-#include "tests/support/atf_encode.h"
+#include "writers/atf_encode.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "tests/support/lzma_encode.h"
+#include "writers/lzma_encode.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "tests/support/atf_writer.h"
+#include "writers/atf_writer.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "tests/support/lzma_encode.h"
+#include "writers/lzma_encode.h"
 
 #include <lzma.h>
 

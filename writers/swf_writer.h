@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/level_writer.h"
+#include "writers/level_writer.h"
 
 class SwfWriter {
  public:

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "files/pixmap.h"
-#include "tests/support/level_writer.h"
+#include "writers/level_writer.h"
 
 struct LevelSet {
   LevelFileWriter full;

@@ -1,4 +1,4 @@
-#include "tests/support/png_encode.h"
+#include "writers/png_encode.h"
 
 #include <csetjmp>
 #include <stdexcept>

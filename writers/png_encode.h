@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/level_writer.h"
+#include "writers/level_writer.h"
 
 struct PngImage {
   uint32_t width = 0, height = 0;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/level_writer.h"
+#include "writers/level_writer.h"
 
 struct Bc3Block {
   uint8_t a0 = 0, a1 = 0;                  // alpha endpoints

@@ -1,4 +1,4 @@
-#include "tests/support/timeline_code.h"
+#include "writers/timeline_code.h"
 
 uint8_t TimelineCodeWriter::flags_of(const PlaceFields& f) {
   if (f.flags) return *f.flags;
