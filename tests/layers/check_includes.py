@@ -27,11 +27,11 @@ class TableError(Exception):
 
 def tables_after(text, heading):
     """The Markdown tables (lists of rows of cells, header and rule left out) of the section."""
-    start = text.find("\n" + heading + "\n")
-    if start < 0:
+    lines = text.splitlines()
+    if heading not in lines:
         raise TableError(f'no section "{heading}"')
     tables, rows = [], None
-    for line in text[start + len(heading) + 2:].splitlines():
+    for line in lines[lines.index(heading) + 1:]:
         if line.startswith("#"):
             break
         if line.startswith("|"):
