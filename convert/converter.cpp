@@ -10,6 +10,7 @@
 
 #include "convert/swf_reader.h"
 #include "convert/texture_decoders.h"
+#include "files/data_layout.h"
 #include "files/desktop_level_file.h"
 #include "files/file_io.h"
 #include "files/level_list.h"
@@ -31,12 +32,12 @@ void convert_data(const fs::path& data_dir, const fs::path& cache_dir, std::FILE
 
   SwfContents movie;
   {
-    const std::vector<uint8_t> swf = read_whole_file(data_dir / "Main.swf", kMaxMovieFileSize);
+    const std::vector<uint8_t> swf = read_whole_file(movie_file_path(data_dir), kMaxMovieFileSize);
     movie = read_swf_file(swf.data(), swf.size());
   }
 
   fs::create_directories(cache_dir);
-  write_file_atomically(cache_dir / "Main.abc", movie.abc.data(), movie.abc.size());
+  write_file_atomically(abc_file_path(cache_dir), movie.abc.data(), movie.abc.size());
 
   std::map<std::string, uint16_t> symbols;
   for (const SwfImage& image : movie.images) {
@@ -46,7 +47,7 @@ void convert_data(const fs::path& data_dir, const fs::path& cache_dir, std::FILE
     symbols[image.class_name] = image.id;
   }
   write_symbols_file(cache_dir, symbols);
-  std::fprintf(out, "Main.abc %zu bytes, %zu images\n", movie.abc.size(), symbols.size());
+  std::fprintf(out, "%s %zu bytes, %zu images\n", kAbcFileName, movie.abc.size(), symbols.size());
   std::fflush(out);
   movie = SwfContents{};
 
@@ -58,7 +59,7 @@ void convert_data(const fs::path& data_dir, const fs::path& cache_dir, std::FILE
 
   uint32_t total_bytes = 0;
   for (const std::string& level : levels) {
-    const DesktopLevelData desktop = parse_desktop_level_file(data_dir / "desktop" / (level + ".lvl"));
+    const DesktopLevelData desktop = parse_desktop_level_file(desktop_level_file_path(data_dir, level));
     for (const DesktopTexture& texture : desktop.textures) {
       const Clock::time_point t1 = Clock::now();
       // The name becomes a file name: check it before decoding anything for it.

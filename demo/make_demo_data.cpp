@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "convert/swf_reader.h"
+#include "files/data_layout.h"
 #include "writers/atf_encode.h"
 #include "writers/level_writer.h"
 #include "writers/png_encode.h"
@@ -248,11 +249,11 @@ void univerzal(const Tools& tools, const fs::path& data) {
       .image_ids({{"Univerzal/Radodu/H0", 1}})
       .atlas({.name = "stars", .regions = {{.id = 1, .x = 0, .y = 0, .width = 32, .height = 32}}})
       .skip();
-  level.write(data / "Univerzal.lvl");
+  level.write(files::level_file_path(data, "Univerzal"));
 
   DesktopLevelFileWriter desktop;
   desktop.name("Univerzal").texture("stars", stars_atf, true).end();
-  desktop.write(data / "desktop" / "Univerzal.lvl");
+  desktop.write(files::desktop_level_file_path(data, "Univerzal"));
 }
 
 // Timeline ids and shape ids of Meadow.
@@ -365,11 +366,11 @@ void meadow(const Tools& tools, const fs::path& data) {
                             {kPopper, "popper"},
                             {kOnce, "once"}},
            .name_values = {{"windmill", 1}}});
-  level.write(data / "Meadow.lvl");
+  level.write(files::level_file_path(data, "Meadow"));
 
   DesktopLevelFileWriter desktop;
   desktop.name("Meadow").texture("meadow", meadow_atlas_png()).meshes({mesh}).end();
-  desktop.write(data / "desktop" / "Meadow.lvl");
+  desktop.write(files::desktop_level_file_path(data, "Meadow"));
 }
 
 enum : uint16_t { kGem = 20, kSparkleMovie = 110 };
@@ -392,11 +393,11 @@ void bonus(const Tools& tools, const fs::path& data) {
       .atlas({.name = "gem", .regions = {{.id = kGem, .x = 0, .y = 0, .width = 16, .height = 16}}})
       .timeline(
           {.timelines = {{kSparkleMovie, sparkle.bytes()}}, .object_names = {{kSparkleMovie, "sparkle"}}});
-  level.write(data / "Bonus.lvl");
+  level.write(files::level_file_path(data, "Bonus"));
 
   DesktopLevelFileWriter desktop;
   desktop.texture("gem", gem_atf, true).end();
-  desktop.write(data / "desktop" / "Bonus.lvl");
+  desktop.write(files::desktop_level_file_path(data, "Bonus"));
 }
 
 // "Main.swf": the game's bytecode cut out of the compiler's movie, with the badge as image 1 of the
@@ -406,7 +407,7 @@ void movie(const fs::path& game_swf, const fs::path& data) {
   const convert::SwfContents contents = convert::read_swf_file(compiled.data(), compiled.size());
   SwfWriter swf;
   swf.define_bits_jpeg2(1, logo_png()).do_abc2(contents.abc).symbol_class({{1, "DemoLogo"}}).end();
-  write_fixture_file(data / "Main.swf", swf.zws());
+  write_fixture_file(files::movie_file_path(data), swf.zws());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "files/data_layout.h"
+
 namespace files {
 
 namespace fs = std::filesystem;
@@ -16,7 +18,7 @@ std::vector<std::string> list_level_names(const fs::path& directory) {
       type = entry.status().type();
     }
     if (type != fs::file_type::regular) continue;
-    if (entry.path().extension() != fs::path(".lvl")) continue;
+    if (entry.path().extension() != fs::path(kLevelFileExtension)) continue;
     names.push_back(entry.path().stem().string());
   }
   std::sort(names.begin(), names.end());

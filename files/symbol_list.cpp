@@ -4,17 +4,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "files/data_layout.h"
 #include "files/file_io.h"
-#include "files/texture_cache.h"
 
 namespace files {
 
 namespace fs = std::filesystem;
 
 void write_symbols_file(const fs::path& cache_dir, const std::map<std::string, uint16_t>& symbols) {
-  const fs::path directory = cache_dir / "Main";
-  fs::create_directories(directory);
-  const fs::path path = directory / "symbols.txt";
+  const fs::path path = symbols_file_path(cache_dir);
+  fs::create_directories(path.parent_path());
   std::string text;
   for (const auto& [name, id] : symbols) {
     text += std::to_string(id);
@@ -33,7 +32,7 @@ void write_symbols_file(const fs::path& cache_dir, const std::map<std::string, u
 
 std::map<std::string, fs::path> read_symbols_file(const fs::path& cache_dir) {
   std::map<std::string, fs::path> symbols;
-  std::ifstream in(cache_dir / "Main" / "symbols.txt");
+  std::ifstream in(symbols_file_path(cache_dir));
   if (!in) return symbols;
   std::string line;
   while (std::getline(in, line)) {

@@ -4,30 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <string_view>
 
 #include "files/pixmap.h"
 
 namespace files {
-
-// <cache_dir>/<group>/<image>.tex, the group being a level's name. Both names must be plain file
-// names (not empty, ".", "..", no '/', '\\' or NUL), and the group must not be one of the movie's
-// own entries of the cache directory ("Main", "Main.abc", "Main.abc.part"); otherwise throws
-// std::runtime_error "bad texture cache level name "<name>": ..." or
-// "bad texture cache image name "<name>" of level "<level>": not a plain file name".
-std::filesystem::path texture_cache_path(const std::filesystem::path& cache_dir, std::string_view group,
-                                         std::string_view image);
-
-// The level-name check of texture_cache_path on its own, with the same errors.
-void check_texture_cache_level_name(std::string_view group);
-
-// The same rules for a level name before its files are read: std::runtime_error
-// "bad level name "<name>": not a plain file name" or "...: the movie's own entry in the cache
-// directory".
-void check_level_name(std::string_view name);
-
-// <cache_dir>/Main/<id>.tex
-std::filesystem::path swf_image_cache_path(const std::filesystem::path& cache_dir, uint16_t id);
 
 // Creates the parent directories and writes the file through write_file_atomically. A parent
 // directory that is a symbolic link is refused: "<directory>: a symbolic link, not a cache directory".

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display/quad.h"
+#include "files/data_layout.h"
 #include "files/desktop_level_file.h"
 #include "files/symbol_list.h"
 #include "files/texture_cache.h"
@@ -93,9 +94,9 @@ void AssetStore::load_level(const std::string& name) {
   // level, whose destructor deletes the GL objects made so far.
   auto level = as3::make_ref<Level>(*gfx);
   level->name = name;
-  level->data = files::parse_level_file(data_dir / (name + ".lvl"));
+  level->data = files::parse_level_file(files::level_file_path(data_dir, name));
   const files::DesktopLevelData desktop =
-      files::parse_desktop_level_file(data_dir / "desktop" / (name + ".lvl"));
+      files::parse_desktop_level_file(files::desktop_level_file_path(data_dir, name));
   for (const files::DesktopTexture& record : desktop.textures) {
     const files::Pixmap pixmap =
         files::read_texture_cache_file(files::texture_cache_path(cache_dir, name, record.name));

@@ -1,5 +1,6 @@
 #include "writers/level_set.h"
 
+#include "files/data_layout.h"
 #include "files/texture_cache.h"
 
 LevelSet& LevelSet::texture(const std::string& name, files::Pixmap pixmap) {
@@ -15,10 +16,10 @@ LevelSet& LevelSet::texture_without_cache(const std::string& name) {
 
 void LevelSet::write(const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir,
                      const std::string& name) const {
-  full.write(data_dir / (name + ".lvl"));
+  full.write(files::level_file_path(data_dir, name));
   DesktopLevelFileWriter closed = desktop;
   closed.end();
-  closed.write(data_dir / "desktop" / (name + ".lvl"));
+  closed.write(files::desktop_level_file_path(data_dir, name));
   for (const auto& [texture_name, pixmap] : cache_textures) {
     files::write_texture_cache_file(cache_dir / name / (texture_name + ".tex"), pixmap);
   }

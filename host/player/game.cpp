@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "display/container.h"
+#include "files/data_layout.h"
 #include "files/file_io.h"
 #include "game/game_classes.h"
 #include "host/runtime/runtime_globals.h"
@@ -16,7 +17,7 @@ namespace {
 
 as3::AbcFile load_abc(const std::filesystem::path& cache_dir) {
   as3::AbcFile abc;
-  as3::AbcFile::parse(abc, files::read_whole_file(cache_dir / "Main.abc"));
+  as3::AbcFile::parse(abc, files::read_whole_file(files::abc_file_path(cache_dir), files::kMaxAbcFileSize));
   return abc;
 }
 

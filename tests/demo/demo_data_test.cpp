@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/container.h"
+#include "files/data_layout.h"
 #include "files/level_file.h"
 #include "files/symbol_list.h"
 #include "files/texture_cache.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/texture_cache.h"
+#include "files/data_layout.h"
 #include "tests/files/expect_error.h"
 #include "tests/support/temp_dir.h"
 #include "writers/level_writer.h"
