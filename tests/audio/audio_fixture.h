@@ -11,19 +11,16 @@
 
 #include <minimp3.h>
 
+#include "tests/support/slurp.h"
+
 namespace audio_test {
 
 inline std::filesystem::path tone_path(const std::string& name) {
   return std::filesystem::path(KORVANEL_AUDIO_TONES) / name;
 }
 
-inline std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 inline std::vector<std::uint8_t> tone(const std::string& name) {
-  return read_bytes(tone_path(name));
+  return slurp(tone_path(name));
 }
 
 // One pass of a file: its samples as (left, right) pairs scaled to -1..1 and their rate.

@@ -58,7 +58,7 @@ bool eventually(const std::function<bool()>& condition, double seconds = 30) {
 }
 
 std::vector<float> read_floats(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> bytes = audio_test::read_bytes(path);
+  const std::vector<std::uint8_t> bytes = slurp(path);
   std::vector<float> out(bytes.size() / sizeof(float));
   std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
   return out;

@@ -70,11 +70,6 @@ std::vector<std::string> files_under(const fs::path& root) {
   return out;
 }
 
-Bytes file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // A data directory of our own: a movie and desktop level files built here.
 void write_movie(const fs::path& data, const SwfWriter& swf) {
   write_fixture_file(data / "Main.swf", swf.fws());
@@ -124,7 +119,7 @@ TEST(Converter, SampleDataGivesTheExpectedCache) {
       expect_same_image(read_texture_cache_file(dir / "cache" / name),
                         read_texture_cache_file(expected / name));
     }
-    EXPECT_EQ(file_bytes(dir / "cache" / name), file_bytes(expected / name));
+    EXPECT_EQ(slurp(dir / "cache" / name), slurp(expected / name));
   }
   // A second run over the same cache overwrites it with the same result.
   EXPECT_EQ(convert(KORVANEL_SAMPLE_DATA, dir / "cache").status, 0);
@@ -252,9 +247,9 @@ TEST(Converter, PlantedLinksInTheCacheAreNotFollowed) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "korvanel-convert: " + (dir / "cache" / "lvl").string() +
                          ": a symbolic link, not a cache directory\n");
-  EXPECT_EQ(file_bytes(dir / "precious.txt"), precious);
+  EXPECT_EQ(slurp(dir / "precious.txt"), precious);
   EXPECT_EQ(fs::symlink_status(dir / "cache" / "Main.abc").type(), fs::file_type::regular);
-  EXPECT_EQ(file_bytes(dir / "cache" / "Main.abc"), minimal_abc());
+  EXPECT_EQ(slurp(dir / "cache" / "Main.abc"), minimal_abc());
   EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
 }
 

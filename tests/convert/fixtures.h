@@ -3,8 +3,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "files/pixmap.h"
 #include "files/texture_cache.h"
 #include "tests/support/error_of.h"
+#include "tests/support/slurp.h"
 
 using namespace files;
 
@@ -21,9 +20,8 @@ inline std::filesystem::path fixture(const std::string& relative) {
 }
 
 inline std::vector<uint8_t> fixture_bytes(const std::string& relative) {
-  std::ifstream in(fixture(relative), std::ios::binary);
-  EXPECT_TRUE(in.good()) << "missing fixture " << relative;
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(std::filesystem::exists(fixture(relative))) << "missing fixture " << relative;
+  return slurp(fixture(relative));
 }
 
 inline void expect_same_image(const Pixmap& actual, const Pixmap& expected) {

@@ -175,9 +175,8 @@ TEST(JpegXrPlane, Errors) {
 
 TEST(JpegXrPlane, CrashOfTheLibraryBecomesAnError) {
   // Corrupt entropy data on which the JPEG XR library reads far outside its buffers.
-  std::ifstream in(std::string(KORVANEL_SOURCE_DIR) + "/fuzz/corpus/convert_atf/jxr_decoder_crash.atf",
-                   std::ios::binary);
-  const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Bytes file =
+      slurp(std::string(KORVANEL_SOURCE_DIR) + "/fuzz/corpus/convert_atf/jxr_decoder_crash.atf");
   ASSERT_FALSE(file.empty());
   // Where the stray read happens to land in mapped memory the stream may also decode to garbage.
   const std::string message = error_of([&] { decode_atf(file); });

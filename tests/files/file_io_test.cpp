@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/files/expect_error.h"
+#include "tests/support/slurp.h"
 #include "tests/support/temp_dir.h"
 #include "writers/level_writer.h"
 
@@ -15,11 +16,6 @@ using namespace files;
 namespace fs = std::filesystem;
 
 namespace {
-
-Bytes slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(ReadWholeFile, ReadsBytesUnchanged) {
   TempDir dir;

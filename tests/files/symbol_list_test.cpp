@@ -8,6 +8,7 @@
 
 #include "files/data_layout.h"
 #include "tests/files/expect_error.h"
+#include "tests/support/slurp.h"
 #include "tests/support/temp_dir.h"
 #include "writers/level_writer.h"
 
@@ -17,11 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void write_list(const TempDir& dir, std::string_view text) {
   write_fixture_file(dir / "Main" / "symbols.txt", Bytes(text.begin(), text.end()));
 }
@@ -30,17 +26,17 @@ TEST(SymbolList, WritesSortedLinesAndReadsThemBack) {
   TempDir dir;
   const fs::path cache = dir / "cache";  // created by the writer
   write_symbols_file(cache, {{"b", 7}, {"a", 300}});
-  EXPECT_EQ(slurp(cache / "Main" / "symbols.txt"), "300\ta\n7\tb\n");
+  EXPECT_EQ(slurp_text(cache / "Main" / "symbols.txt"), "300\ta\n7\tb\n");
   EXPECT_FALSE(fs::exists(cache / "Main" / "symbols.txt.part"));
 
   write_symbols_file(cache, {{"ui.Button", 65535}});  // replaces the earlier list whole
-  EXPECT_EQ(slurp(cache / "Main" / "symbols.txt"), "65535\tui.Button\n");
+  EXPECT_EQ(slurp_text(cache / "Main" / "symbols.txt"), "65535\tui.Button\n");
   const auto symbols = read_symbols_file(cache);
   ASSERT_EQ(symbols.size(), 1u);
   EXPECT_EQ(symbols.at("ui.Button"), swf_image_cache_path(cache, 65535));
 
   write_symbols_file(cache, {});
-  EXPECT_EQ(slurp(cache / "Main" / "symbols.txt"), "");
+  EXPECT_EQ(slurp_text(cache / "Main" / "symbols.txt"), "");
 }
 
 TEST(SymbolList, WriteFailureNamesTheList) {

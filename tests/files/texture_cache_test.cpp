@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/files/expect_error.h"
+#include "tests/support/slurp.h"
 #include "tests/support/temp_dir.h"
 #include "writers/level_writer.h"
 
@@ -16,11 +17,6 @@ using namespace files;
 namespace fs = std::filesystem;
 
 namespace {
-
-Bytes slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 Bytes header(uint32_t width, uint32_t height, uint32_t version = 1) {
   return LeBytes().raw("SMTX").u32(version).u32(width).u32(height).bytes();

@@ -9,14 +9,15 @@
 // Program.main() runs the program too, without the document class and its native base.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "convert/swf_reader.h"
+#include "tests/support/slurp.h"
 
 using namespace convert;
 
@@ -35,9 +36,8 @@ inline std::vector<std::string> haxe_programs() {
 // The ABC block of the program's movie.
 inline std::vector<uint8_t> haxe_program_abc(const std::string& program) {
   std::string path = std::string(KORVANEL_HAXE_BIN) + "/" + program + ".swf";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  std::vector<uint8_t> movie{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!std::filesystem::exists(path)) throw std::runtime_error("cannot open " + path);
+  const std::vector<uint8_t> movie = slurp(path);
   return read_swf_file(movie.data(), movie.size()).abc;
 }
 

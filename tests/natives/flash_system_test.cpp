@@ -20,6 +20,7 @@
 #include "script/vm.h"
 #include "tests/support/error_of.h"
 #include "tests/support/script_fixture.h"
+#include "tests/support/slurp.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,11 +29,6 @@ namespace fs = std::filesystem;
 using as3::Value;
 using script_test::num;
 using script_test::str;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class FlashSystem : public ::testing::Test {
  protected:
@@ -209,7 +205,7 @@ TEST_F(FlashSystem, FlushWritesTheStorableValuesInOrderAndANewRunReadsThemBack) 
   write(data, "gone", Value());
   write(data, "object", Value::object(as3::make_ref<as3::Object>()));
   EXPECT_EQ(flush(so), "flushed");
-  EXPECT_EQ(read_text(file("settings.sol")),
+  EXPECT_EQ(slurp_text(file("settings.sol")),
             "level\ts\tice\nscore\tn\t12.5\nsound\tb\ttrue\nnothing\tz\tnull\n");
 
   restart();
@@ -245,7 +241,7 @@ TEST_F(FlashSystem, AbsentUndefinedAndNullNameTheEmptyName) {
   EXPECT_TRUE(as3::strict_equals(none, get_local({Value::null()})));
   write(data_of(none), "a", num(1));
   EXPECT_EQ(flush(none), "flushed");
-  EXPECT_EQ(read_text(file(".sol")), "a\tn\t1\n");
+  EXPECT_EQ(slurp_text(file(".sol")), "a\tn\t1\n");
 }
 
 // Catches names that reach outside the save directory or are cut short by a zero byte.
@@ -279,7 +275,7 @@ TEST_F(FlashSystem, ClearEmptiesTheDataAndRemovesTheFile) {
   EXPECT_TRUE(read(data_of(same), "level").is_undefined());
   write(old_data, "level", num(4));  // the old data is no longer saved
   EXPECT_EQ(flush(so), "flushed");
-  EXPECT_EQ(read_text(file("progress.sol")), "");
+  EXPECT_EQ(slurp_text(file("progress.sol")), "");
 }
 
 // A save that cannot be written keeps the old file, says why once, and does not claim success.
@@ -295,13 +291,13 @@ TEST_F(FlashSystem, AFailedFlushKeepsTheOldSaveAndReportsPending) {
   EXPECT_EQ(flush(so), "pending");
   EXPECT_EQ(flush(so), "pending");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "korvanel: cannot save progress: Is a directory\n");
-  EXPECT_EQ(read_text(file("progress.sol")), "level\tn\t3\n");
+  EXPECT_EQ(slurp_text(file("progress.sol")), "level\tn\t3\n");
 
   fs::remove_all(file("progress.sol.tmp"));
   testing::internal::CaptureStderr();
   EXPECT_EQ(flush(so), "flushed");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(read_text(file("progress.sol")), "level\tn\t4\n");
+  EXPECT_EQ(slurp_text(file("progress.sol")), "level\tn\t4\n");
 }
 
 // The host's --level start-up: the name reaches the "resume" save through the class by name.
@@ -312,7 +308,7 @@ TEST_F(FlashSystem, TheHostWritesTheResumeLevelByName) {
   as3::set_property_by_name(vm, as3::get_property_by_name(vm, shared, "data"), "level", str("ice-2"));
   EXPECT_EQ(text(read(data_of(get_local({str("resume")})), "level")), "ice-2");
   EXPECT_EQ(flush(shared), "flushed");
-  EXPECT_EQ(read_text(file("resume.sol")), "level\ts\tice-2\n");
+  EXPECT_EQ(slurp_text(file("resume.sol")), "level\ts\tice-2\n");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "natives/shared_object_file.h"
+#include "tests/support/slurp.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -46,11 +47,6 @@ std::string describe(const SolValue& value) {
     default:
       return "string \"" + std::get<std::string>(value) + "\"";
   }
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void write_text(const fs::path& path, const std::string& text) {
@@ -215,9 +211,9 @@ TEST(SolFile, WritingCreatesTheDirectoryAndReplacesTheFileWhole) {
   const fs::path file = dir / "deeper" / "save" / "settings.sol";
   EXPECT_EQ(natives::write_sol_file(file, "old\ts\tlong old contents\n"), "");
   EXPECT_EQ(natives::write_sol_file(file, "new\tb\ttrue\n"), "");
-  EXPECT_EQ(read_text(file), "new\tb\ttrue\n");
+  EXPECT_EQ(slurp_text(file), "new\tb\ttrue\n");
   EXPECT_EQ(natives::write_sol_file(file, ""), "");
-  EXPECT_EQ(read_text(file), "");
+  EXPECT_EQ(slurp_text(file), "");
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
@@ -226,8 +222,8 @@ TEST(SolFile, ALeftoverOrPlantedTemporaryFileIsReplacedNotFollowed) {
   write_text(dir / "elsewhere", "untouched");
   fs::create_symlink(dir / "elsewhere", dir / "game.sol.tmp");
   EXPECT_EQ(natives::write_sol_file(dir / "game.sol", "a\tz\tnull\n"), "");
-  EXPECT_EQ(read_text(dir / "elsewhere"), "untouched");
-  EXPECT_EQ(read_text(dir / "game.sol"), "a\tz\tnull\n");
+  EXPECT_EQ(slurp_text(dir / "elsewhere"), "untouched");
+  EXPECT_EQ(slurp_text(dir / "game.sol"), "a\tz\tnull\n");
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "game.sol.tmp")));
 }
 
@@ -267,10 +263,10 @@ TEST(SolFile, AFailedWriteKeepsTheOldFile) {
     TempDir dir;
     const fs::path file = c.prepare(dir);
     const bool had_file = fs::is_regular_file(file);
-    const std::string before = had_file ? read_text(file) : std::string();
+    const std::string before = had_file ? slurp_text(file) : std::string();
     EXPECT_EQ(natives::write_sol_file(file, "new\ts\tsave\n"), c.reason) << c.what;
     if (had_file) {
-      EXPECT_EQ(read_text(file), before) << c.what;
+      EXPECT_EQ(slurp_text(file), before) << c.what;
     }
     EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(file) += ".tmp"))) << c.what;
     fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::add);
@@ -297,7 +293,7 @@ TEST(SolFile, ASaveThatStopsHalfwayKeepsTheOldFile) {
   ::signal(SIGXFSZ, previous);
 
   EXPECT_EQ(reason, "File too large");
-  EXPECT_EQ(read_text(file), old_save);
+  EXPECT_EQ(slurp_text(file), old_save);
   EXPECT_FALSE(fs::exists(dir / "progress.sol.tmp"));
 }
 
