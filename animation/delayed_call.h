@@ -30,7 +30,7 @@ class DelayedCall final : public JugglerAnimation {
   double total_time = 0;
   as3::Value call;
   as3::Value args;
-  std::int32_t repeat_count = 1;  // 1: the next call is the last; 0: for ever
+  int32_t repeat_count = 1;  // 1: the next call is the last; 0: for ever
 };
 
 }  // namespace animation

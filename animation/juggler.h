@@ -36,7 +36,7 @@ class JugglerAnimation : public as3::EventDispatcher, public Animatable {
   // juggler's factory made then also drops its references.
   void remove_from_juggler();
 
-  std::uint8_t made_by_juggler = 0;
+  uint8_t made_by_juggler = 0;
 
  protected:
   // Empties the listener table (every type, every listener).

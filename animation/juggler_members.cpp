@@ -69,8 +69,7 @@ Value juggler_delay_call(Vm&, Juggler& juggler, Args args) {
 // repeatCall(call, interval, repeatCount, ...args): the count saturates to 32 bits; 0 (for ever)
 // when missing or undefined.
 Value juggler_repeat_call(Vm&, Juggler& juggler, Args args) {
-  std::int32_t count =
-      as3::is_absent(args, 2) ? 0 : host::saturating_cast<std::int32_t>(as3::to_number(args[2]));
+  int32_t count = as3::is_absent(args, 2) ? 0 : host::saturating_cast<int32_t>(as3::to_number(args[2]));
   return make_delayed_call(juggler, as3::arg(args, 0), as3::number_arg(args, 1, 0), count,
                            args.size() > 3 ? args.subspan(3) : Args());
 }
@@ -95,8 +94,7 @@ Value juggler_tween(Vm& vm, Juggler& juggler, Args args) {
   if (const Value& properties = as3::arg(args, 2); properties.is_object()) {
     const as3::Object& object = *properties.object_ptr();
     Value keep = properties;  // a setter may drop the caller's reference
-    for (std::uint32_t cursor = object.next_name_index(0); cursor != 0;
-         cursor = object.next_name_index(cursor)) {
+    for (uint32_t cursor = object.next_name_index(0); cursor != 0; cursor = object.next_name_index(cursor)) {
       std::string name = as3::to_string(object.next_name(cursor));
       Value value = object.next_value(cursor);
       if (special.contains(name)) {
@@ -112,7 +110,7 @@ Value juggler_tween(Vm& vm, Juggler& juggler, Args args) {
 
 }  // namespace
 
-Value make_delayed_call(Juggler& juggler, const Value& call, double delay, std::int32_t repeat_count,
+Value make_delayed_call(Juggler& juggler, const Value& call, double delay, int32_t repeat_count,
                         std::span<const Value> further) {
   if (call.is_nullish()) return Value::null();
   auto delayed = as3::make_ref<DelayedCall>();

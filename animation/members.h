@@ -23,7 +23,7 @@ void register_tween_members(as3::NativeClass& cls);
 
 // A DelayedCall of the call with the further arguments as one Array, the delay and the repeat
 // count, made by the juggler and added to it; null (nothing made) for an undefined or null call.
-as3::Value make_delayed_call(Juggler& juggler, const as3::Value& call, double delay,
-                             std::int32_t repeat_count, std::span<const as3::Value> further);
+as3::Value make_delayed_call(Juggler& juggler, const as3::Value& call, double delay, int32_t repeat_count,
+                             std::span<const as3::Value> further);
 
 }  // namespace animation

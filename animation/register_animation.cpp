@@ -139,7 +139,7 @@ double delayed_call_repeat_count(DelayedCall& delayed) {
   return delayed.repeat_count;
 }
 void delayed_call_set_repeat_count(DelayedCall& delayed, const Value& value) {
-  delayed.repeat_count = host::saturating_cast<std::int32_t>(as3::to_number(value));
+  delayed.repeat_count = host::saturating_cast<int32_t>(as3::to_number(value));
 }
 
 // A construct hook running body on the receiver as a T.

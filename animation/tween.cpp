@@ -18,8 +18,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The next cycle number. Past the largest count it steps back and forth between the last two
 // numbers, so odd and even cycles keep alternating.
-std::int32_t next_cycle(std::int32_t cycle) {
-  if (cycle == std::numeric_limits<std::int32_t>::max()) return cycle - 1;
+int32_t next_cycle(int32_t cycle) {
+  if (cycle == std::numeric_limits<int32_t>::max()) return cycle - 1;
   return cycle + 1;
 }
 
@@ -42,14 +42,14 @@ double nearest_turn(double start, double end, double half) {
 
 // Channel by channel from s to e at the progress; each channel truncated to its low 8 bits.
 double interpolate_colour(double start, double end, double progress) {
-  std::uint32_t s = host::saturating_cast<std::uint32_t>(start);
-  std::uint32_t e = host::saturating_cast<std::uint32_t>(end);
-  std::uint32_t colour = 0;
+  uint32_t s = host::saturating_cast<uint32_t>(start);
+  uint32_t e = host::saturating_cast<uint32_t>(end);
+  uint32_t colour = 0;
   for (int shift = 24; shift >= 0; shift -= 8) {
-    std::int32_t sc = static_cast<std::int32_t>((s >> shift) & 0xFF);
-    std::int32_t ec = static_cast<std::int32_t>((e >> shift) & 0xFF);
+    int32_t sc = static_cast<int32_t>((s >> shift) & 0xFF);
+    int32_t ec = static_cast<int32_t>((e >> shift) & 0xFF);
     double v = (ec - sc) * progress + sc;
-    colour |= (host::saturating_cast<std::uint32_t>(v) & 0xFF) << shift;
+    colour |= (host::saturating_cast<uint32_t>(v) & 0xFF) << shift;
   }
   return colour;
 }
@@ -189,7 +189,7 @@ void Tween::update_property(std::size_t index) {
     if (p.hint == PropertyHint::rad) end = nearest_turn(start, end, 3.141592653589793);
     if (p.hint == PropertyHint::deg) end = nearest_turn(start, end, 180);
     value = progress * (end - start) + start;
-    if (round_to_int) value = host::saturating_cast<std::int32_t>(std::round(value));
+    if (round_to_int) value = host::saturating_cast<int32_t>(std::round(value));
   }
   const as3::Value receiver = target;  // the setter may reset the tween
   write_property(animation_vm(), receiver, p, value);

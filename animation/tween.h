@@ -16,7 +16,7 @@
 
 namespace animation {
 
-enum class PropertyHint : std::int32_t { plain = 0, rgb = 1, rad = 2, deg = 3 };
+enum class PropertyHint : int32_t { plain = 0, rgb = 1, rad = 2, deg = 3 };
 
 struct TweenProperty {
   std::string name;  // without the hint suffix
@@ -77,10 +77,10 @@ class Tween final : public JugglerAnimation {
   double progress = 0;
   double delay = 0;
   double repeat_delay = 0;
-  std::int32_t repeat_count = 1;
-  std::int32_t current_cycle = -1;
-  std::uint8_t round_to_int = 0;
-  std::uint8_t reverse = 0;
+  int32_t repeat_count = 1;
+  int32_t current_cycle = -1;
+  uint8_t round_to_int = 0;
+  uint8_t reverse = 0;
   as3::Value on_start, on_update, on_repeat, on_complete;
   as3::Value on_start_args, on_update_args, on_repeat_args, on_complete_args;
   as3::Value next_tween;

@@ -44,7 +44,7 @@ void TweenFunction::advance_time(double seconds) {
   const std::optional<double> eased = eased_step(*this, seconds, previous);
   if (!eased) return;
   double value = start_value + *eased * (end_value - start_value);
-  if (round_to_int) value = host::saturating_cast<std::int32_t>(std::round(value));
+  if (round_to_int) value = host::saturating_cast<int32_t>(std::round(value));
   as3::Value function = target;  // the call may replace the field
   as3::Value argument = as3::Value::number(value);
   as3::call_function(animation_vm(), function, as3::Value(), {&argument, 1});

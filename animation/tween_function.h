@@ -34,7 +34,7 @@ class TweenFunction final : public JugglerAnimation {
   double total_time = 0;
   double current_time = 0;
   double delay = 0;
-  std::uint8_t round_to_int = 0;
+  uint8_t round_to_int = 0;
   as3::Value on_start, on_update, on_complete;
   as3::Value on_start_args, on_update_args, on_complete_args;
 };

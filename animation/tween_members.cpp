@@ -63,7 +63,7 @@ double tween_repeat_count(Tween& tween) {
   return tween.repeat_count;
 }
 void tween_set_repeat_count(Tween& tween, const Value& value) {
-  tween.repeat_count = host::saturating_cast<std::int32_t>(as3::to_number(value));
+  tween.repeat_count = host::saturating_cast<int32_t>(as3::to_number(value));
 }
 
 // reverse, roundToInt: Booleans.

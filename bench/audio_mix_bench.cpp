@@ -28,8 +28,7 @@ void BM_MixCallback(benchmark::State& state) {
     return;
   }
   std::ifstream in(std::filesystem::path(KORVANEL_AUDIO_TONES) / "tone44.mp3", std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   host::AudioEngine& engine = host::AudioEngine::instance();
   if (bytes.empty() || !engine.open()) {
     state.SkipWithError("no tone or no audio stream");

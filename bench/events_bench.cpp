@@ -18,7 +18,7 @@ namespace {
 
 as3::NativeClass global_class;  // core.Global with hooks that do nothing
 
-as3::Value counting_listener(std::int64_t& calls) {
+as3::Value counting_listener(int64_t& calls) {
   auto body = [&calls](as3::Vm&, const as3::Value&, std::span<const as3::Value>) {
     ++calls;
     return as3::Value();
@@ -36,7 +36,7 @@ void register_global(as3::Vm& vm) {
 
 template <class T>
 as3::Ref<T> add(display::Container& parent, as3::Ref<T> child) {
-  parent.add_child_at(child, static_cast<std::int64_t>(parent.num_children()));
+  parent.add_child_at(child, static_cast<int64_t>(parent.num_children()));
   return child;
 }
 
@@ -48,7 +48,7 @@ void BM_TouchThroughTree(benchmark::State& state) {
   as3::Vm vm{as3::AbcFile{}};
   register_global(vm);
   auto stage = display::make_stage(2000, 2000);
-  std::int64_t calls = 0;
+  int64_t calls = 0;
   as3::Ref<display::Quad> first_quads[2];
   for (int s = 0; s < 50; ++s) {
     auto sprite = add(*stage, as3::make_ref<display::Sprite>());
@@ -81,7 +81,7 @@ BENCHMARK(BM_TouchThroughTree);
 void BM_EnterFrameBroadcast(benchmark::State& state) {
   as3::Vm vm{as3::AbcFile{}};
   auto stage = display::make_stage(800, 600);
-  std::int64_t calls = 0;
+  int64_t calls = 0;
   as3::Value listener = counting_listener(calls);
   for (int g = 0; g < 10; ++g) {
     auto group = add(*stage, as3::make_ref<display::Sprite>());

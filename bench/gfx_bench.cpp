@@ -24,7 +24,7 @@ void BM_Frame10kQuads(benchmark::State& state) {
     Pixmap p;
     p.width = 64;
     p.height = 64;
-    p.pixels.assign(64 * 64 * 4, static_cast<std::uint8_t>(60 * i));
+    p.pixels.assign(64 * 64 * 4, static_cast<uint8_t>(60 * i));
     textures[i] = gfx.create_texture(p);
   }
   std::vector<Matrix> matrices(kQuads);

@@ -23,25 +23,25 @@ namespace {
 constexpr int kChildren = 10;
 constexpr double kFrame = 1.0 / 25;
 
-void put_u16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
+void put_u16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
 }
-void put_f32(std::vector<std::uint8_t>& out, float v) {
-  std::uint8_t bytes[4];
+void put_f32(std::vector<uint8_t>& out, float v) {
+  uint8_t bytes[4];
   std::memcpy(bytes, &v, 4);
   out.insert(out.end(), bytes, bytes + 4);
 }
 
 // Frame 1 places images 1 to 10 at depths 0 to 9 with a translation; frame 2 moves each of them.
-const std::vector<std::uint8_t>& movie_code() {
-  static const std::vector<std::uint8_t> code = [] {
-    std::vector<std::uint8_t> out;
+const std::vector<uint8_t>& movie_code() {
+  static const std::vector<uint8_t> code = [] {
+    std::vector<uint8_t> out;
     put_u16(out, 2);
     for (int k = 0; k < kChildren; ++k) {
       out.push_back(0x01);
-      put_u16(out, static_cast<std::uint16_t>(k + 1));
-      put_u16(out, static_cast<std::uint16_t>(k));
+      put_u16(out, static_cast<uint16_t>(k + 1));
+      put_u16(out, static_cast<uint16_t>(k));
       out.push_back(0x08);
       put_f32(out, static_cast<float>(k));
       put_f32(out, static_cast<float>(k));
@@ -49,7 +49,7 @@ const std::vector<std::uint8_t>& movie_code() {
     out.push_back(0x80);
     for (int k = 0; k < kChildren; ++k) {
       out.push_back(0x02);
-      put_u16(out, static_cast<std::uint16_t>(k));
+      put_u16(out, static_cast<uint16_t>(k));
       out.push_back(0x08);
       put_f32(out, static_cast<float>(k + 1));
       put_f32(out, static_cast<float>(k));

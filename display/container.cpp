@@ -13,9 +13,9 @@ namespace display {
 namespace {
 
 // Position rule of insertions: negative counts from the end, clamped to 0; past the end appends.
-std::size_t insert_position(std::int64_t index, std::size_t count) {
-  std::int64_t n = static_cast<std::int64_t>(count);
-  std::int64_t p = index >= 0 ? index : std::max<std::int64_t>(index + n, 0);
+std::size_t insert_position(int64_t index, std::size_t count) {
+  int64_t n = static_cast<int64_t>(count);
+  int64_t p = index >= 0 ? index : std::max<int64_t>(index + n, 0);
   return static_cast<std::size_t>(std::min(p, n));
 }
 
@@ -51,15 +51,15 @@ void Container::refuse_cycle(const DisplayObject* child) const {
   }
 }
 
-void Container::add_child_at(as3::Ref<DisplayObject> child, std::int64_t index) {
+void Container::add_child_at(as3::Ref<DisplayObject> child, int64_t index) {
   if (child->parent_ == this) {
     set_child_index(child.get(), index);
     return;
   }
   refuse_cycle(child.get());
   if (Container* previous = child->parent_) {
-    std::int32_t found = previous->get_child_index(child.get());
-    if (found >= 0) previous->remove_child_at(static_cast<std::uint32_t>(found), false);
+    int32_t found = previous->get_child_index(child.get());
+    if (found >= 0) previous->remove_child_at(static_cast<uint32_t>(found), false);
     child->parent_ = nullptr;
   }
   std::size_t p = insert_position(index, children_.size());
@@ -67,8 +67,8 @@ void Container::add_child_at(as3::Ref<DisplayObject> child, std::int64_t index) 
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(p), std::move(child));
 }
 
-void Container::set_child_index(DisplayObject* child, std::int64_t index) {
-  std::int32_t found = get_child_index(child);
+void Container::set_child_index(DisplayObject* child, int64_t index) {
+  int32_t found = get_child_index(child);
   if (found < 0) return;
   as3::Ref<DisplayObject> kept = std::move(children_[static_cast<std::size_t>(found)]);
   children_.erase(children_.begin() + found);
@@ -76,11 +76,11 @@ void Container::set_child_index(DisplayObject* child, std::int64_t index) {
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(p), std::move(kept));
 }
 
-void Container::replace_child_at(as3::Ref<DisplayObject> child, std::uint32_t index, bool dispose) {
+void Container::replace_child_at(as3::Ref<DisplayObject> child, uint32_t index, bool dispose) {
   refuse_cycle(child.get());
   if (Container* previous = child->parent_) {
-    std::int32_t found = previous->get_child_index(child.get());
-    if (found >= 0) previous->remove_child_at(static_cast<std::uint32_t>(found), false);
+    int32_t found = previous->get_child_index(child.get());
+    if (found >= 0) previous->remove_child_at(static_cast<uint32_t>(found), false);
     child->parent_ = nullptr;
   }
   as3::Ref<DisplayObject> old;
@@ -96,15 +96,15 @@ void Container::replace_child_at(as3::Ref<DisplayObject> child, std::uint32_t in
   }
 }
 
-void Container::remove_child_at(std::uint32_t index, bool dispose) {
+void Container::remove_child_at(uint32_t index, bool dispose) {
   if (index >= children_.size()) return;
   as3::Ref<DisplayObject> child = take_child_at(index);
   if (dispose) dispose_display_object(*child);
 }
 
 void Container::remove_child(DisplayObject* child, bool dispose) {
-  std::int32_t found = get_child_index(child);
-  if (found >= 0) remove_child_at(static_cast<std::uint32_t>(found), dispose);
+  int32_t found = get_child_index(child);
+  if (found >= 0) remove_child_at(static_cast<uint32_t>(found), dispose);
 }
 
 void Container::dispose_children() {
@@ -119,10 +119,10 @@ void Container::dispose_children() {
     dispose_display_object(**it);
 }
 
-std::int32_t Container::get_child_index(const DisplayObject* object) const {
+int32_t Container::get_child_index(const DisplayObject* object) const {
   if (!object) return -1;
   for (std::size_t i = 0; i < children_.size(); ++i) {
-    if (children_[i].get() == object) return static_cast<std::int32_t>(i);
+    if (children_[i].get() == object) return static_cast<int32_t>(i);
   }
   return -1;
 }

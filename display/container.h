@@ -37,21 +37,21 @@ class Container : public DisplayObject {
   // appends), taking it from a previous parent first; an own child is moved. Throws as3::Error
   // "ArgumentError: An object cannot be added as a child to itself or one of its children" when the
   // child is this container or one of its ancestors, changing nothing.
-  void add_child_at(as3::Ref<DisplayObject> child, std::int64_t index);
+  void add_child_at(as3::Ref<DisplayObject> child, int64_t index);
   // Moves an own child to the index (rules of add_child_at); nothing when it is not a child.
-  void set_child_index(DisplayObject* child, std::int64_t index);
+  void set_child_index(DisplayObject* child, int64_t index);
   // Puts the child at the index, taking out the object there (disposed when asked); past the end
   // appends. The same ArgumentError as add_child_at for this container or an ancestor.
-  void replace_child_at(as3::Ref<DisplayObject> child, std::uint32_t index, bool dispose);
+  void replace_child_at(as3::Ref<DisplayObject> child, uint32_t index, bool dispose);
   // Removes the child at the index (disposed when asked); nothing past the end.
-  void remove_child_at(std::uint32_t index, bool dispose);
+  void remove_child_at(uint32_t index, bool dispose);
   // Removes the child (disposed when asked); nothing when it is not a child.
   void remove_child(DisplayObject* child, bool dispose);
   // Empties the list, then disposes the children last to first and releases them.
   void dispose_children();
 
   // Index of the object in the list, or -1.
-  std::int32_t get_child_index(const DisplayObject* object) const;
+  int32_t get_child_index(const DisplayObject* object) const;
   // The first child whose name is exactly the text, or null.
   as3::Ref<DisplayObject> get_child_by_name(std::string_view name) const;
   // The object is this container or one of its descendants.

@@ -35,13 +35,13 @@ as3::Ref<DisplayObject> display_arg(Args args, std::size_t i) {
 }
 
 // Signed 64-bit index: truncated toward zero, saturating, NaN 0; fallback when absent.
-std::int64_t int64_arg(Args args, std::size_t i, std::int64_t fallback) {
-  return as3::is_absent(args, i) ? fallback : saturating_cast<std::int64_t>(as3::to_number(args[i]));
+int64_t int64_arg(Args args, std::size_t i, int64_t fallback) {
+  return as3::is_absent(args, i) ? fallback : saturating_cast<int64_t>(as3::to_number(args[i]));
 }
 
 // Unsigned 32-bit index: truncated toward zero, clamped to 0 .. 4294967295, NaN 0; 0 when absent.
-std::uint32_t uint32_saturating_arg(Args args, std::size_t i) {
-  return as3::is_absent(args, i) ? 0u : saturating_cast<std::uint32_t>(as3::to_number(args[i]));
+uint32_t uint32_saturating_arg(Args args, std::size_t i) {
+  return as3::is_absent(args, i) ? 0u : saturating_cast<uint32_t>(as3::to_number(args[i]));
 }
 
 [[noreturn]] void throw_invalid_index() {
@@ -69,7 +69,7 @@ Value children_vector(Container& c) {
 Value add_child(Vm&, Container& c, Args args) {
   as3::Ref<DisplayObject> child = display_arg(args, 0);
   if (!child) throw as3::Error("ArgumentError: addChild of null");
-  c.add_child_at(child, static_cast<std::int64_t>(c.num_children()));
+  c.add_child_at(child, static_cast<int64_t>(c.num_children()));
   return Value::object(std::move(child));
 }
 
@@ -91,7 +91,7 @@ Value remove_child(Vm&, Container& c, Args args) {
 
 // removeChildAt(index = 0, dispose = false); returns the removed child.
 Value remove_child_at(Vm&, Container& c, Args args) {
-  std::uint32_t index = uint32_saturating_arg(args, 0);
+  uint32_t index = uint32_saturating_arg(args, 0);
   if (index >= c.num_children()) throw_invalid_index();
   as3::Ref<DisplayObject> child = c.children()[index];
   c.remove_child_at(index, as3::bool_arg(args, 1, false));
@@ -100,15 +100,15 @@ Value remove_child_at(Vm&, Container& c, Args args) {
 
 // removeChildren(begin = 0, end = last, dispose = false): the children from begin through end.
 void remove_children(Vm&, Container& c, Args args) {
-  std::int64_t n = static_cast<std::int64_t>(c.num_children());
-  std::int64_t begin = int64_arg(args, 0, 0);
-  std::int64_t end = as3::is_absent(args, 1) ? -1 : int64_arg(args, 1, 0);
+  int64_t n = static_cast<int64_t>(c.num_children());
+  int64_t begin = int64_arg(args, 0, 0);
+  int64_t end = as3::is_absent(args, 1) ? -1 : int64_arg(args, 1, 0);
   if (end < 0 || end >= n) end = n - 1;
   if (end < begin) return;
   bool dispose = as3::bool_arg(args, 2, false);
   if (begin < 0 || begin >= n) return;
-  for (std::int64_t i = begin; i <= end; ++i)
-    c.remove_child_at(static_cast<std::uint32_t>(begin), dispose);
+  for (int64_t i = begin; i <= end; ++i)
+    c.remove_child_at(static_cast<uint32_t>(begin), dispose);
 }
 
 // removeAllChildren(): every child removed and disposed.
@@ -123,8 +123,8 @@ void remove_and_dispose(Vm&, Container& c, Args) {
 
 // getChildAt(index = 0): negative counts from the end.
 Value get_child_at(Vm&, Container& c, Args args) {
-  std::int64_t n = static_cast<std::int64_t>(c.num_children());
-  std::int64_t index = int64_arg(args, 0, 0);
+  int64_t n = static_cast<int64_t>(c.num_children());
+  int64_t index = int64_arg(args, 0, 0);
   if (index < 0) index += n;
   if (index < 0 || index >= n) throw_invalid_index();
   return Value::object(c.children()[static_cast<std::size_t>(index)]);
@@ -167,9 +167,8 @@ void dispose(Vm&, Container& c, Args) {
 void construct_quad(Vm&, Quad& q, Args args) {
   q.width = as3::number_arg(args, 0, 0.0);
   q.height = as3::number_arg(args, 1, 0.0);
-  std::uint32_t color =
-      as3::is_absent(args, 2) ? 0xffffffu : saturating_cast<std::uint32_t>(as3::to_number(args[2]));
-  q.set_color(static_cast<std::int32_t>(color));
+  uint32_t color = as3::is_absent(args, 2) ? 0xffffffu : saturating_cast<uint32_t>(as3::to_number(args[2]));
+  q.set_color(static_cast<int32_t>(color));
 }
 
 }  // namespace
@@ -213,7 +212,7 @@ void register_containers(Vm& vm) {
   };
   bind::prop<Quad>(
       quad, "color", [](Quad& q) { return q.color(); },
-      [](Quad& q, const Value& v) { q.set_color(static_cast<std::int32_t>(as3::to_uint32(v))); });
+      [](Quad& q, const Value& v) { q.set_color(static_cast<int32_t>(as3::to_uint32(v))); });
 
   as3::NativeClass& image = vm.add_class(image_native_class, package, "Image", &quad_native_class, {});
   bind::prop<Image>(

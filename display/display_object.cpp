@@ -261,8 +261,8 @@ void DisplayObject::reset_display_state() {
 void DisplayObject::remove_from_parent(bool dispose) {
   as3::Ref<as3::Object> keep = weak_from_this().lock();  // the removal may drop the last owner
   if (parent_) {
-    std::int32_t index = parent_->get_child_index(this);
-    if (index >= 0) parent_->remove_child_at(static_cast<std::uint32_t>(index), dispose);
+    int32_t index = parent_->get_child_index(this);
+    if (index >= 0) parent_->remove_child_at(static_cast<uint32_t>(index), dispose);
   } else if (dispose) {
     dispose_display_object(*this);
   }

@@ -59,7 +59,7 @@ class DisplayObject : public as3::EventDispatcher {
   bool visible = true;
   bool touchable = true;
   std::string name;
-  std::int32_t num_id = 0;
+  int32_t num_id = 0;
   // Applies while the object is drawn, only while has_color_transform is set.
   ColorTransform color_transform;
   bool has_color_transform = false;

@@ -40,8 +40,8 @@ std::optional<std::string> phase_arg(Args args, std::size_t i) {
 }
 
 // The argument as an integer (saturating, NaN 0), or the fallback when it is absent.
-std::int32_t integer_arg(Args args, std::size_t i, std::int32_t fallback) {
-  return as3::is_absent(args, i) ? fallback : host::saturating_cast<std::int32_t>(as3::to_number(args[i]));
+int32_t integer_arg(Args args, std::size_t i, int32_t fallback) {
+  return as3::is_absent(args, i) ? fallback : host::saturating_cast<int32_t>(as3::to_number(args[i]));
 }
 
 // A new Vector (element default null) of the values.
@@ -192,7 +192,7 @@ Value touch_event_get_touches(as3::Vm&, TouchEvent& event, Args args) {
 }
 // getTouch(target, phase, id = -1): the first selected touch (of that id unless negative), or null.
 Value touch_event_get_touch(as3::Vm&, TouchEvent& event, Args args) {
-  const std::int32_t id = integer_arg(args, 2, -1);
+  const int32_t id = integer_arg(args, 2, -1);
   for (auto& touch : selected_touches(event, args)) {
     if (id < 0 || touch->id == id) return Value::object(std::move(touch));
   }

@@ -12,8 +12,8 @@ const as3::NativeClass* Quad::native_class() const {
   return &quad_native_class;
 }
 
-void Quad::set_color(std::int32_t color) {
-  std::uint32_t bits = static_cast<std::uint32_t>(color);
+void Quad::set_color(int32_t color) {
+  uint32_t bits = static_cast<uint32_t>(color);
   color_ = bits & 0xffffffu;
   red_ = static_cast<float>((bits >> 16) & 255u) / 255.0f;
   green_ = static_cast<float>((bits >> 8) & 255u) / 255.0f;
@@ -60,7 +60,7 @@ void Image::render(Gfx& gfx, const Matrix& parent_matrix, float parent_alpha) {
   gfx.draw_quad(*texture_, region_, parent_matrix, width, height, red(), green(), blue(), a);
 }
 
-as3::Ref<Quad> make_quad(std::int32_t width, std::int32_t height, std::int32_t color) {
+as3::Ref<Quad> make_quad(int32_t width, int32_t height, int32_t color) {
   return as3::make_ref<Quad>(static_cast<double>(width), static_cast<double>(height), color);
 }
 

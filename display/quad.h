@@ -18,7 +18,7 @@ class Quad : public DisplayObject {
  public:
   // A 0 by 0 white quad.
   Quad() { set_color(0xffffff); }
-  Quad(double width, double height, std::int32_t color) : width(width), height(height) { set_color(color); }
+  Quad(double width, double height, int32_t color) : width(width), height(height) { set_color(color); }
   ~Quad() override;
 
   // The starling.display.Quad descriptor.
@@ -29,8 +29,8 @@ class Quad : public DisplayObject {
   Rect get_bounds(DisplayObject* target) override;
 
   // Keeps the low 24 bits as 0xRRGGBB and the channels as fractions of 255.
-  void set_color(std::int32_t color);
-  std::uint32_t color() const { return color_; }
+  void set_color(int32_t color);
+  uint32_t color() const { return color_; }
   float red() const { return red_; }
   float green() const { return green_; }
   float blue() const { return blue_; }
@@ -40,7 +40,7 @@ class Quad : public DisplayObject {
   double height = 0.0;
 
  private:
-  std::uint32_t color_ = 0;
+  uint32_t color_ = 0;
   float red_ = 0.0f;
   float green_ = 0.0f;
   float blue_ = 0.0f;
@@ -67,7 +67,7 @@ class Image : public Quad {
   PixelRegion region_;
 };
 
-as3::Ref<Quad> make_quad(std::int32_t width, std::int32_t height, std::int32_t color);
+as3::Ref<Quad> make_quad(int32_t width, int32_t height, int32_t color);
 as3::Ref<Image> make_image(const Texture* texture, PixelRegion region);
 
 }  // namespace display

@@ -36,7 +36,7 @@ bool same_owner(const as3::WeakRef<const as3::Object>& a, const as3::Ref<const a
 
 // ---- Touch ----
 
-Touch::Touch(std::int32_t id_) : id(id_) {}
+Touch::Touch(int32_t id_) : id(id_) {}
 
 Touch::~Touch() = default;
 
@@ -123,7 +123,7 @@ as3::Ref<TouchProcessor> make_touch_processor(Stage* root) {
   return as3::make_ref<TouchProcessor>(root);
 }
 
-void TouchProcessor::enqueue(std::int32_t touch_id, std::string phase_, double global_x, double global_y) {
+void TouchProcessor::enqueue(int32_t touch_id, std::string phase_, double global_x, double global_y) {
   queue.push_front(QueuedTouch{touch_id, std::move(phase_), global_x, global_y});
 }
 
@@ -134,7 +134,7 @@ void TouchProcessor::advance_time(double seconds) {
       if (touch->phase == phase::began || touch->phase == phase::moved) touch->phase = phase::stationary;
     }
     std::vector<as3::Ref<Touch>> batch;
-    auto id_taken = [&batch](std::int32_t id) {
+    auto id_taken = [&batch](int32_t id) {
       return std::any_of(batch.begin(), batch.end(), [id](const auto& t) { return t->id == id; });
     };
     while (!queue.empty() && !id_taken(queue.back().touchID)) {

@@ -32,7 +32,7 @@ inline constexpr std::string_view ended = "ended";
 
 class Touch : public as3::Object {
  public:
-  explicit Touch(std::int32_t id);
+  explicit Touch(int32_t id);
   ~Touch() override;
 
   const as3::NativeClass* native_class() const override;
@@ -43,10 +43,10 @@ class Touch : public as3::Object {
   // The object is a member of the bubble chain (identity).
   bool is_touching(const as3::Object* object) const;
 
-  std::int32_t id = 0;
+  int32_t id = 0;
   double globalX = 0, globalY = 0;
   double previousGlobalX = 0, previousGlobalY = 0;
-  std::int32_t tapCount = 0;  // never changed
+  int32_t tapCount = 0;  // never changed
   std::string phase{phase::hover};
   as3::Ref<DisplayObject> target;
   double timestamp = 0;
@@ -81,7 +81,7 @@ class TouchEvent : public Event {
 };
 
 struct QueuedTouch {
-  std::int32_t touchID = 0;
+  int32_t touchID = 0;
   std::string phase;
   double globalX = 0, globalY = 0;
 };
@@ -94,7 +94,7 @@ class TouchProcessor : public as3::Object {
   const as3::NativeClass* native_class() const override;
 
   // Queues one input for the next advance_time (or a later batch of the running one).
-  void enqueue(std::int32_t touch_id, std::string phase, double global_x, double global_y);
+  void enqueue(int32_t touch_id, std::string phase, double global_x, double global_y);
   // Adds the time step and drains the queue in batches of at most one input per touch id.
   void advance_time(double seconds);
   // Ends every pressed touch (cancelled), tells the game and the listeners, then forgets all

@@ -77,12 +77,12 @@ constexpr std::size_t kMemberCount = sizeof kMembers / sizeof kMembers[0];
 constexpr std::size_t kFuzzedPatternSubject = 12;
 
 struct Reader {
-  const std::uint8_t* data;
+  const uint8_t* data;
   std::size_t size;
   std::size_t pos = 0;
 
   bool done() const { return pos >= size; }
-  std::uint8_t byte() { return pos < size ? data[pos++] : 0; }
+  uint8_t byte() { return pos < size ? data[pos++] : 0; }
   std::string text() {
     const std::size_t length = byte();
     const std::size_t available = pos < size ? size - pos : 0;
@@ -112,15 +112,15 @@ Value read_value(Reader& in, as3::Vm& vm, bool& has_regexp) {
     case 3:
       return Value::boolean(true);
     case 4: {
-      std::uint8_t bytes[8];
-      for (std::uint8_t& b : bytes)
+      uint8_t bytes[8];
+      for (uint8_t& b : bytes)
         b = in.byte();
       double d;
       std::memcpy(&d, bytes, sizeof d);
       return Value::number(d);
     }
     case 5:
-      return Value::number(static_cast<std::int8_t>(in.byte()));
+      return Value::number(static_cast<int8_t>(in.byte()));
     case 6:
       return as3::make_string_value(in.text());
     default: {
@@ -163,7 +163,7 @@ void call(as3::Vm& vm, const Member& m, const Value& receiver, const std::vector
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static Machine machine;
   as3::Vm& vm = machine.vm;
   Reader in{data, size};

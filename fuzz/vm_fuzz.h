@@ -23,7 +23,7 @@
 
 namespace vm_fuzz {
 
-constexpr std::uint64_t kBudget = 20000;  // interpreter calls and backward branches per step
+constexpr uint64_t kBudget = 20000;  // interpreter calls and backward branches per step
 
 // Runs f with the execution budget set; script and standard errors are expected results.
 template <class F>
@@ -85,10 +85,10 @@ struct CycleBreaker {
 
 // A machine over the bytes, or null when they do not parse (and so validate) or build one. Its
 // trace sink and a global trace swallow everything.
-inline std::unique_ptr<as3::Vm> load(const std::uint8_t* data, std::size_t size) {
+inline std::unique_ptr<as3::Vm> load(const uint8_t* data, std::size_t size) {
   try {
     as3::AbcFile abc;
-    as3::AbcFile::parse(abc, std::vector<std::uint8_t>(data, data + size));
+    as3::AbcFile::parse(abc, std::vector<uint8_t>(data, data + size));
     auto vm = std::make_unique<as3::Vm>(std::move(abc));
     vm->trace_sink = [](std::string_view) {};
     vm->add_function("", "trace", 1,

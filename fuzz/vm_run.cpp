@@ -23,13 +23,13 @@ constexpr std::size_t kMaxCalls = 16;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const vm_fuzz::CycleBreaker cycles;
   std::unique_ptr<as3::Vm> vm = vm_fuzz::load(data, size);
   if (!vm) return 0;
 
   for (std::size_t s = 0; s < vm->abc.scripts.size() && s < kMaxScripts; ++s) {
-    guarded([&] { vm->ensure_script_initialized(static_cast<std::uint32_t>(s)); });
+    guarded([&] { vm->ensure_script_initialized(static_cast<uint32_t>(s)); });
   }
   const std::vector<as3::Value> args = {as3::Value::number(1), as3::make_string_value("a"),
                                         as3::Value::null()};

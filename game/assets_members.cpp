@@ -68,9 +68,9 @@ AssetStore& store() {
 
 // The id argument: 0 when absent, else to_number truncated to an unsigned 32-bit integer with
 // saturation, then taken modulo 65536.
-std::uint16_t id_arg(Args args) {
+uint16_t id_arg(Args args) {
   if (as3::is_absent(args, 0)) return 0;
-  return static_cast<std::uint16_t>(host::saturating_cast<std::uint32_t>(as3::to_number(args[0])) & 0xffffu);
+  return static_cast<uint16_t>(host::saturating_cast<uint32_t>(as3::to_number(args[0])) & 0xffffu);
 }
 
 // The touchable argument: to_boolean of the second argument, false when absent.
@@ -178,16 +178,16 @@ Value sound_id_of(const Value& key) {
 // mSounds[id]: the Sound of that id; undefined for a key that is no id below 65536 or no sound.
 Value sound_of(const Value& key) {
   AssetStore* assets = host::runtime_globals().asset_store;
-  const std::int64_t index = as3::to_array_index(key);
+  const int64_t index = as3::to_array_index(key);
   if (!assets || index < 0 || index > 0xffff) return Value();
-  as3::Ref<host::Sound> sound = assets->sound_by_id(static_cast<std::uint16_t>(index));
+  as3::Ref<host::Sound> sound = assets->sound_by_id(static_cast<uint16_t>(index));
   return sound ? as3::make_object_value(std::move(sound)) : Value();
 }
 // mImageNameIDs[name]: the image's region id, undefined for a name no loaded level defines.
 Value image_id_of(const Value& key) {
   AssetStore* assets = host::runtime_globals().asset_store;
   if (!assets) return Value();
-  const std::int32_t id = assets->image_id_by_name(as3::to_string(key));
+  const int32_t id = assets->image_id_by_name(as3::to_string(key));
   return (id & 0x10000) != 0 ? Value::number(id & 0xffff) : Value();
 }
 

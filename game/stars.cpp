@@ -40,7 +40,7 @@ bool drawable(const host::Matrix& m) {
 
 }  // namespace
 
-Stars::Stars(host::Gfx& gfx, std::span<const std::uint8_t> vertices, std::span<const std::uint8_t> indices,
+Stars::Stars(host::Gfx& gfx, std::span<const uint8_t> vertices, std::span<const uint8_t> indices,
              const host::Texture* texture, LevelPtr texture_level, double base_scale)
     : base_scale(base_scale),
       gfx_(&gfx),

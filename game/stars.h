@@ -32,7 +32,7 @@ class Stars : public display::DisplayObject {
   // Uploads the mesh (32-byte vertices, 16-bit indices; the renderer's errors propagate), then
   // resets as reset() does and sets the pivot to (1500, 1500). texture_level, when given, is the
   // level that owns the texture: the field holds it, so the texture record outlives an unload.
-  Stars(host::Gfx& gfx, std::span<const std::uint8_t> vertices, std::span<const std::uint8_t> indices,
+  Stars(host::Gfx& gfx, std::span<const uint8_t> vertices, std::span<const uint8_t> indices,
         const host::Texture* texture, LevelPtr texture_level, double base_scale);
   Stars(const Stars&) = delete;
   Stars& operator=(const Stars&) = delete;

@@ -77,7 +77,7 @@ void add_control(as3::NativeClass& cls, const char* name, void (*control)(Timeli
 }
 // prevFrame(): goto_and_stop(currentFrame - 1); at frame 1 that jumps to the last frame.
 void movie_prev_frame(TimelineMovie& m) {
-  m.goto_and_stop(static_cast<std::int32_t>(std::int64_t{m.currentFrame} - 1));
+  m.goto_and_stop(static_cast<int32_t>(int64_t{m.currentFrame} - 1));
 }
 // gotoAndPlay(target), gotoAndStop(target).
 void movie_goto_and_play(Vm&, TimelineMovie& m, Args args) {
@@ -88,7 +88,7 @@ void movie_goto_and_stop(Vm&, TimelineMovie& m, Args args) {
 }
 // forwardToFrame(frame): truncated to a 32-bit integer, saturating (NaN and absent give 0).
 void movie_forward_to_frame(Vm&, TimelineMovie& m, Args args) {
-  m.forward_to_frame(host::saturating_cast<std::int32_t>(as3::number_arg(args, 0, 0)));
+  m.forward_to_frame(host::saturating_cast<int32_t>(as3::number_arg(args, 0, 0)));
 }
 // forwardToLabel(label): the empty label when absent or null.
 void movie_forward_to_label(Vm&, TimelineMovie& m, Args args) {

@@ -40,16 +40,16 @@ bool same_time(double a, double b) {
   return a == b || (a != a && b != b);
 }
 
-[[noreturn]] void read_past_end(std::uint32_t pos) {
+[[noreturn]] void read_past_end(uint32_t pos) {
   throw std::runtime_error("read past end at " + std::to_string(pos));
 }
 
-[[noreturn]] void unknown_op(std::uint8_t op) {
+[[noreturn]] void unknown_op(uint8_t op) {
   throw std::runtime_error("unknown timeline op " + std::to_string(op));
 }
 
 // The next op byte, or the error of a timeline that ends without its end op.
-std::uint8_t next_op(files::ByteReader& reader) {
+uint8_t next_op(files::ByteReader& reader) {
   if (reader.pos >= reader.size) read_past_end(reader.pos);
   return reader.u8();
 }
@@ -62,10 +62,10 @@ as3::Value global_class(as3::Vm*& vm) {
 
 // The operands of a sound op 0x06.
 struct SoundOperands {
-  std::uint16_t id;
-  std::uint16_t loops;
-  std::uint16_t left;
-  std::uint16_t right;
+  uint16_t id;
+  uint16_t loops;
+  uint16_t left;
+  uint16_t right;
 };
 SoundOperands read_sound(files::ByteReader& reader) {
   SoundOperands s{};
@@ -83,8 +83,8 @@ void play_sound_op(const SoundOperands& s) {
 // The operands of op 0x08 (name, count) or 0x09 (name; count unused); the flag's extra byte is
 // skipped.
 struct NamedSound {
-  std::uint8_t name;
-  std::uint8_t count;
+  uint8_t name;
+  uint8_t count;
 };
 NamedSound read_named_sound(files::ByteReader& reader, bool counted) {
   NamedSound s{};
@@ -96,13 +96,13 @@ NamedSound read_named_sound(files::ByteReader& reader, bool counted) {
 // Op 0x08 when it plays: name followed by round(r x count).
 void play_random_sound(const NamedSound& s) {
   const double r = timeline_random(host::runtime_globals().random);
-  const auto k = static_cast<std::int32_t>(std::lround(r * s.count));
+  const auto k = static_cast<int32_t>(std::lround(r * s.count));
   call_play_sound(timeline_store().strings[s.name] + std::to_string(k));
 }
 
 // The rate of op 0x1f (base, range) or 0x20 (1, range) with the draw r.
-std::int32_t random_rate(double r, double range, double base) {
-  return host::saturating_cast<std::int32_t>(std::trunc(r * range + base));
+int32_t random_rate(double r, double range, double base) {
+  return host::saturating_cast<int32_t>(std::trunc(r * range + base));
 }
 
 // The control on every child movie of the parent, last child first, skipping the places that
@@ -123,7 +123,7 @@ double timeline_random(std::mt19937& engine) {
   return x >= 1 ? 1 - 0x1p-53 : x;
 }
 
-void play_timeline_sound(std::uint16_t sound_id, std::int32_t loops, double left, double right) {
+void play_timeline_sound(uint16_t sound_id, int32_t loops, double left, double right) {
   as3::Ref<host::Sound> sound = timeline_store().sound_by_id(sound_id);
   if (!sound) return;
   auto transform = as3::make_ref<natives::SoundTransform>();
@@ -152,7 +152,7 @@ TimelineMovie::TimelineMovie(LevelPtr level_block, ByteSpan bytes, double rate)
     : code(bytes), default_fps(rate) {
   level = std::move(level_block);
   if (code.size() <= 2) throw std::runtime_error("timeline too short");
-  files::ByteReader reader(code.data(), static_cast<std::uint32_t>(code.size()));
+  files::ByteReader reader(code.data(), static_cast<uint32_t>(code.size()));
   totalFrames = reader.u16();
   // A looping timeline of no frames would have no duration to advance through.
   if (totalFrames == 0) throw std::runtime_error("timeline has no frames");
@@ -222,8 +222,8 @@ double TimelineMovie::current_frame_start() const {
   return frames_time(frame_time, static_cast<double>(currentFrame) - 1);
 }
 
-void TimelineMovie::set_fps(std::int32_t rate) {
-  const std::int32_t n = std::max(rate, 0);
+void TimelineMovie::set_fps(int32_t rate) {
+  const int32_t n = std::max(rate, 0);
   fps = n;
   frame_time = 1.0 / n;
   time = frames_time(frame_time, currentFrame);
@@ -242,8 +242,8 @@ void TimelineMovie::advance_time(double seconds) {
   }
   as3::Ref<as3::Object> keep = shared_from_this();
   // One pass over the timeline at most: a huge step or a tiny frame time drops the rest.
-  const std::int64_t limit = std::int64_t{totalFrames} + 1;
-  for (std::int64_t runs = 0; playing && time > frames_time(frame_time, currentFrame); ++runs) {
+  const int64_t limit = int64_t{totalFrames} + 1;
+  for (int64_t runs = 0; playing && time > frames_time(frame_time, currentFrame); ++runs) {
     if (runs == limit) {
       time = frames_time(frame_time, currentFrame);
       break;
@@ -269,14 +269,14 @@ void TimelineMovie::run_frame() {
 }
 
 void TimelineMovie::run_ops() {
-  const std::uint64_t epoch = ++epoch_;
+  const uint64_t epoch = ++epoch_;
   const LevelPtr bytes_owner = level;  // the code stays valid whatever script does to the level
   AssetStore& store = timeline_store();
-  files::ByteReader reader(code.data(), static_cast<std::uint32_t>(code.size()));
+  files::ByteReader reader(code.data(), static_cast<uint32_t>(code.size()));
   reader.pos = read_pos;
   bool looped = false;
   for (;;) {
-    const std::uint8_t op = next_op(reader);
+    const uint8_t op = next_op(reader);
     switch (op) {
       case 0x80:
         just_looped = false;
@@ -336,8 +336,7 @@ void TimelineMovie::run_ops() {
   }
 }
 
-bool TimelineMovie::run_shared_op(files::ByteReader& reader, std::uint8_t op, bool replay,
-                                  std::uint64_t epoch) {
+bool TimelineMovie::run_shared_op(files::ByteReader& reader, uint8_t op, bool replay, uint64_t epoch) {
   switch (op) {
     case 0x01:
     case 0x05:
@@ -369,7 +368,7 @@ bool TimelineMovie::run_shared_op(files::ByteReader& reader, std::uint8_t op, bo
   }
 }
 
-void TimelineMovie::place(files::ByteReader& reader, std::uint8_t op, bool replay, std::uint64_t epoch) {
+void TimelineMovie::place(files::ByteReader& reader, uint8_t op, bool replay, uint64_t epoch) {
   AssetStore& store = timeline_store();
   const PlaceHeader header = read_place_header(reader, op, store);
   DisplayObjectPtr object;
@@ -408,8 +407,8 @@ void TimelineMovie::place(files::ByteReader& reader, std::uint8_t op, bool repla
 }
 
 void TimelineMovie::modify(files::ByteReader& reader) {
-  const std::uint16_t depth = reader.u16();
-  const std::uint8_t flags = reader.u8();
+  const uint16_t depth = reader.u16();
+  const uint8_t flags = reader.u8();
   display::DisplayObject& child = *children().at(depth);
   patch_timeline_matrix(reader, flags, child.patchable_transformation_matrix());
   read_place_color(reader, flags, child, false);
@@ -417,13 +416,13 @@ void TimelineMovie::modify(files::ByteReader& reader) {
 
 // ---- Controls ----
 
-bool TimelineMovie::at_target(const FrameTarget& target, std::int32_t frame) const {
-  if (const auto* n = std::get_if<std::int32_t>(&target)) return *n == frame;
+bool TimelineMovie::at_target(const FrameTarget& target, int32_t frame) const {
+  if (const auto* n = std::get_if<int32_t>(&target)) return *n == frame;
   return label && *label == std::get<std::string>(target);
 }
 
 void TimelineMovie::seek(const FrameTarget& target) {
-  const auto* frame = std::get_if<std::int32_t>(&target);
+  const auto* frame = std::get_if<int32_t>(&target);
   bool restart = true;
   if (frame) {
     if (*frame == currentFrame) return;
@@ -433,7 +432,7 @@ void TimelineMovie::seek(const FrameTarget& target) {
   }
   as3::Ref<as3::Object> keep = shared_from_this();
   const LevelPtr bytes_owner = level;
-  const std::uint64_t epoch = ++epoch_;
+  const uint64_t epoch = ++epoch_;
   if (restart) {
     time = 0;
     read_pos = 2;
@@ -442,12 +441,12 @@ void TimelineMovie::seek(const FrameTarget& target) {
     if (epoch_ != epoch) return;
   }
   // Whether an op of the frame being replayed belongs to the target frame.
-  auto target_frame = [&] { return frame ? std::int64_t{currentFrame} + 1 == *frame : at_target(target, 0); };
+  auto target_frame = [&] { return frame ? int64_t{currentFrame} + 1 == *frame : at_target(target, 0); };
   AssetStore& store = timeline_store();
-  files::ByteReader reader(code.data(), static_cast<std::uint32_t>(code.size()));
+  files::ByteReader reader(code.data(), static_cast<uint32_t>(code.size()));
   reader.pos = read_pos;
   for (bool done = false; !done;) {
-    const std::uint8_t op = next_op(reader);
+    const uint8_t op = next_op(reader);
     switch (op) {
       case 0x80:
         ++currentFrame;
@@ -521,13 +520,13 @@ void TimelineMovie::next_frame() {
   time = current_frame_start();
 }
 
-void TimelineMovie::forward_to_frame(std::int32_t n) {
+void TimelineMovie::forward_to_frame(int32_t n) {
   as3::Ref<as3::Object> keep = shared_from_this();
   const bool was_playing = playing;
   playing = true;
   time = std::min(duration, frame_time * (static_cast<double>(n) - 1));
-  const std::int64_t limit = std::int64_t{totalFrames} + 1;
-  for (std::int64_t runs = 0; runs < limit && time > frames_time(frame_time, currentFrame); ++runs) {
+  const int64_t limit = int64_t{totalFrames} + 1;
+  for (int64_t runs = 0; runs < limit && time > frames_time(frame_time, currentFrame); ++runs) {
     run_frame();
     if (!playing) break;
   }
@@ -539,8 +538,8 @@ void TimelineMovie::forward_to_label(const std::string& label_text) {
   as3::Ref<as3::Object> keep = shared_from_this();
   const FrameTarget target = label_text;
   // One pass over every frame at most: a label that never comes ends the search there.
-  const std::int32_t limit = std::max(totalFrames, 1);
-  for (std::int32_t runs = 1;; ++runs) {
+  const int32_t limit = std::max(totalFrames, 1);
+  for (int32_t runs = 1;; ++runs) {
     run_frame();
     if (at_target(target, 0) || !playing || runs >= limit) break;
   }
@@ -574,7 +573,7 @@ void TimelineMovie::stop_all() {
 }
 
 void TimelineMovie::speed_up(double divisor, double fade, double rate) {
-  if (rate > 0) set_fps(host::saturating_cast<std::int32_t>(rate));
+  if (rate > 0) set_fps(host::saturating_cast<int32_t>(rate));
   speed_boost = divisor > 0 ? 1 / divisor : 0;
   if (fade > 0) speed_boost_decay = speed_boost / (fade * 60);
 }

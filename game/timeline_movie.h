@@ -28,7 +28,7 @@
 namespace game {
 
 // A jump target: a frame number counted from 1, or a label.
-using FrameTarget = std::variant<std::int32_t, std::string>;
+using FrameTarget = std::variant<int32_t, std::string>;
 
 class TimelineMovie : public TimelineObject, public animation::Animatable {
  public:
@@ -53,7 +53,7 @@ class TimelineMovie : public TimelineObject, public animation::Animatable {
   void run_frame();
   // The frame rate n (negative counts as 0, which pauses): frame time 1 / n, time at the current
   // frame's end, duration recomputed.
-  void set_fps(std::int32_t rate);
+  void set_fps(int32_t rate);
 
   // ---- Controls ----
   // Replays the byte code to the target without labels, "complete", stop or self-removal; sounds
@@ -64,7 +64,7 @@ class TimelineMovie : public TimelineObject, public animation::Animatable {
   // Runs one frame with all its effects unless at the last frame; a stopped movie stays stopped.
   void next_frame();
   // Runs frames until frame n - 1 or the last frame, never the end op, never backwards.
-  void forward_to_frame(std::int32_t n);
+  void forward_to_frame(int32_t n);
   // Runs frames until the label is pending, at most one pass over the timeline, ending early when a
   // frame leaves the movie stopped.
   void forward_to_label(const std::string& label_text);
@@ -77,7 +77,7 @@ class TimelineMovie : public TimelineObject, public animation::Animatable {
   // advances.
   void speed_up(double divisor, double fade, double rate);
   // Whether the frame number reaches a frame target, or the pending label equals a label target.
-  bool at_target(const FrameTarget& target, std::int32_t frame) const;
+  bool at_target(const FrameTarget& target, int32_t frame) const;
 
   // Seconds of playback at the start of the current frame (0 before frame 1 ran).
   double current_frame_start() const;
@@ -86,15 +86,15 @@ class TimelineMovie : public TimelineObject, public animation::Animatable {
   bool loop = true;
   as3::Value onFrameLabel;
   ByteSpan code;
-  std::uint32_t read_pos = 2;
+  uint32_t read_pos = 2;
   double default_fps;
   double fps = 25;
   bool playing = false;
-  std::int32_t currentFrame = 0;
+  int32_t currentFrame = 0;
   std::optional<std::string> label;
   double time = 0;
   double duration = 0;
-  std::int32_t totalFrames = 0;
+  int32_t totalFrames = 0;
   double frame_time = 0;
   bool just_looped = false;
   double speed_boost = 0;
@@ -107,16 +107,16 @@ class TimelineMovie : public TimelineObject, public animation::Animatable {
   // The ops that playback and seeking run alike: the place ops (`replay` when seeking), 0x02 modify,
   // 0x04 label, the frame rates 0x1e, 0x1f and 0x20, and the display ops. False, with nothing read,
   // for any other op.
-  bool run_shared_op(files::ByteReader& reader, std::uint8_t op, bool replay, std::uint64_t epoch);
+  bool run_shared_op(files::ByteReader& reader, uint8_t op, bool replay, uint64_t epoch);
   // The place ops 0x01, 0x05 and 0x0a during playback (seeking: replay, no carry-over, no tint).
   // Stops short when the epoch leaves `epoch`.
-  void place(files::ByteReader& reader, std::uint8_t op, bool replay, std::uint64_t epoch);
+  void place(files::ByteReader& reader, uint8_t op, bool replay, uint64_t epoch);
   // The modify op 0x02.
   void modify(files::ByteReader& reader);
   void join_juggler();
   void leave_juggler();
 
-  std::uint64_t epoch_ = 0;
+  uint64_t epoch_ = 0;
 };
 
 // A new movie over the code at 25 frames per second, not yet started.
@@ -128,7 +128,7 @@ double timeline_random(std::mt19937& engine);
 
 // Plays sound id of the asset store with the loops and the left and right levels at volume
 // core.Global.globalVolume; an unknown id plays nothing.
-void play_timeline_sound(std::uint16_t sound_id, std::int32_t loops, double left, double right);
+void play_timeline_sound(uint16_t sound_id, int32_t loops, double left, double right);
 // core.Global.playSound(name, 1).
 void call_play_sound(const std::string& name);
 

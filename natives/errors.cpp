@@ -47,7 +47,7 @@ std::string text_arg(Args args, std::size_t i) {
 Value error_construct(as3::Vm&, const Value& self, Args args) {
   ErrorObject* error = as3::bind::receiver<ErrorObject>(self);
   error->message = text_arg(args, 0);
-  error->errorID = as3::is_absent(args, 1) ? 0 : host::saturating_cast<std::int32_t>(as3::to_number(args[1]));
+  error->errorID = as3::is_absent(args, 1) ? 0 : host::saturating_cast<int32_t>(as3::to_number(args[1]));
   return Value();
 }
 

@@ -22,7 +22,7 @@ class ErrorObject : public as3::Object {
   const as3::NativeClass* descriptor;
   std::string name;
   std::string message;
-  std::int32_t errorID = 0;
+  int32_t errorID = 0;
 };
 
 }  // namespace natives

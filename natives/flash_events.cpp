@@ -21,25 +21,25 @@ as3::NativeClass flash_event_native_class;
 as3::NativeClass flash_mouse_event_native_class;
 as3::NativeClass flash_keyboard_event_native_class;
 
-MouseEvent::MouseEvent(std::string type_, double stage_x, double stage_y, std::int32_t delta_)
+MouseEvent::MouseEvent(std::string type_, double stage_x, double stage_y, int32_t delta_)
     : Event(std::move(type_), true, Value()), stageX(stage_x), stageY(stage_y), delta(delta_) {}
 MouseEvent::~MouseEvent() = default;
 const as3::NativeClass* MouseEvent::native_class() const {
   return &flash_mouse_event_native_class;
 }
 
-KeyboardEvent::KeyboardEvent(std::string type_, std::int32_t key_code)
+KeyboardEvent::KeyboardEvent(std::string type_, int32_t key_code)
     : Event(std::move(type_), false, Value()), keyCode(key_code) {}
 KeyboardEvent::~KeyboardEvent() = default;
 const as3::NativeClass* KeyboardEvent::native_class() const {
   return &flash_keyboard_event_native_class;
 }
 
-as3::Ref<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y, std::int32_t delta) {
+as3::Ref<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y, int32_t delta) {
   return as3::make_ref<MouseEvent>(std::move(type), stage_x, stage_y, delta);
 }
 
-as3::Ref<KeyboardEvent> make_keyboard_event(std::string type, std::int32_t key_code) {
+as3::Ref<KeyboardEvent> make_keyboard_event(std::string type, int32_t key_code) {
   return as3::make_ref<KeyboardEvent>(std::move(type), key_code);
 }
 
@@ -82,8 +82,7 @@ Value mouse_event_construct(Vm&, const Value& self, Args args) {
   e.bubbles = as3::is_absent(args, 1) ? true : as3::to_boolean(as3::arg(args, 1));
   e.stageX = as3::number_arg(args, 3, 0.0);
   e.stageY = as3::number_arg(args, 4, 0.0);
-  e.delta =
-      as3::is_absent(args, 10) ? 0 : host::saturating_cast<std::int32_t>(as3::to_number(as3::arg(args, 10)));
+  e.delta = as3::is_absent(args, 10) ? 0 : host::saturating_cast<int32_t>(as3::to_number(as3::arg(args, 10)));
   return Value();
 }
 

@@ -23,29 +23,29 @@ extern as3::NativeClass flash_keyboard_event_native_class;  // flash.events.Keyb
 
 class MouseEvent : public display::Event {
  public:
-  MouseEvent(std::string type, double stage_x, double stage_y, std::int32_t delta);
+  MouseEvent(std::string type, double stage_x, double stage_y, int32_t delta);
   ~MouseEvent() override;
   const as3::NativeClass* native_class() const override;
 
   double stageX = 0;  // window pixels
   double stageY = 0;
-  std::int32_t delta = 0;  // wheel steps
+  int32_t delta = 0;  // wheel steps
 };
 
 class KeyboardEvent : public display::Event {
  public:
-  KeyboardEvent(std::string type, std::int32_t key_code);
+  KeyboardEvent(std::string type, int32_t key_code);
   ~KeyboardEvent() override;
   const as3::NativeClass* native_class() const override;
 
-  std::int32_t keyCode = 0;
+  int32_t keyCode = 0;
   bool defaultPrevented = false;  // set by preventDefault; nothing reads it
 };
 
 // A bubbling MouseEvent at that stage position with that wheel delta.
-as3::Ref<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y, std::int32_t delta);
+as3::Ref<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y, int32_t delta);
 // A non-bubbling KeyboardEvent with that key code.
-as3::Ref<KeyboardEvent> make_keyboard_event(std::string type, std::int32_t key_code);
+as3::Ref<KeyboardEvent> make_keyboard_event(std::string type, int32_t key_code);
 
 // Registers flash.events.Event, MouseEvent and KeyboardEvent, in that order.
 void register_events(as3::Vm& vm);

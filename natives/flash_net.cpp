@@ -108,7 +108,7 @@ Value shared_object_data(SharedObject& so) {
 std::string shared_object_flush(Vm&, SharedObject& so, Args) {
   std::string text;
   const as3::Object& data = *so.data;
-  for (std::uint32_t cursor = data.next_name_index(0); cursor != 0; cursor = data.next_name_index(cursor)) {
+  for (uint32_t cursor = data.next_name_index(0); cursor != 0; cursor = data.next_name_index(cursor)) {
     const Value value = data.next_value(cursor);
     SolValue stored;
     switch (value.kind()) {

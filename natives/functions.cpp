@@ -71,8 +71,7 @@ double parse_float_function(as3::Vm&, Args args) {
 
 // parseInt(text, radix): the integer prefix in the radix (0 or absent: by prefix), or NaN.
 double parse_int_function(as3::Vm&, Args args) {
-  const int radix =
-      as3::is_absent(args, 1) ? 0 : host::saturating_cast<std::int32_t>(as3::to_number(args[1]));
+  const int radix = as3::is_absent(args, 1) ? 0 : host::saturating_cast<int32_t>(as3::to_number(args[1]));
   return parse_int(parse_text(args), radix);
 }
 

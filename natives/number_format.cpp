@@ -35,7 +35,7 @@ std::string radix_text(double value, int radix) {
   const auto k = static_cast<unsigned>(radix);
   std::string digits;
   if (magnitude < 18446744073709551616.0) {  // 2^64: exact in 64-bit integers
-    auto a = static_cast<std::uint64_t>(magnitude);
+    auto a = static_cast<uint64_t>(magnitude);
     do {
       digits.push_back(kDigits[a % k]);
       a /= k;
@@ -86,23 +86,23 @@ double parse_int(std::string_view text, int radix) {
   } else if ((radix == 16 && prefix('x', 16)) || (radix == 2 && prefix('b', 2))) {
     p += 2;
   }
-  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-  std::uint64_t magnitude = 0;
+  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  uint64_t magnitude = 0;
   bool any = false;
   for (; p < end; ++p) {
     const int d = digit_value(*p);
     if (d >= radix) break;
     any = true;
-    if (magnitude > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(radix)) {
+    if (magnitude > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(radix)) {
       magnitude = limit;  // saturated; the remaining digits are still part of the number
     } else {
-      magnitude = magnitude * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(d);
+      magnitude = magnitude * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
     }
   }
   if (!any) return std::nan("");
-  if (!negative) return static_cast<double>(static_cast<std::int64_t>(magnitude));
+  if (!negative) return static_cast<double>(static_cast<int64_t>(magnitude));
   if (magnitude == limit) return static_cast<double>(INT64_MIN);
-  return -static_cast<double>(static_cast<std::int64_t>(magnitude));
+  return -static_cast<double>(static_cast<int64_t>(magnitude));
 }
 
 double parse_float(std::string_view text) {

@@ -32,7 +32,7 @@ Value number_to_string(as3::Vm&, const Value& self, Args args) {
   const double v = as3::to_number(self);
   if (as3::is_absent(args, 0)) return as3::make_string_value_from_string(as3::number_to_string(v));
   const double r = as3::to_number(args[0]);
-  const auto k = host::saturating_cast<std::int32_t>(r);
+  const auto k = host::saturating_cast<int32_t>(r);
   if (!std::isfinite(v) || k == 10) return as3::make_string_value_from_string(as3::number_to_string(v));
   if (k < 2 || k > 36) {
     throw as3::Error("RangeError: radix " + as3::number_to_string(r) + " is outside the range 2 to 36");

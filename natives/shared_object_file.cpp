@@ -173,7 +173,7 @@ void append_sol_line(std::string& out, std::string_view name, const SolValue& va
 }
 
 void read_sol_file(const fs::path& path, const std::function<void(SolEntry&)>& add) {
-  std::vector<std::uint8_t> bytes;
+  std::vector<uint8_t> bytes;
   try {
     bytes = files::read_whole_file(path);
   } catch (const std::exception&) {

@@ -175,7 +175,7 @@ Value string_slice(as3::Vm&, const Value& self, Args args) {
 Value string_split(as3::Vm&, const Value& self, Args args) {
   std::string scratch;
   const std::string_view s = text_of(self, scratch);
-  const std::uint64_t limit = as3::is_absent(args, 1) ? UINT64_MAX : as3::to_uint32(args[1]);
+  const uint64_t limit = as3::is_absent(args, 1) ? UINT64_MAX : as3::to_uint32(args[1]);
   std::vector<Value> parts;
   auto add = [&](Value part) {
     if (parts.size() >= as3::kMaxArrayLength) throw_too_many_parts(parts.size() + 1);
@@ -186,7 +186,7 @@ Value string_split(as3::Vm&, const Value& self, Args args) {
   } else {
     const std::string separator = args[0].is_null() ? std::string() : as3::to_string(args[0]);
     if (separator.empty()) {
-      const std::uint64_t count = std::min<std::uint64_t>(s.size(), limit);
+      const uint64_t count = std::min<uint64_t>(s.size(), limit);
       if (count > as3::kMaxArrayLength) throw_too_many_parts(static_cast<std::size_t>(count));
       parts.reserve(static_cast<std::size_t>(count));
       for (std::size_t i = 0; i < count; ++i)

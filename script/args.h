@@ -26,11 +26,11 @@ inline double number_arg(Args args, std::size_t i, double fallback) {
   return is_absent(args, i) ? fallback : to_number(args[i]);
 }
 // to_int32 of the argument, or the fallback when it is absent.
-inline std::int32_t int_arg(Args args, std::size_t i, std::int32_t fallback) {
+inline int32_t int_arg(Args args, std::size_t i, int32_t fallback) {
   return is_absent(args, i) ? fallback : to_int32(args[i]);
 }
 // to_uint32 of the argument, or the fallback when it is absent.
-inline std::uint32_t uint_arg(Args args, std::size_t i, std::uint32_t fallback) {
+inline uint32_t uint_arg(Args args, std::size_t i, uint32_t fallback) {
   return is_absent(args, i) ? fallback : to_uint32(args[i]);
 }
 // to_boolean of the argument, or the fallback when it is absent.

@@ -15,7 +15,7 @@ namespace {
 thread_local std::vector<const Array*> joining;
 constexpr std::size_t kMaxJoinDepth = 512;
 
-[[noreturn]] void throw_too_long(std::uint64_t length) {
+[[noreturn]] void throw_too_long(uint64_t length) {
   raise<ErrorKind::ArrayTooLong>(length, kMaxArrayLength);
 }
 
@@ -61,59 +61,58 @@ void Array::bad_receiver(const Value&) {
   raise<ErrorKind::NotAnArray>();
 }
 
-void Array::set_length(std::uint64_t length) {
+void Array::set_length(uint64_t length) {
   if (length > kMaxArrayLength) throw_too_long(length);
   elements.resize(static_cast<std::size_t>(length), element_default);
 }
 
 bool Array::get_dynamic(const Value& key, Value& out) const {
-  std::int64_t index = to_array_index(key);
+  int64_t index = to_array_index(key);
   if (index < 0) return Object::get_dynamic(key, out);
-  if (static_cast<std::uint64_t>(index) >= elements.size()) return false;
+  if (static_cast<uint64_t>(index) >= elements.size()) return false;
   out = elements[static_cast<std::size_t>(index)];
   return true;
 }
 
 void Array::set_dynamic(const Value& key, Value value) {
-  std::int64_t index = to_array_index(key);
+  int64_t index = to_array_index(key);
   if (index < 0) return Object::set_dynamic(key, std::move(value));
-  auto i = static_cast<std::uint64_t>(index);
+  auto i = static_cast<uint64_t>(index);
   if (i >= elements.size()) set_length(i + 1);
   elements[static_cast<std::size_t>(i)] = std::move(value);
 }
 
 bool Array::has_dynamic(const Value& key) const {
-  std::int64_t index = to_array_index(key);
+  int64_t index = to_array_index(key);
   if (index < 0) return Object::has_dynamic(key);
-  return static_cast<std::uint64_t>(index) < elements.size();
+  return static_cast<uint64_t>(index) < elements.size();
 }
 
 bool Array::delete_dynamic(const Value& key) {
-  std::int64_t index = to_array_index(key);
+  int64_t index = to_array_index(key);
   if (index < 0) return Object::delete_dynamic(key);
-  if (static_cast<std::uint64_t>(index) < elements.size())
-    elements[static_cast<std::size_t>(index)] = Value();
+  if (static_cast<uint64_t>(index) < elements.size()) elements[static_cast<std::size_t>(index)] = Value();
   return true;
 }
 
-std::uint32_t Array::next_name_index(std::uint32_t cursor) const {
-  auto length = static_cast<std::uint32_t>(elements.size());
+uint32_t Array::next_name_index(uint32_t cursor) const {
+  auto length = static_cast<uint32_t>(elements.size());
   if (cursor < length) return cursor + 1;
-  std::uint32_t d = Object::next_name_index(cursor - length);
+  uint32_t d = Object::next_name_index(cursor - length);
   return d ? length + d : 0;
 }
 
-Value Array::next_name(std::uint32_t cursor) const {
+Value Array::next_name(uint32_t cursor) const {
   if (cursor == 0) return Value();
-  auto length = static_cast<std::uint32_t>(elements.size());
+  auto length = static_cast<uint32_t>(elements.size());
   if (cursor > length) return Object::next_name(cursor - length);
   if (is_vector) return Value::number(cursor - 1);
   return make_string_value_from_string(number_to_string(cursor - 1));
 }
 
-Value Array::next_value(std::uint32_t cursor) const {
+Value Array::next_value(uint32_t cursor) const {
   if (cursor == 0) return Value();
-  auto length = static_cast<std::uint32_t>(elements.size());
+  auto length = static_cast<uint32_t>(elements.size());
   if (cursor > length) return Object::next_value(cursor - length);
   return elements[cursor - 1];
 }

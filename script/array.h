@@ -17,7 +17,7 @@ namespace as3 {
 // otherwise allocate billions of Values; 2^24 elements is 256 MiB of Values on the 32-bit device
 // (384 MiB on x86_64), orders of magnitude beyond any list the game builds, yet still allocatable.
 // Growing beyond it raises a RangeError instead.
-inline constexpr std::uint32_t kMaxArrayLength = std::uint32_t{1} << 24;
+inline constexpr uint32_t kMaxArrayLength = uint32_t{1} << 24;
 
 class Array : public Object {
  public:
@@ -36,13 +36,13 @@ class Array : public Object {
   bool delete_dynamic(const Value& key) override;
 
   // Cursors 1 .. length name the elements, higher ones the dynamic properties.
-  std::uint32_t next_name_index(std::uint32_t cursor) const override;
-  Value next_name(std::uint32_t cursor) const override;
-  Value next_value(std::uint32_t cursor) const override;
+  uint32_t next_name_index(uint32_t cursor) const override;
+  Value next_name(uint32_t cursor) const override;
+  Value next_value(uint32_t cursor) const override;
 
   // Resizes to the length, growing with the element default; a length above kMaxArrayLength raises
   // "RangeError: ...". Every resize by a script-supplied length goes through here.
-  void set_length(std::uint64_t length);
+  void set_length(uint64_t length);
 
   // The elements' texts joined by the separator; undefined and null elements give empty text. An
   // array met again inside itself (a cycle) contributes empty text. A text longer than

@@ -44,7 +44,7 @@ void sort_by_keys(std::vector<Value>& values, std::vector<Key>&& keys, bool desc
 
 }  // namespace
 
-void sort_values(std::vector<Value>& values, std::uint32_t options) {
+void sort_values(std::vector<Value>& values, uint32_t options) {
   if (values.size() < 2) return;
   const bool descending = (options & kSortDescending) != 0;
   if (options & kSortNumeric) {

@@ -13,8 +13,8 @@
 namespace as3 {
 
 // Option bits of sort that are honoured; every other bit is ignored.
-inline constexpr std::uint32_t kSortDescending = 2;
-inline constexpr std::uint32_t kSortNumeric = 16;
+inline constexpr uint32_t kSortDescending = 2;
+inline constexpr uint32_t kSortNumeric = 16;
 
 namespace detail {
 
@@ -88,6 +88,6 @@ void stable_merge_sort(std::vector<T>& items, Before&& before) {
 // Sorts the values stably by the option bits: by to_number with kSortNumeric, otherwise by the
 // bytes of to_string (unsigned, a prefix first); kSortDescending swaps the two operands of every
 // comparison. Each value is converted once. No script code runs.
-void sort_values(std::vector<Value>& values, std::uint32_t options);
+void sort_values(std::vector<Value>& values, uint32_t options);
 
 }  // namespace as3

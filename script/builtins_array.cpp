@@ -114,8 +114,8 @@ double array_last_index_of(Vm&, Array& self, Args args) {
 // a.removeAt(i): removes and returns the element at i (negative counts from the end); undefined
 // when out of range.
 Value array_remove_at(Vm&, Array& self, Args args) {
-  const auto c = static_cast<std::int64_t>(self.elements.size());
-  std::int64_t index = to_int32(arg(args, 0));
+  const auto c = static_cast<int64_t>(self.elements.size());
+  int64_t index = to_int32(arg(args, 0));
   if (index < 0) index += c;
   if (index < 0 || index >= c) return Value();
   return take_element(self, static_cast<std::size_t>(index));
@@ -123,9 +123,9 @@ Value array_remove_at(Vm&, Array& self, Args args) {
 
 // a.insertAt(i, x): inserts x at i (negative counts from the end, clamped to 0 .. length).
 void array_insert_at(Vm&, Array& self, Args args) {
-  const auto c = static_cast<std::int64_t>(self.elements.size());
-  std::int64_t index = to_int32(arg(args, 0));
-  if (index < 0) index = std::max<std::int64_t>(index + c, 0);
+  const auto c = static_cast<int64_t>(self.elements.size());
+  int64_t index = to_int32(arg(args, 0));
+  if (index < 0) index = std::max<int64_t>(index + c, 0);
   index = std::min(index, c);
   self.elements.insert(self.elements.begin() + static_cast<Difference>(index), arg(args, 1));
 }

@@ -187,10 +187,10 @@ Value call_super(Vm& vm, const Value& receiver, const ScriptClass* owner, const 
 bool Vm::call_method_by_name(Object& object, std::string_view name, std::span<const Value> args) {
   ScriptClass* record = object.script_class;
   if (!record) return false;
-  std::uint32_t id = name_id(name);
+  uint32_t id = name_id(name);
   if (id == kNoNameId) return false;
   const TraitEntry* entry =
-      find_trait(record->instance_traits, id, std::span<const std::uint32_t>(&public_namespace, 1));
+      find_trait(record->instance_traits, id, std::span<const uint32_t>(&public_namespace, 1));
   if (!entry || entry->kind != TraitEntry::Method) return false;
   Value receiver = make_object_value(object.shared_from_this());
   detail::run_declared(*this, entry->method_index, entry->method_class, receiver, args);

@@ -7,12 +7,12 @@ namespace as3 {
 
 namespace {
 
-std::uint32_t first_namespace(const AbcMultiname& mn) {
+uint32_t first_namespace(const AbcMultiname& mn) {
   return mn.namespaces.empty() ? 0u : mn.namespaces.front();
 }
 
-bool contains(std::span<const std::uint32_t> set, std::uint32_t id) {
-  for (std::uint32_t x : set) {
+bool contains(std::span<const uint32_t> set, uint32_t id) {
+  for (uint32_t x : set) {
     if (x == id) return true;
   }
   return false;
@@ -20,8 +20,8 @@ bool contains(std::span<const std::uint32_t> set, std::uint32_t id) {
 
 }  // namespace
 
-const TraitEntry* find_trait(const TraitTable& table, std::uint32_t name_id,
-                             std::span<const std::uint32_t> namespaces) {
+const TraitEntry* find_trait(const TraitTable& table, uint32_t name_id,
+                             std::span<const uint32_t> namespaces) {
   auto it = table.find(name_id);
   if (it == table.end() || it->second.empty()) return nullptr;
   const std::vector<TraitEntry>& entries = it->second;
@@ -33,8 +33,8 @@ const TraitEntry* find_trait(const TraitTable& table, std::uint32_t name_id,
 }
 
 const TraitEntry* Vm::find_trait_named(const TraitTable& table, std::string_view name,
-                                       std::span<const std::uint32_t> namespaces) const {
-  std::uint32_t id = name_id(name);
+                                       std::span<const uint32_t> namespaces) const {
+  uint32_t id = name_id(name);
   if (id == kNoNameId) return nullptr;
   return as3::find_trait(table, id, namespaces);
 }
@@ -43,7 +43,7 @@ void Vm::add_traits(TraitTable& table, const std::vector<AbcTrait>& traits, Scri
                     std::vector<SlotInfo>& slots, std::vector<int>* slot_ids) {
   for (const AbcTrait& trait : traits) {
     const AbcMultiname& mn = abc.multinames[trait.name];
-    std::uint32_t ns = first_namespace(mn);
+    uint32_t ns = first_namespace(mn);
     std::vector<TraitEntry>& entries = table[mn.name_id];
     TraitEntry* entry = nullptr;
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
@@ -78,7 +78,7 @@ void Vm::add_traits(TraitTable& table, const std::vector<AbcTrait>& traits, Scri
         entry->kind = TraitEntry::Slot;
         entry->slot_type = has_type ? static_cast<int>(trait.type_name) : 0;
         entry->slot_index = static_cast<int>(slots.size());
-        slots.push_back(SlotInfo{entry->slot_type, has_type ? trait.vkind : std::uint8_t{0},
+        slots.push_back(SlotInfo{entry->slot_type, has_type ? trait.vkind : uint8_t{0},
                                  has_type ? static_cast<int>(trait.vindex) : 0});
         if (slot_ids && trait.slot_id != 0) {
           // Slot ids are bounded by the reader's validation (kAbcMaxSize).
@@ -91,9 +91,9 @@ void Vm::add_traits(TraitTable& table, const std::vector<AbcTrait>& traits, Scri
   }
 }
 
-void Vm::add_interface_traits(TraitTable& table, const std::vector<std::uint32_t>& interfaces) {
+void Vm::add_interface_traits(TraitTable& table, const std::vector<uint32_t>& interfaces) {
   if (interfaces.empty() || abc.instances.empty()) return;
-  for (std::uint32_t iface : interfaces) {
+  for (uint32_t iface : interfaces) {
     int found = abc.interface_instance(iface);
     if (found < 0) continue;
     const AbcInstanceInfo& info = abc.instances[static_cast<std::size_t>(found)];

@@ -25,10 +25,10 @@ Value Vm::constant_value(AbcConstant constant) const {
       if (const std::string* s = pool_entry(abc.strings, constant.index)) return make_string_value(*s);
       return Value();
     case kConstInt:
-      if (const std::int32_t* i = pool_entry(abc.ints, constant.index)) return Value::number(*i);
+      if (const int32_t* i = pool_entry(abc.ints, constant.index)) return Value::number(*i);
       return Value();
     case kConstUInt:
-      if (const std::uint32_t* u = pool_entry(abc.uints, constant.index)) return Value::number(*u);
+      if (const uint32_t* u = pool_entry(abc.uints, constant.index)) return Value::number(*u);
       return Value();
     case kConstDouble:
       if (const double* d = pool_entry(abc.doubles, constant.index)) return Value::number(*d);

@@ -7,7 +7,7 @@
 namespace as3 {
 
 namespace {
-constexpr std::uint32_t kAbsent = ~std::uint32_t{0};
+constexpr uint32_t kAbsent = ~uint32_t{0};
 }
 
 DynamicProperties::~DynamicProperties() {
@@ -45,14 +45,14 @@ decltype(auto) DynamicProperties::with_key(const Value& key, F&& f) {
   return f(KeyView{text, nullptr});
 }
 
-std::uint32_t DynamicProperties::position_of(const KeyView& key) const {
+uint32_t DynamicProperties::position_of(const KeyView& key) const {
   if (index_.empty()) return kAbsent;
   auto it = index_.find(key);
   return it == index_.end() ? kAbsent : it->second;
 }
 
 const Value* DynamicProperties::find(const Value& key) const {
-  std::uint32_t pos = with_key(key, [this](const KeyView& k) { return position_of(k); });
+  uint32_t pos = with_key(key, [this](const KeyView& k) { return position_of(k); });
   return pos == kAbsent ? nullptr : &entries_[pos].value;
 }
 
@@ -61,12 +61,12 @@ Value* DynamicProperties::find(const Value& key) {
 }
 
 const Value* DynamicProperties::find(std::string_view text) const {
-  std::uint32_t pos = position_of(KeyView{text, nullptr});
+  uint32_t pos = position_of(KeyView{text, nullptr});
   return pos == kAbsent ? nullptr : &entries_[pos].value;
 }
 
 void DynamicProperties::set(const Value& key, Value value) {
-  std::uint32_t pos = with_key(key, [this](const KeyView& k) { return position_of(k); });
+  uint32_t pos = with_key(key, [this](const KeyView& k) { return position_of(k); });
   if (pos != kAbsent) {
     entries_[pos].value = std::move(value);
     return;
@@ -75,7 +75,7 @@ void DynamicProperties::set(const Value& key, Value value) {
   // one) or the key object itself.
   Value stored = key.is_object() || key.is_string() ? key : make_string_value_from_string(to_string(key));
   KeyView view = stored.is_object() ? KeyView{{}, stored.object_ptr()} : KeyView{stored.as_string(), nullptr};
-  auto position = static_cast<std::uint32_t>(entries_.size());
+  auto position = static_cast<uint32_t>(entries_.size());
   entries_.push_back(Entry{std::move(stored), std::move(value), true});
   try {
     index_.emplace(view, position);
@@ -100,19 +100,19 @@ bool DynamicProperties::remove(const Value& key) {
   });
 }
 
-std::uint32_t DynamicProperties::next_index(std::uint32_t cursor) const {
+uint32_t DynamicProperties::next_index(uint32_t cursor) const {
   for (std::size_t pos = cursor; pos < entries_.size(); ++pos) {
-    if (entries_[pos].live) return static_cast<std::uint32_t>(pos + 1);
+    if (entries_[pos].live) return static_cast<uint32_t>(pos + 1);
   }
   return 0;
 }
 
-Value DynamicProperties::name_at(std::uint32_t cursor) const {
+Value DynamicProperties::name_at(uint32_t cursor) const {
   if (cursor == 0 || cursor > entries_.size()) return Value();
   return entries_[cursor - 1].key;
 }
 
-Value DynamicProperties::value_at(std::uint32_t cursor) const {
+Value DynamicProperties::value_at(uint32_t cursor) const {
   if (cursor == 0 || cursor > entries_.size()) return Value();
   return entries_[cursor - 1].value;
 }

@@ -41,10 +41,10 @@ class DynamicProperties {
   bool remove(const Value& key);
 
   // For-in: from cursor c (0 to start), 1 + the position of the next live entry at or after c, or 0.
-  std::uint32_t next_index(std::uint32_t cursor) const;
+  uint32_t next_index(uint32_t cursor) const;
   // Key and value of the entry at cursor - 1; undefined for a cursor outside the table.
-  Value name_at(std::uint32_t cursor) const;
-  Value value_at(std::uint32_t cursor) const;
+  Value name_at(uint32_t cursor) const;
+  Value value_at(uint32_t cursor) const;
 
   std::size_t live_count() const { return index_.size(); }
   const std::vector<Entry>& entries() const { return entries_; }
@@ -61,10 +61,10 @@ class DynamicProperties {
 
   template <class F>
   static decltype(auto) with_key(const Value& key, F&& f);
-  std::uint32_t position_of(const KeyView& key) const;
+  uint32_t position_of(const KeyView& key) const;
 
   std::vector<Entry> entries_;
-  std::unordered_map<KeyView, std::uint32_t, KeyHash> index_;
+  std::unordered_map<KeyView, uint32_t, KeyHash> index_;
 };
 
 }  // namespace as3

@@ -62,7 +62,7 @@ namespace as3 {
   /* the script's throw instruction: the thrown value's text */                                 \
   X(Thrown, "Error", "{}")
 
-enum class ErrorKind : std::uint8_t {
+enum class ErrorKind : uint8_t {
 #define KORVANEL_ERROR_KIND(kind, error_class, format) kind,
   KORVANEL_ERROR_MESSAGES(KORVANEL_ERROR_KIND)
 #undef KORVANEL_ERROR_KIND

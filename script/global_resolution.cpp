@@ -12,21 +12,21 @@ namespace as3 {
 
 namespace {
 
-bool contains(std::span<const std::uint32_t> set, std::uint32_t id) {
-  for (std::uint32_t x : set) {
+bool contains(std::span<const uint32_t> set, uint32_t id) {
+  for (uint32_t x : set) {
     if (x == id) return true;
   }
   return false;
 }
 
 // Whether the namespace id names the package (only namespaces and package namespaces do).
-bool names_package(const Vm& vm, std::uint32_t id, std::string_view package) {
+bool names_package(const Vm& vm, uint32_t id, std::string_view package) {
   auto it = vm.namespace_names.find(id);
   return it != vm.namespace_names.end() && it->second == package;
 }
 
-bool any_names_package(const Vm& vm, std::span<const std::uint32_t> set, std::string_view package) {
-  for (std::uint32_t id : set) {
+bool any_names_package(const Vm& vm, std::span<const uint32_t> set, std::string_view package) {
+  for (uint32_t id : set) {
     if (names_package(vm, id, package)) return true;
   }
   return false;
@@ -36,8 +36,7 @@ Value class_value(const NativeClass& native) {
   return native.class_object ? make_object_value(native.class_object) : Value::null();
 }
 
-const NativeGlobal* find_native_global(const Vm& vm, std::string_view name,
-                                       std::span<const std::uint32_t> set) {
+const NativeGlobal* find_native_global(const Vm& vm, std::string_view name, std::span<const uint32_t> set) {
   if (set.empty()) return nullptr;
   auto it = vm.native_globals.find(name);
   if (it == vm.native_globals.end()) return nullptr;
@@ -48,7 +47,7 @@ const NativeGlobal* find_native_global(const Vm& vm, std::string_view name,
 }
 
 // Index of the script entry the set selects (the first entry for an empty set), -1 for none.
-int find_script_entry(const std::vector<ScriptGlobal>& entries, std::span<const std::uint32_t> set) {
+int find_script_entry(const std::vector<ScriptGlobal>& entries, std::span<const uint32_t> set) {
   if (entries.empty()) return -1;
   if (set.empty()) return 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -59,8 +58,7 @@ int find_script_entry(const std::vector<ScriptGlobal>& entries, std::span<const 
 
 }  // namespace
 
-const NativeClass* Vm::find_native_class(std::string_view name,
-                                         std::span<const std::uint32_t> namespaces) const {
+const NativeClass* Vm::find_native_class(std::string_view name, std::span<const uint32_t> namespaces) const {
   auto it = native_classes.find(name);
   if (it == native_classes.end() || it->second.empty()) return nullptr;
   if (namespaces.empty()) return it->second.front();
@@ -74,7 +72,7 @@ Value Vm::lookup_global(const AbcMultiname& multiname, bool strict) {
   return lookup_global(multiname.name, multiname.namespaces, strict);
 }
 
-Value Vm::lookup_global(std::string_view name, std::span<const std::uint32_t> namespaces, bool strict) {
+Value Vm::lookup_global(std::string_view name, std::span<const uint32_t> namespaces, bool strict) {
   if (const NativeClass* native = find_native_class(name, namespaces)) return class_value(*native);
   if (const NativeGlobal* global = find_native_global(*this, name, namespaces)) return global->value;
   auto it = script_traits.find(name);
@@ -95,7 +93,7 @@ bool Vm::has_global(const AbcMultiname& multiname) const {
   return has_global(multiname.name, multiname.namespaces);
 }
 
-bool Vm::has_global(std::string_view name, std::span<const std::uint32_t> namespaces) const {
+bool Vm::has_global(std::string_view name, std::span<const uint32_t> namespaces) const {
   if (find_native_class(name, namespaces)) return true;
   if (find_native_global(*this, name, namespaces)) return true;
   auto it = script_traits.find(name);
@@ -122,7 +120,7 @@ Value Vm::get_definition(std::string_view qualified) {
   raise<ErrorKind::NotDefined>(qualified);
 }
 
-void Vm::ensure_script_initialized(std::uint32_t script_index) {
+void Vm::ensure_script_initialized(uint32_t script_index) {
   if (script_index >= script_initialized.size() || script_initialized[script_index]) return;
   script_initialized[script_index] = 1;
   Function init;

@@ -39,9 +39,9 @@
 
 namespace as3 {
 
-std::uint64_t interpreter_budget = 0;
+uint64_t interpreter_budget = 0;
 
-void spend_budget_units(std::uint64_t units) {
+void spend_budget_units(uint64_t units) {
   if (units >= interpreter_budget) {
     interpreter_budget = 1;
     raise<ErrorKind::ExecutionLimit>();
@@ -59,10 +59,10 @@ namespace {
 constinit const Value kNoRuntimeName;
 
 // Frames whose registers and reserved stack slots fit here need no heap block.
-constexpr std::uint32_t kInlineValues = 32;
+constexpr uint32_t kInlineValues = 32;
 // A body declares how deep its stacks go; at most this much is reserved up front, and deeper code
 // grows the stack, so a hostile declaration of 65535 costs nothing until it is used.
-constexpr std::uint32_t kMaxReserve = 1024;
+constexpr uint32_t kMaxReserve = 1024;
 
 HOT void spend_budget() {
   if (interpreter_budget != 0 && --interpreter_budget == 0) {
@@ -93,7 +93,7 @@ HOT void put_boolean(Value& slot, bool b) {
 // Whether coercion to the type would leave the value as it is, decided without a call for the
 // common cases: untyped, a Number to Number, an int-valued Number to int, a String to String, and
 // anything but undefined to a class type.
-HOT bool coerce_keeps(const Vm& vm, const Value& value, std::uint32_t type) {
+HOT bool coerce_keeps(const Vm& vm, const Value& value, uint32_t type) {
   if (type == 0 || type >= vm.type_kinds.size()) return true;
   switch (vm.type_kinds[type]) {
     case Vm::kTypeNumber:
@@ -117,7 +117,7 @@ HOT bool coerce_keeps(const Vm& vm, const Value& value, std::uint32_t type) {
   }
 }
 // coerce for a value the caller gives up: a value the type keeps is moved, not copied.
-HOT Value coerce_owned(const Vm& vm, Value&& value, std::uint32_t type) {
+HOT Value coerce_owned(const Vm& vm, Value&& value, uint32_t type) {
   if (coerce_keeps(vm, value, type)) return std::move(value);
   return vm.coerce(value, static_cast<int>(type));
 }
@@ -125,7 +125,7 @@ HOT Value coerce_owned(const Vm& vm, Value&& value, std::uint32_t type) {
 // The relational branches and comparisons: which operands less_than compares and which of its
 // outcomes count as true; two Numbers compare directly (every test with a NaN is false, so the
 // negated forms are true).
-template <std::uint8_t Op>
+template <uint8_t Op>
 HOT bool relation(const Value& a, const Value& b) {
   if (a.is_number() && b.is_number()) {
     const double x = a.as_number(), y = b.as_number();
@@ -155,7 +155,7 @@ HOT bool relation(const Value& a, const Value& b) {
 }
 
 // The equality branches and comparisons.
-template <std::uint8_t Op>
+template <uint8_t Op>
 HOT bool equality(const Value& a, const Value& b) {
   if (a.is_number() && b.is_number()) {
     const bool equal = a.as_number() == b.as_number();
@@ -172,7 +172,7 @@ HOT bool equality(const Value& a, const Value& b) {
 }
 
 // The two-operand Number instructions, on the operands' Numbers and 32-bit integers.
-template <std::uint8_t Op>
+template <uint8_t Op>
 HOT double binary(const Value& a, const Value& b) {
   // clang-format off
   switch (Op) {
@@ -194,7 +194,7 @@ HOT double binary(const Value& a, const Value& b) {
 }
 
 // The one-operand instructions of one shape: the top value (or a register) becomes a Number.
-template <std::uint8_t Op>
+template <uint8_t Op>
 HOT double unary(const Value& a) {
   // clang-format off
   switch (Op) {
@@ -249,7 +249,7 @@ class FrameShare {
 // stack's reserved slots, then the scope stack's (raw storage that the stacks manage).
 class FrameBlock {
  public:
-  FrameBlock(std::uint32_t count, std::uint32_t registers) : registers_(registers) {
+  FrameBlock(uint32_t count, uint32_t registers) : registers_(registers) {
     void* memory =
         count <= kInlineValues ? static_cast<void*>(inline_) : ::operator new(sizeof(Value) * count);
     data_ = static_cast<Value*>(memory);
@@ -266,7 +266,7 @@ class FrameBlock {
 
  private:
   Value* data_;
-  std::uint32_t registers_;
+  uint32_t registers_;
   alignas(Value) unsigned char inline_[kInlineValues * sizeof(Value)];
 };
 
@@ -276,9 +276,9 @@ struct FreeValues {
 using HeapValues = std::unique_ptr<Value, FreeValues>;
 
 // Moves `size` values to a new heap block of `capacity` raw slots.
-Value* move_to_heap(Value* from, std::uint32_t size, std::uint32_t capacity, HeapValues& heap) {
+Value* move_to_heap(Value* from, uint32_t size, uint32_t capacity, HeapValues& heap) {
   HeapValues moved(static_cast<Value*>(::operator new(sizeof(Value) * capacity)));
-  for (std::uint32_t i = 0; i < size; ++i)
+  for (uint32_t i = 0; i < size; ++i)
     ::new (static_cast<void*>(moved.get() + i)) Value(std::move(from[i]));
   heap = std::move(moved);
   return heap.get();
@@ -288,7 +288,7 @@ Value* move_to_heap(Value* from, std::uint32_t size, std::uint32_t capacity, Hea
 // starts in its part of the frame block and moves to the heap when code pushes beyond it.
 class ScopeStack {
  public:
-  ScopeStack(Value* slots, std::uint32_t capacity, FrameShare& share)
+  ScopeStack(Value* slots, uint32_t capacity, FrameShare& share)
       : data_(slots), capacity_(capacity), share_(share) {}
   ~ScopeStack() {
     while (size_ > 0)
@@ -297,9 +297,9 @@ class ScopeStack {
   ScopeStack(const ScopeStack&) = delete;
   ScopeStack& operator=(const ScopeStack&) = delete;
 
-  std::uint32_t size() const { return size_; }
+  uint32_t size() const { return size_; }
   std::span<const Value> view() const { return {data_, size_}; }
-  const Value& operator[](std::uint32_t i) const { return data_[i]; }
+  const Value& operator[](uint32_t i) const { return data_[i]; }
 
   HOT void push(Value&& v) {
     if (size_ == capacity_) grow();
@@ -309,15 +309,15 @@ class ScopeStack {
 
  private:
   void grow() {
-    const std::uint32_t capacity = std::max<std::uint32_t>(16, capacity_ * 2);
+    const uint32_t capacity = std::max<uint32_t>(16, capacity_ * 2);
     share_.take(capacity - capacity_);
     data_ = move_to_heap(data_, size_, capacity, heap_);
     capacity_ = capacity;
   }
 
   Value* data_;
-  std::uint32_t size_ = 0;
-  std::uint32_t capacity_;
+  uint32_t size_ = 0;
+  uint32_t capacity_;
   FrameShare& share_;
   HeapValues heap_;
 };
@@ -331,7 +331,7 @@ struct StackSlots {
 class Frame {
  public:
   Frame(Vm& vm, ScriptClass* owner, const ScopeChain& scope_chain, const AbcMethodInfo& method,
-        const AbcMethodBody& body, Value* registers, std::uint32_t register_count, StackSlots stack,
+        const AbcMethodBody& body, Value* registers, uint32_t register_count, StackSlots stack,
         ScopeStack& scope, FrameShare& share)
       : vm_(vm),
         owner_(owner),
@@ -354,90 +354,89 @@ class Frame {
   [[noreturn, gnu::cold, gnu::noinline]] void malformed(const A&... args) const {
     raise<K>(args..., method_.name);
   }
-  [[noreturn, gnu::cold, gnu::noinline]] void unsupported(std::uint8_t opcode) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void unsupported(uint8_t opcode) const;
 
   // ---- Operands, read at pc ----
-  HOT std::uint8_t read_u8(std::uint32_t& pc) const {
+  HOT uint8_t read_u8(uint32_t& pc) const {
     if (pc >= code_length_) malformed<ErrorKind::CodeEndsInsideInstruction>();
     return code_[pc++];
   }
   // The common one-byte u30 is read inline; longer ones by read_long_u30.
-  HOT std::uint32_t read_u30(std::uint32_t& pc) const {
+  HOT uint32_t read_u30(uint32_t& pc) const {
     if (pc < code_length_ && code_[pc] < 0x80) [[likely]]
       return code_[pc++];
-    const std::uint64_t read = read_long_u30(pc);
-    pc = static_cast<std::uint32_t>(read >> 32);
-    return static_cast<std::uint32_t>(read);
+    const uint64_t read = read_long_u30(pc);
+    pc = static_cast<uint32_t>(read >> 32);
+    return static_cast<uint32_t>(read);
   }
   // The u30 at pc, and in the high half the pc after it (pc stays in a register of the loop).
-  [[gnu::noinline]] std::uint64_t read_long_u30(std::uint32_t pc) const {
-    std::uint32_t result = 0;
+  [[gnu::noinline]] uint64_t read_long_u30(uint32_t pc) const {
+    uint32_t result = 0;
     for (int shift = 0; shift < 28; shift += 7) {
-      const std::uint8_t byte = read_u8(pc);
-      result |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
-      if (!(byte & 0x80)) return result | std::uint64_t{pc} << 32;
+      const uint8_t byte = read_u8(pc);
+      result |= static_cast<uint32_t>(byte & 0x7F) << shift;
+      if (!(byte & 0x80)) return result | uint64_t{pc} << 32;
     }
-    result |= static_cast<std::uint32_t>(read_u8(pc)) << 28;  // the fifth byte: bits past 32 drop
-    return result | std::uint64_t{pc} << 32;
+    result |= static_cast<uint32_t>(read_u8(pc)) << 28;  // the fifth byte: bits past 32 drop
+    return result | uint64_t{pc} << 32;
   }
-  HOT std::int32_t read_s24_at(std::uint32_t at) const {
+  HOT int32_t read_s24_at(uint32_t at) const {
     if (at > code_length_ || code_length_ - at < 3) malformed<ErrorKind::CodeEndsInsideInstruction>();
-    const std::uint32_t raw =
-        code_[at] | code_[at + 1] << 8 | static_cast<std::uint32_t>(code_[at + 2]) << 16;
-    return static_cast<std::int32_t>(raw << 8) >> 8;
+    const uint32_t raw = code_[at] | code_[at + 1] << 8 | static_cast<uint32_t>(code_[at + 2]) << 16;
+    return static_cast<int32_t>(raw << 8) >> 8;
   }
 
   // ---- Pools, by indexes taken from the code ----
-  HOT const AbcMultiname& multiname(std::uint32_t index) const {
+  HOT const AbcMultiname& multiname(uint32_t index) const {
     if (index >= vm_.abc.multinames.size()) malformed<ErrorKind::BadPoolIndex>("multiname", index);
     return vm_.abc.multinames[index];
   }
   template <class T>
-  HOT const T& pool_entry(const std::vector<T>& pool, std::uint32_t index, const char* what) const {
+  HOT const T& pool_entry(const std::vector<T>& pool, uint32_t index, const char* what) const {
     if (index >= pool.size()) malformed<ErrorKind::BadPoolIndex>(what, index);
     return pool[index];
   }
 
   // The loop's operand readers over its own instruction pointer and end of the code, so that those
   // stay in registers of the loop; only the cold paths reach the frame.
-  HOT std::uint32_t u30_at(const std::uint8_t*& ip, const std::uint8_t* end) const {
+  HOT uint32_t u30_at(const uint8_t*& ip, const uint8_t* end) const {
     if (ip < end && *ip < 0x80) [[likely]]
       return *ip++;
-    const std::uint64_t read = read_long_u30(static_cast<std::uint32_t>(ip - code_));
+    const uint64_t read = read_long_u30(static_cast<uint32_t>(ip - code_));
     ip = code_ + (read >> 32);
-    return static_cast<std::uint32_t>(read);
+    return static_cast<uint32_t>(read);
   }
-  HOT std::uint8_t u8_at(const std::uint8_t*& ip, const std::uint8_t* end) const {
+  HOT uint8_t u8_at(const uint8_t*& ip, const uint8_t* end) const {
     if (ip >= end) [[unlikely]]
       malformed<ErrorKind::CodeEndsInsideInstruction>();
     return *ip++;
   }
-  HOT std::int32_t s24_at(const std::uint8_t*& ip, const std::uint8_t* end) const {
+  HOT int32_t s24_at(const uint8_t*& ip, const uint8_t* end) const {
     if (end - ip < 3) [[unlikely]]
       malformed<ErrorKind::CodeEndsInsideInstruction>();
-    const std::uint32_t raw = ip[0] | ip[1] << 8 | static_cast<std::uint32_t>(ip[2]) << 16;
+    const uint32_t raw = ip[0] | ip[1] << 8 | static_cast<uint32_t>(ip[2]) << 16;
     ip += 3;
-    return static_cast<std::int32_t>(raw << 8) >> 8;
+    return static_cast<int32_t>(raw << 8) >> 8;
   }
   // The instruction pointer for the offset `target`: the end of the code for every offset at or
   // past it (the end, or a branch outside the code, which as an unsigned offset lies past it).
-  HOT const std::uint8_t* code_at(std::uint32_t target) const {
+  HOT const uint8_t* code_at(uint32_t target) const {
     return code_ + (target < code_length_ ? target : code_length_);
   }
-  HOT Value& reg_in(Value* regs, std::uint32_t count, std::uint32_t index) const {
+  HOT Value& reg_in(Value* regs, uint32_t count, uint32_t index) const {
     if (index >= count) [[unlikely]]
       malformed<ErrorKind::BadRegister>(index);
     return regs[index];
   }
 
   // ---- Frame state ----
-  HOT Value& reg(std::uint32_t index) const {
+  HOT Value& reg(uint32_t index) const {
     if (index >= reg_count_) malformed<ErrorKind::BadRegister>(index);
     return regs_[index];
   }
   // The number of runtime name parts the multiname takes from the stack.
-  HOT static std::uint32_t runtime_parts(const AbcMultiname& mn) {
-    return static_cast<std::uint32_t>(mn.runtime_name) + static_cast<std::uint32_t>(mn.runtime_namespace);
+  HOT static uint32_t runtime_parts(const AbcMultiname& mn) {
+    return static_cast<uint32_t>(mn.runtime_name) + static_cast<uint32_t>(mn.runtime_namespace);
   }
   // The runtime name of a multiname whose parts begin at `parts` (the name lies on top of them).
   HOT static const Value& runtime_name_at(const AbcMultiname& mn, const Value* parts) {
@@ -449,8 +448,7 @@ class Frame {
   // ---- Declared members, found directly (the general operations find the same) ----
   // The trait that the multiname with that index (mn), without runtime parts, names on a script
   // instance or on the class object of a script class; null for every other receiver and name.
-  HOT const TraitEntry* declared_trait(const Value& receiver, std::uint32_t index,
-                                       const AbcMultiname& mn) const {
+  HOT const TraitEntry* declared_trait(const Value& receiver, uint32_t index, const AbcMultiname& mn) const {
     Object* object = receiver.object_ptr();
     if (!object || mn.runtime_name || mn.name_id == kNoNameId) return nullptr;
     if (const ScriptClass* record = object->script_class) {
@@ -466,7 +464,7 @@ class Frame {
   // frame without scopes of its own whose captured chain was searched before and declares no such
   // name reads the global definition, whose value is cached (get_lexical's first answer); null
   // otherwise.
-  HOT const Value* cached_global(std::uint32_t multiname_index) const {
+  HOT const Value* cached_global(uint32_t multiname_index) const {
     if (scope_.size() != 0 || !scope_chain_) return nullptr;
     const LookupCache::GlobalAnswer* answer = vm_.lookup_cache.global_answer(multiname_index);
     if (!answer || answer->passed_chain != scope_chain_ || !answer->found || !answer->has_value)
@@ -488,7 +486,7 @@ class Frame {
     return static_cast<double>(index) == d ? &array.elements[index] : nullptr;
   }
   // The declared slot that getproperty would read, or null.
-  HOT Value* declared_slot(const Value& receiver, std::uint32_t index, const AbcMultiname& mn) const {
+  HOT Value* declared_slot(const Value& receiver, uint32_t index, const AbcMultiname& mn) const {
     const TraitEntry* entry = declared_trait(receiver, index, mn);
     if (!entry || entry->kind != TraitEntry::Slot) return nullptr;
     std::vector<Value>& slots = receiver.object_ptr()->slots;
@@ -497,55 +495,55 @@ class Frame {
   }
 
   // ---- Instruction bodies too long for the loop; each takes and returns the stack top ----
-  Value& slot_of(const Value& object_value, std::uint32_t slot_id);
-  Value* call_instruction(std::uint8_t opcode, std::uint32_t mn_index, const AbcMultiname* mn,
-                          std::uint32_t argc, Value* base, Value* top);
-  bool hasnext2(std::uint32_t object_reg, std::uint32_t cursor_reg);
-  std::uint32_t lookupswitch(std::uint32_t at, std::uint32_t pc, const Value& index);
-  Value* newobject(std::uint32_t count, Value* top);
-  Value* newarray(std::uint32_t count, Value* top);
-  static Value next_of(std::uint8_t opcode, const Object* object, std::uint32_t cursor);
+  Value& slot_of(const Value& object_value, uint32_t slot_id);
+  Value* call_instruction(uint8_t opcode, uint32_t mn_index, const AbcMultiname* mn, uint32_t argc,
+                          Value* base, Value* top);
+  bool hasnext2(uint32_t object_reg, uint32_t cursor_reg);
+  uint32_t lookupswitch(uint32_t at, uint32_t pc, const Value& index);
+  Value* newobject(uint32_t count, Value* top);
+  Value* newarray(uint32_t count, Value* top);
+  static Value next_of(uint8_t opcode, const Object* object, uint32_t cursor);
   bool is_type_named(const Value& value, const AbcMultiname& type_name);
-  Value newfunction(std::uint32_t method_index);
+  Value newfunction(uint32_t method_index);
   Value newactivation();
 
   Vm& vm_;
   ScriptClass* owner_;             // the class the method belongs to (super access)
   const ScopeChain& scope_chain_;  // the callee's captured chain
   const AbcMethodInfo& method_;
-  const std::uint8_t* code_;
-  std::uint32_t code_length_;
+  const uint8_t* code_;
+  uint32_t code_length_;
   Value* regs_;
-  std::uint32_t reg_count_;
+  uint32_t reg_count_;
   StackSlots stack_;
   HeapValues stack_heap_;
   ScopeStack& scope_;
   FrameShare& share_;
 };
 
-void Frame::unsupported(std::uint8_t opcode) const {
+void Frame::unsupported(uint8_t opcode) const {
   char hex[8];
   std::snprintf(hex, sizeof hex, "%02X", opcode);
   raise<ErrorKind::UnsupportedOpcode>(std::string_view(hex), method_.name);
 }
 
 StackSlots Frame::grow_stack(Value* base, Value* top) {
-  const auto size = static_cast<std::uint32_t>(top - base);
-  const auto old_capacity = static_cast<std::uint32_t>(stack_.end - stack_.base);
-  const std::uint32_t capacity = std::max<std::uint32_t>(16, old_capacity * 2);
+  const auto size = static_cast<uint32_t>(top - base);
+  const auto old_capacity = static_cast<uint32_t>(stack_.end - stack_.base);
+  const uint32_t capacity = std::max<uint32_t>(16, old_capacity * 2);
   share_.take(capacity - old_capacity);
   Value* moved = move_to_heap(base, size, capacity, stack_heap_);
   stack_ = {moved, moved + capacity};
   return stack_;
 }
 
-Value& Frame::slot_of(const Value& object_value, std::uint32_t slot_id) {
+Value& Frame::slot_of(const Value& object_value, uint32_t slot_id) {
   Object& object = *object_value.as_object();  // a non-object raises the script TypeError
-  std::int64_t index = static_cast<std::int64_t>(slot_id) - 1;
+  int64_t index = static_cast<int64_t>(slot_id) - 1;
   if (const ScriptClass* record = object.script_class; record && record->slot_ids.size() > slot_id) {
     index = record->slot_ids[slot_id];
   }
-  if (index < 0 || static_cast<std::uint64_t>(index) >= object.slots.size()) {
+  if (index < 0 || static_cast<uint64_t>(index) >= object.slots.size()) {
     raise<ErrorKind::BadSlot>(slot_id);
   }
   return object.slots[static_cast<std::size_t>(index)];
@@ -554,12 +552,12 @@ Value& Frame::slot_of(const Value& object_value, std::uint32_t slot_id) {
 // call, construct, constructsuper and the instructions that call or construct a property: the
 // arguments stay where they lie on the stack and are passed in place, then released. The result,
 // if any, takes the place of the deepest value the instruction consumed.
-Value* Frame::call_instruction(std::uint8_t opcode, std::uint32_t mn_index, const AbcMultiname* mn,
-                               std::uint32_t argc, Value* base, Value* top) {
-  const std::uint32_t parts = mn ? runtime_parts(*mn) : 0;
-  const std::uint32_t below = opcode == op::kCall ? 2 : 1;  // call has the function under the receiver
-  const std::uint64_t count = std::uint64_t{argc} + parts + below;
-  if (count > static_cast<std::uint64_t>(top - base)) malformed<ErrorKind::OperandStackUnderflow>();
+Value* Frame::call_instruction(uint8_t opcode, uint32_t mn_index, const AbcMultiname* mn, uint32_t argc,
+                               Value* base, Value* top) {
+  const uint32_t parts = mn ? runtime_parts(*mn) : 0;
+  const uint32_t below = opcode == op::kCall ? 2 : 1;  // call has the function under the receiver
+  const uint64_t count = uint64_t{argc} + parts + below;
+  if (count > static_cast<uint64_t>(top - base)) malformed<ErrorKind::OperandStackUnderflow>();
   Value* const first = top - count;
   const std::span<const Value> args(first + below + parts, argc);
   const Value& target = first[below - 1];  // receiver, constructor or object
@@ -615,10 +613,10 @@ Value* Frame::call_instruction(std::uint8_t opcode, std::uint32_t mn_index, cons
 }
 
 // for-in step over two registers: the object register and the cursor register.
-bool Frame::hasnext2(std::uint32_t object_reg, std::uint32_t cursor_reg) {
+bool Frame::hasnext2(uint32_t object_reg, uint32_t cursor_reg) {
   Value& object = reg(object_reg);
   Value& cursor = reg(cursor_reg);
-  std::uint32_t next = 0;
+  uint32_t next = 0;
   if (const Object* o = object.object_ptr()) next = o->next_name_index(uint32_of(cursor));
   if (next != 0) {
     cursor = Value::number(next);
@@ -631,25 +629,23 @@ bool Frame::hasnext2(std::uint32_t object_reg, std::uint32_t cursor_reg) {
 
 // The offsets count from the lookupswitch opcode at `at`; only the chosen case is read. Returns
 // the new pc.
-std::uint32_t Frame::lookupswitch(std::uint32_t at, std::uint32_t pc, const Value& index_value) {
-  const std::int32_t default_offset = read_s24_at(pc);
+uint32_t Frame::lookupswitch(uint32_t at, uint32_t pc, const Value& index_value) {
+  const int32_t default_offset = read_s24_at(pc);
   pc += 3;
-  const std::uint32_t count = read_u30(pc);
-  const std::uint64_t cases_at = pc;
-  if (cases_at + (std::uint64_t{count} + 1) * 3 > code_length_)
-    malformed<ErrorKind::CodeEndsInsideInstruction>();
-  const std::int32_t index = int32_of(index_value);
-  const bool in_range = index >= 0 && static_cast<std::uint32_t>(index) <= count;
-  const std::int32_t offset =
-      in_range ? read_s24_at(static_cast<std::uint32_t>(cases_at + std::uint64_t(index) * 3))
-               : default_offset;
+  const uint32_t count = read_u30(pc);
+  const uint64_t cases_at = pc;
+  if (cases_at + (uint64_t{count} + 1) * 3 > code_length_) malformed<ErrorKind::CodeEndsInsideInstruction>();
+  const int32_t index = int32_of(index_value);
+  const bool in_range = index >= 0 && static_cast<uint32_t>(index) <= count;
+  const int32_t offset =
+      in_range ? read_s24_at(static_cast<uint32_t>(cases_at + uint64_t(index) * 3)) : default_offset;
   spend_budget();  // a switch may jump backwards
-  return at + static_cast<std::uint32_t>(offset);
+  return at + static_cast<uint32_t>(offset);
 }
 
-Value* Frame::newobject(std::uint32_t count, Value* top) {
+Value* Frame::newobject(uint32_t count, Value* top) {
   auto object = make_ref<Object>();
-  Value* const first = top - std::uint64_t{count} * 2;
+  Value* const first = top - uint64_t{count} * 2;
   for (Value* pair = first; pair < top; pair += 2) {
     object->set_dynamic(pair[0], std::move(pair[1]));
   }
@@ -659,7 +655,7 @@ Value* Frame::newobject(std::uint32_t count, Value* top) {
   return top + 1;
 }
 
-Value* Frame::newarray(std::uint32_t count, Value* top) {
+Value* Frame::newarray(uint32_t count, Value* top) {
   Value* const first = top - count;
   Value array = make_object_value(
       make_array(std::vector<Value>(std::make_move_iterator(first), std::make_move_iterator(top))));
@@ -670,7 +666,7 @@ Value* Frame::newarray(std::uint32_t count, Value* top) {
 }
 
 // hasnext, nextname or nextvalue on the object (null for a value that holds none).
-Value Frame::next_of(std::uint8_t opcode, const Object* object, std::uint32_t cursor) {
+Value Frame::next_of(uint8_t opcode, const Object* object, uint32_t cursor) {
   if (opcode == op::kHasNext) return Value::number(object ? object->next_name_index(cursor) : 0);
   if (!object) return Value();
   return opcode == op::kNextName ? object->next_name(cursor) : object->next_value(cursor);
@@ -682,7 +678,7 @@ bool Frame::is_type_named(const Value& value, const AbcMultiname& type_name) {
   return vm_.is_type(value, type);
 }
 
-Value Frame::newfunction(std::uint32_t method_index) {
+Value Frame::newfunction(uint32_t method_index) {
   pool_entry(vm_.abc.methods, method_index, "method");
   auto function = make_ref<Function>();
   function->method_index = static_cast<int>(method_index);
@@ -703,7 +699,7 @@ Value Frame::newactivation() {
 // One table entry per handled opcode: its handler's address.
 struct DispatchTable {
   struct Entry {
-    std::uint8_t opcode;
+    uint8_t opcode;
     void* handler;
   };
   DispatchTable(std::initializer_list<Entry> entries, void* unsupported) {
@@ -734,10 +730,10 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
 #undef KORVANEL_DISPATCH_ENTRY
 
   // The instruction pointer walks the code; the offsets the format counts in (pc) are ip - code_.
-  const std::uint8_t* ip = code_;
-  const std::uint8_t* const end = code_ + code_length_;
+  const uint8_t* ip = code_;
+  const uint8_t* const end = code_ + code_length_;
   Value* const regs = regs_;
-  const std::uint32_t nregs = reg_count_;
+  const uint32_t nregs = reg_count_;
   Value* sb = stack_.base;  // the operand stack: values in [sb, sp), raw slots in [sp, se)
   Value* sp = sb;
   Value* se = stack_.end;
@@ -752,18 +748,18 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
       goto L_end;               \
     goto* table.at[*ip++];      \
   } while (0)
-#define DEPTH() static_cast<std::uint32_t>(sp - sb)
+#define DEPTH() static_cast<uint32_t>(sp - sb)
   // Compared in bytes: the depth in values would take a division by the size of a Value.
-#define NEED(n)                                                                                             \
-  do {                                                                                                      \
-    if (static_cast<std::uint64_t>(n) * sizeof(Value) >                                                     \
-        static_cast<std::uint64_t>(reinterpret_cast<char*>(sp) - reinterpret_cast<char*>(sb))) [[unlikely]] \
-      malformed<ErrorKind::OperandStackUnderflow>();                                                        \
+#define NEED(n)                                                                                        \
+  do {                                                                                                 \
+    if (static_cast<uint64_t>(n) * sizeof(Value) >                                                     \
+        static_cast<uint64_t>(reinterpret_cast<char*>(sp) - reinterpret_cast<char*>(sb))) [[unlikely]] \
+      malformed<ErrorKind::OperandStackUnderflow>();                                                   \
   } while (0)
 #define PUSH(...)                                      \
   do {                                                 \
     if (sp == se) [[unlikely]] {                       \
-      const std::uint32_t depth = DEPTH();             \
+      const uint32_t depth = DEPTH();                  \
       const StackSlots slots = grow_stack(sb, sp);     \
       sb = slots.base;                                 \
       sp = sb + depth;                                 \
@@ -772,22 +768,22 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     ::new (static_cast<void*>(sp)) Value(__VA_ARGS__); \
     ++sp;                                              \
   } while (0)
-#define DROP(n)                                \
-  do {                                         \
-    for (std::uint32_t i_ = 0; i_ < (n); ++i_) \
-      release(*--sp);                          \
+#define DROP(n)                           \
+  do {                                    \
+    for (uint32_t i_ = 0; i_ < (n); ++i_) \
+      release(*--sp);                     \
   } while (0)
 #define U30() u30_at(ip, end)
 #define U8() u8_at(ip, end)
 #define REG(i) reg_in(regs, nregs, i)
   // A branch: the s24 offset counts from the next instruction; backward branches spend budget.
-#define BRANCH_IF(taken)                                                                          \
-  do {                                                                                            \
-    const std::int32_t offset_ = s24_at(ip, end);                                                 \
-    if (taken) {                                                                                  \
-      if (offset_ < 0) spend_budget();                                                            \
-      ip = code_at(static_cast<std::uint32_t>(ip - code_) + static_cast<std::uint32_t>(offset_)); \
-    }                                                                                             \
+#define BRANCH_IF(taken)                                                                \
+  do {                                                                                  \
+    const int32_t offset_ = s24_at(ip, end);                                            \
+    if (taken) {                                                                        \
+      if (offset_ < 0) spend_budget();                                                  \
+      ip = code_at(static_cast<uint32_t>(ip - code_) + static_cast<uint32_t>(offset_)); \
+    }                                                                                   \
   } while (0)
 
   try {
@@ -844,12 +840,12 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     PUSH(Value::number(std::numeric_limits<double>::quiet_NaN()));
     DISPATCH();
   L_PushByte : {
-    const auto byte = static_cast<std::int8_t>(U8());
+    const auto byte = static_cast<int8_t>(U8());
     PUSH(Value::number(byte));
     DISPATCH();
   }
   L_PushShort : {
-    const auto value = static_cast<std::int16_t>(U30() & 0xFFFF);
+    const auto value = static_cast<int16_t>(U30() & 0xFFFF);
     PUSH(Value::number(value));
     DISPATCH();
   }
@@ -946,7 +942,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     scope_.pop();
     DISPATCH();
   L_GetScopeObject : {
-    const std::uint8_t index = U8();
+    const uint8_t index = U8();
     if (index >= scope_.size()) malformed<ErrorKind::BadScopeIndex>(index);
     PUSH(scope_[index]);
     DISPATCH();
@@ -997,7 +993,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
 #undef TWO_OPERAND_BRANCH
   L_LookupSwitch : {
     NEED(1);
-    const auto pc = static_cast<std::uint32_t>(ip - code_);
+    const auto pc = static_cast<uint32_t>(ip - code_);
     ip = code_at(lookupswitch(pc - 1, pc, sp[-1]));
     release(*--sp);
     DISPATCH();
@@ -1124,7 +1120,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     if (sp[-1].is_nullish()) raise<ErrorKind::NullObjectReference>();
     DISPATCH();
   L_Coerce : {
-    const std::uint32_t type = U30();
+    const uint32_t type = U30();
     multiname(type);
     NEED(1);
     Value& a = sp[-1];
@@ -1160,9 +1156,9 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
 
     // ---- Properties and scope lookup ----
   L_GetProperty : {
-    const std::uint32_t mn_index = U30();
+    const uint32_t mn_index = U30();
     const AbcMultiname& mn = multiname(mn_index);
-    const std::uint32_t parts = runtime_parts(mn);
+    const uint32_t parts = runtime_parts(mn);
     NEED(parts + 1);
     Value* const object = sp - parts - 1;
     if (const Value* element = array_element(*object, mn, object + 1)) {
@@ -1180,15 +1176,15 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   }
   L_SetProperty:
   L_InitProperty : {
-    const std::uint32_t mn_index = U30();
+    const uint32_t mn_index = U30();
     const AbcMultiname& mn = multiname(mn_index);
-    const std::uint32_t parts = runtime_parts(mn);
+    const uint32_t parts = runtime_parts(mn);
     NEED(parts + 2);
     Value* const object = sp - parts - 2;
     if (const TraitEntry* entry = declared_trait(*object, mn_index, mn);
         entry && entry->kind == TraitEntry::Slot) {
       Value& slot = detail::slot_at(*object->object_ptr(), entry->slot_index);
-      const auto type = static_cast<std::uint32_t>(entry->slot_type);
+      const auto type = static_cast<uint32_t>(entry->slot_type);
       if (coerce_keeps(vm_, sp[-1], type)) {
         put(slot, std::move(sp[-1]));
       } else {
@@ -1203,7 +1199,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   }
   L_DeleteProperty : {
     const AbcMultiname& mn = multiname(U30());
-    const std::uint32_t parts = runtime_parts(mn);
+    const uint32_t parts = runtime_parts(mn);
     NEED(parts + 1);
     Value* const object = sp - parts - 1;
     const bool deleted = vm_.delete_property(*object, mn, runtime_name_at(mn, object + 1));
@@ -1214,9 +1210,9 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   L_FindPropStrict:
   L_FindProperty : {
     const bool strict = ip[-1] == op::kFindPropStrict;
-    const std::uint32_t mn_index = U30();
+    const uint32_t mn_index = U30();
     const AbcMultiname& mn = multiname(mn_index);
-    const std::uint32_t parts = runtime_parts(mn);
+    const uint32_t parts = runtime_parts(mn);
     NEED(parts);
     if (parts == 0) {
       // The innermost scope declaring the name is the answer of the full search as well.
@@ -1233,7 +1229,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     DISPATCH();
   }
   L_GetLex : {
-    const std::uint32_t index = U30();
+    const uint32_t index = U30();
     const AbcMultiname& mn = multiname(index);
     if (const Value* global = cached_global(index)) {
       PUSH(*global);
@@ -1243,14 +1239,14 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     DISPATCH();
   }
   L_GetSlot : {
-    const std::uint32_t slot_id = U30();
+    const uint32_t slot_id = U30();
     NEED(1);
     Value& object = sp[-1];
     put(object, Value(slot_of(object, slot_id)));
     DISPATCH();
   }
   L_SetSlot : {
-    const std::uint32_t slot_id = U30();
+    const uint32_t slot_id = U30();
     NEED(2);
     slot_of(sp[-2], slot_id) = std::move(sp[-1]);
     DROP(2);
@@ -1258,7 +1254,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   }
   L_GetSuper : {
     const AbcMultiname& mn = multiname(U30());
-    const std::uint32_t parts = runtime_parts(mn);
+    const uint32_t parts = runtime_parts(mn);
     NEED(parts + 1);
     Value* const object = sp - parts - 1;
     put(*object, get_super(vm_, *object, owner_, mn));
@@ -1267,7 +1263,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   }
   L_SetSuper : {
     const AbcMultiname& mn = multiname(U30());
-    const std::uint32_t parts = runtime_parts(mn);
+    const uint32_t parts = runtime_parts(mn);
     NEED(parts + 2);
     set_super(vm_, sp[-parts - 2], owner_, mn, sp[-1]);
     DROP(parts + 2);
@@ -1284,23 +1280,23 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   L_CallPropLex:
   L_CallSuperVoid:
   L_CallPropVoid : {
-    const std::uint8_t call = ip[-1];
+    const uint8_t call = ip[-1];
     const bool named = call != op::kCall && call != op::kConstruct && call != op::kConstructSuper;
-    const std::uint32_t mn_index = named ? U30() : 0;
+    const uint32_t mn_index = named ? U30() : 0;
     const AbcMultiname* mn = named ? &multiname(mn_index) : nullptr;
-    const std::uint32_t argc = U30();
+    const uint32_t argc = U30();
     sp = call_instruction(call, mn_index, mn, argc, sb, sp);
     DISPATCH();
   }
 
     // ---- Object creation ----
   L_NewFunction : {
-    const std::uint32_t method_index = U30();
+    const uint32_t method_index = U30();
     PUSH(newfunction(method_index));
     DISPATCH();
   }
   L_NewClass : {
-    const std::uint32_t index = U30();
+    const uint32_t index = U30();
     pool_entry(vm_.abc.classes, index, "class");
     NEED(1);
     ScriptClass* record =
@@ -1309,8 +1305,8 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     DISPATCH();
   }
   L_NewObject : {
-    const std::uint32_t count = U30();
-    NEED(std::uint64_t{count} * 2);
+    const uint32_t count = U30();
+    NEED(uint64_t{count} * 2);
     if (count == 0) {
       PUSH(make_object_value(make_ref<Object>()));
     } else {
@@ -1319,7 +1315,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     DISPATCH();
   }
   L_NewArray : {
-    const std::uint32_t count = U30();
+    const uint32_t count = U30();
     NEED(count);
     if (count == 0) {
       PUSH(make_object_value(make_array({})));
@@ -1333,8 +1329,8 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
     DISPATCH();
   }
   L_ApplyType : {
-    const std::uint32_t count = U30();
-    NEED(std::uint64_t{count} + 1);
+    const uint32_t count = U30();
+    NEED(uint64_t{count} + 1);
     Value* const base = sp - count - 1;
     put(*base, vm_.apply_type(*base, std::span<const Value>(base + 1, count)));
     DROP(count);
@@ -1345,17 +1341,17 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   L_HasNext:
   L_NextName:
   L_NextValue : {
-    const std::uint8_t opcode = ip[-1];
+    const uint8_t opcode = ip[-1];
     NEED(2);
     const Object* object = sp[-2].object_ptr();
-    const std::uint32_t cursor = uint32_of(sp[-1]);
+    const uint32_t cursor = uint32_of(sp[-1]);
     put(sp[-2], next_of(opcode, object, cursor));
     release(*--sp);
     DISPATCH();
   }
   L_HasNext2 : {
-    const std::uint32_t object_reg = U30();
-    const std::uint32_t cursor_reg = U30();
+    const uint32_t object_reg = U30();
+    const uint32_t cursor_reg = U30();
     const bool more = hasnext2(object_reg, cursor_reg);
     PUSH(Value::boolean(more));
     DISPATCH();
@@ -1373,7 +1369,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   L_InstanceOf:
   L_IsTypeLate:
   L_AsTypeLate : {
-    const std::uint8_t opcode = ip[-1];
+    const uint8_t opcode = ip[-1];
     NEED(2);
     const bool is = vm_.is_type(sp[-2], sp[-1]);
     release(*--sp);
@@ -1386,7 +1382,7 @@ KORVANEL_DISPATCH_LOOP Value Frame::run() {
   }
   L_IsType:
   L_AsType : {
-    const std::uint8_t opcode = ip[-1];
+    const uint8_t opcode = ip[-1];
     const AbcMultiname& mn = multiname(U30());
     NEED(1);
     const bool is = is_type_named(sp[-1], mn);
@@ -1450,20 +1446,20 @@ Value Vm::run_method_frame(int method_index, ScriptClass* owner, const ScopeChai
 
   // The file's validation bounds every count used here by 65535, so the sums cannot overflow.
   const AbcMethodBody& body = abc.bodies[static_cast<std::size_t>(method.body)];
-  const std::uint32_t param_count = method.param_count;
-  const std::uint32_t register_count = std::max(param_count + 2, body.local_count);
-  const std::uint32_t stack_reserve = std::min(body.max_stack + 1, kMaxReserve);
-  const std::uint32_t scope_reserve = std::min(body.max_scope_depth, kMaxReserve);
-  const std::uint32_t frame_count = register_count + stack_reserve + scope_reserve;
+  const uint32_t param_count = method.param_count;
+  const uint32_t register_count = std::max(param_count + 2, body.local_count);
+  const uint32_t stack_reserve = std::min(body.max_stack + 1, kMaxReserve);
+  const uint32_t scope_reserve = std::min(body.max_scope_depth, kMaxReserve);
+  const uint32_t frame_count = register_count + stack_reserve + scope_reserve;
   FrameShare share(*this, frame_count);
   FrameBlock block(frame_count, register_count);
   Value* registers = block.data();
 
   put(registers[0], Value(receiver));
-  const auto optional_count = static_cast<std::uint32_t>(method.options.size());
-  const std::uint32_t required = param_count - optional_count;
-  for (std::uint32_t i = 0; i < param_count; ++i) {
-    const std::uint32_t type = method.param_types[i];
+  const auto optional_count = static_cast<uint32_t>(method.options.size());
+  const uint32_t required = param_count - optional_count;
+  for (uint32_t i = 0; i < param_count; ++i) {
+    const uint32_t type = method.param_types[i];
     if (i < args.size()) {
       put(registers[i + 1],
           coerce_keeps(*this, args[i], type) ? Value(args[i]) : coerce(args[i], static_cast<int>(type)));

@@ -19,12 +19,12 @@ inline constexpr std::size_t kMaxFrameValues = std::size_t{1} << 22;
 // of text that a concatenation writes (a loop growing a long string costs its copying, not one unit
 // a turn); once it is spent, each of them raises "Error: execution limit reached" until the budget
 // is set again. 0, the default, means no limit.
-extern std::uint64_t interpreter_budget;
+extern uint64_t interpreter_budget;
 
 inline constexpr std::size_t kBudgetUnitBytes = 1024;
 
 // Takes that many units from a set budget, raising the error above when they use it up.
-void spend_budget_units(std::uint64_t units);
+void spend_budget_units(uint64_t units);
 
 // Spends a set budget on writing that many bytes of text.
 inline void spend_budget_on_bytes(std::size_t bytes) {

@@ -10,7 +10,7 @@
 namespace as3 {
 
 // Outcome of the relational comparison: undefined when a NaN took part.
-enum class Compare : std::uint8_t { False, True, Undefined };
+enum class Compare : uint8_t { False, True, Undefined };
 
 // x < y: two Strings compare by their bytes (unsigned, a prefix sorts first); everything else by
 // to_number, where a NaN on either side gives Undefined.
@@ -32,19 +32,19 @@ inline double number_of(const Value& v) {
     return v.as_number();
   return to_number(v);
 }
-inline std::int32_t int32_of(const Value& v) {
+inline int32_t int32_of(const Value& v) {
   if (v.is_number()) [[likely]] {
     const double d = v.as_number();
     if (d > -2147483649.0 && d < 2147483648.0) [[likely]]
-      return static_cast<std::int32_t>(d);  // truncates
+      return static_cast<int32_t>(d);  // truncates
   }
   return to_int32(v);
 }
-inline std::uint32_t uint32_of(const Value& v) {
+inline uint32_t uint32_of(const Value& v) {
   if (v.is_number()) [[likely]] {
     const double d = v.as_number();
     if (d > -1.0 && d < 4294967296.0) [[likely]]
-      return static_cast<std::uint32_t>(d);
+      return static_cast<uint32_t>(d);
   }
   return to_uint32(v);
 }
@@ -57,30 +57,30 @@ Value add_values(Value&& a, Value&& b);
 // divisor, the common case, take the integer remainder, which is the same number.
 inline double modulo(double x, double y) {
   if (!std::signbit(x) && x <= 2147483647.0 && y >= 1 && y <= 2147483647.0) {
-    const auto xi = static_cast<std::int32_t>(x), yi = static_cast<std::int32_t>(y);
+    const auto xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(y);
     if (xi == x && yi == y) return xi % yi;
   }
   return std::fmod(x, y);
 }
 
 // Wrapping 32-bit integer arithmetic on int32 operands (no signed overflow in C++).
-inline std::int32_t wrap_add(std::int32_t a, std::int32_t b) noexcept {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+inline int32_t wrap_add(int32_t a, int32_t b) noexcept {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
-inline std::int32_t wrap_sub(std::int32_t a, std::int32_t b) noexcept {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+inline int32_t wrap_sub(int32_t a, int32_t b) noexcept {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
-inline std::int32_t wrap_mul(std::int32_t a, std::int32_t b) noexcept {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+inline int32_t wrap_mul(int32_t a, int32_t b) noexcept {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
-inline std::int32_t shift_left(std::int32_t a, std::uint32_t count) noexcept {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) << (count & 31));
+inline int32_t shift_left(int32_t a, uint32_t count) noexcept {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) << (count & 31));
 }
 // Arithmetic right shift (sign copied in), defined for negative values since C++20.
-inline std::int32_t shift_right(std::int32_t a, std::uint32_t count) noexcept {
+inline int32_t shift_right(int32_t a, uint32_t count) noexcept {
   return a >> (count & 31);
 }
-inline std::uint32_t shift_right_unsigned(std::uint32_t a, std::uint32_t count) noexcept {
+inline uint32_t shift_right_unsigned(uint32_t a, uint32_t count) noexcept {
   return a >> (count & 31);
 }
 

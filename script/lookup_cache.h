@@ -25,8 +25,8 @@ class LookupCache {
   // the record and never change afterwards, so an answer, found or not, holds for the table's life
   // (the machine's). The namespace set is keyed by its storage and length: the sets of the file's
   // multinames never move.
-  const TraitEntry* find_trait(const TraitTable& table, std::uint32_t name_id,
-                               std::span<const std::uint32_t> namespaces) {
+  const TraitEntry* find_trait(const TraitTable& table, uint32_t name_id,
+                               std::span<const uint32_t> namespaces) {
     const std::size_t h = (reinterpret_cast<std::uintptr_t>(&table) >> 4) * 31 + name_id * 17 +
                           (reinterpret_cast<std::uintptr_t>(namespaces.data()) >> 2);
     TraitSlot& slot = traits_[h % traits_.size()];
@@ -40,7 +40,7 @@ class LookupCache {
   // find_trait for the file's multiname with that index (mn, one of the file's multinames),
   // answered first from the entry kept for that index: a multiname's name and namespace set never
   // change, so the entry holds while its table is the one asked about. Another table replaces it.
-  [[gnu::always_inline]] const TraitEntry* find_trait(const TraitTable& table, std::uint32_t multiname_index,
+  [[gnu::always_inline]] const TraitEntry* find_trait(const TraitTable& table, uint32_t multiname_index,
                                                       const AbcMultiname& mn,
                                                       const std::vector<AbcMultiname>& multinames) {
     if (multiname_index < by_multiname_.size()) {
@@ -55,7 +55,7 @@ class LookupCache {
   // registration generation and the member count along the base chain, so members added later are
   // found too.
   template <class Find>
-  const NativeMember* find_member(const NativeClass* native, bool statics, std::uint32_t name_id,
+  const NativeMember* find_member(const NativeClass* native, bool statics, uint32_t name_id,
                                   std::size_t member_count, Find&& find) {
     const std::size_t h =
         (reinterpret_cast<std::uintptr_t>(native) >> 4) * 13 + name_id * 7 + (statics ? 5 : 0);
@@ -71,7 +71,7 @@ class LookupCache {
   // once read, the value Vm::lookup_global gives. Registration and every write of a global
   // definition make all of them outdated (forget_globals).
   struct GlobalAnswer {
-    std::uint32_t generation = 0;
+    uint32_t generation = 0;
     bool found = false;
     bool has_value = false;
     Value value;
@@ -81,13 +81,13 @@ class LookupCache {
     Ref<const std::vector<Value>> passed_chain;
   };
   // The cached answer for the multiname with that index, or null.
-  GlobalAnswer* global_answer(std::uint32_t multiname_index) {
+  GlobalAnswer* global_answer(uint32_t multiname_index) {
     if (multiname_index >= globals_.size() || globals_[multiname_index].generation != generation_)
       return nullptr;
     return &globals_[multiname_index];
   }
   // A fresh answer for the multiname (found, no value yet), sized to the file's multinames.
-  GlobalAnswer& new_global_answer(std::uint32_t multiname_index, std::size_t multiname_count, bool found) {
+  GlobalAnswer& new_global_answer(uint32_t multiname_index, std::size_t multiname_count, bool found) {
     if (globals_.size() < multiname_count) globals_.resize(multiname_count);
     GlobalAnswer& answer = globals_[multiname_index];
     answer = {generation_, found, false, Value(), nullptr};
@@ -101,7 +101,7 @@ class LookupCache {
   }
 
   // A multiname naming any public property by a name taken from the stack (the in instruction).
-  const AbcMultiname& any_public_name(std::uint32_t public_namespace) {
+  const AbcMultiname& any_public_name(uint32_t public_namespace) {
     if (any_public_.namespaces.size() != 1 || any_public_.namespaces[0] != public_namespace) {
       any_public_.namespaces.assign(1, public_namespace);
       any_public_.runtime_name = true;
@@ -112,13 +112,12 @@ class LookupCache {
  private:
   struct TraitSlot {
     const TraitTable* table = nullptr;
-    const std::uint32_t* namespaces = nullptr;
+    const uint32_t* namespaces = nullptr;
     std::size_t namespace_count = 0;
-    std::uint32_t name_id = 0;
+    uint32_t name_id = 0;
     const TraitEntry* entry = nullptr;
   };
-  [[gnu::noinline]] const TraitEntry* find_and_keep_trait(const TraitTable& table,
-                                                          std::uint32_t multiname_index,
+  [[gnu::noinline]] const TraitEntry* find_and_keep_trait(const TraitTable& table, uint32_t multiname_index,
                                                           const AbcMultiname& mn,
                                                           const std::vector<AbcMultiname>& multinames) {
     const TraitEntry* entry = find_trait(table, mn.name_id, mn.namespaces);
@@ -135,10 +134,10 @@ class LookupCache {
   };
   struct MemberSlot {
     const NativeClass* native = nullptr;
-    std::uint32_t name_id = 0;
+    uint32_t name_id = 0;
     bool statics = false;
     std::size_t member_count = 0;
-    std::uint32_t generation = 0;
+    uint32_t generation = 0;
     const NativeMember* member = nullptr;
   };
 
@@ -146,7 +145,7 @@ class LookupCache {
   std::array<MemberSlot, 256> members_{};
   std::vector<MultinameSlot> by_multiname_;  // by multiname index
   std::vector<GlobalAnswer> globals_;        // by multiname index
-  std::uint32_t generation_ = 1;
+  uint32_t generation_ = 1;
   AbcMultiname any_public_;
 };
 

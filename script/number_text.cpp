@@ -17,7 +17,7 @@ namespace {
 // Writes the digits of a non-negative integer below 1e21 held exactly by the double.
 char* write_integer(char* out, char* end, double magnitude) {
   if (magnitude < 9007199254740992.0) {
-    return std::to_chars(out, end, static_cast<std::uint64_t>(magnitude)).ptr;
+    return std::to_chars(out, end, static_cast<uint64_t>(magnitude)).ptr;
   }
   return std::to_chars(out, end, magnitude, std::chars_format::fixed, 0).ptr;
 }
@@ -106,7 +106,7 @@ double hex_to_number(const char* p, const char* end) {
     ++p;
   // Keep the top 64 bits; fold every lower bit into a sticky bit so that rounding to 53 bits
   // (done by the conversion below) breaks ties the right way.
-  std::uint64_t top = 0;
+  uint64_t top = 0;
   int shift = 0;
   bool sticky = false;
   for (; p < end; ++p) {
@@ -140,7 +140,7 @@ double decimal_to_number(const char* p, std::size_t n) {
       i = 1;
     }
     if (i < n && n - i <= 15) {
-      std::uint64_t value = 0;
+      uint64_t value = 0;
       std::size_t j = i;
       for (; j < n && p[j] >= '0' && p[j] <= '9'; ++j)
         value = value * 10 + static_cast<unsigned>(p[j] - '0');

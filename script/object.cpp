@@ -103,15 +103,15 @@ bool Object::delete_dynamic(const Value& key) {
   return dynamic_properties && dynamic_properties->remove(key);
 }
 
-std::uint32_t Object::next_name_index(std::uint32_t cursor) const {
+uint32_t Object::next_name_index(uint32_t cursor) const {
   return dynamic_properties ? dynamic_properties->next_index(cursor) : 0;
 }
 
-Value Object::next_name(std::uint32_t cursor) const {
+Value Object::next_name(uint32_t cursor) const {
   return dynamic_properties ? dynamic_properties->name_at(cursor) : Value();
 }
 
-Value Object::next_value(std::uint32_t cursor) const {
+Value Object::next_value(uint32_t cursor) const {
   return dynamic_properties ? dynamic_properties->value_at(cursor) : Value();
 }
 

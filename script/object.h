@@ -102,9 +102,9 @@ class Object : public EnableRefFromThis<Object> {
 
   // for-in: start with cursor 0; next_name_index gives the next cursor (0 at the end), which
   // next_name and next_value read. A cursor that names no entry reads undefined.
-  virtual std::uint32_t next_name_index(std::uint32_t cursor) const;
-  virtual Value next_name(std::uint32_t cursor) const;
-  virtual Value next_value(std::uint32_t cursor) const;
+  virtual uint32_t next_name_index(uint32_t cursor) const;
+  virtual Value next_name(uint32_t cursor) const;
+  virtual Value next_value(uint32_t cursor) const;
 
   // The record of the script class whose instance this is; null for plain and native objects.
   ScriptClass* script_class = nullptr;

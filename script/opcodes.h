@@ -187,7 +187,7 @@
 namespace as3::op {
 
 #define KORVANEL_OPCODE_CONSTANT(asm_name, Name, value, format) k##Name = value,
-enum : std::uint8_t {
+enum : uint8_t {
   KORVANEL_OPCODES(KORVANEL_OPCODE_CONSTANT) KORVANEL_UNHANDLED_OPCODES(KORVANEL_OPCODE_CONSTANT)
 };
 #undef KORVANEL_OPCODE_CONSTANT

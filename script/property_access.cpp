@@ -23,7 +23,7 @@ Value bound_native_method(const NativeMember& member, const Value& receiver) {
 
 Value& slot_at(Object& object, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= object.slots.size()) {
-    raise<ErrorKind::BadSlot>(std::int64_t{index} + 1);
+    raise<ErrorKind::BadSlot>(int64_t{index} + 1);
   }
   return object.slots[static_cast<std::size_t>(index)];
 }
@@ -201,7 +201,7 @@ void set_named(Vm& vm, const Value& receiver, const Access& access, const Value&
       if (auto it = vm.script_traits.find(access.name); it != vm.script_traits.end()) {
         for (ScriptGlobal& global : it->second) {
           bool matches = access.namespaces.empty();
-          for (std::uint32_t id : access.namespaces)
+          for (uint32_t id : access.namespaces)
             matches = matches || id == global.namespace_id;
           if (matches) {
             global.value = value;
@@ -271,7 +271,7 @@ LookupCache::GlobalAnswer* global_answer(Vm& vm, const AbcMultiname& multiname) 
   const auto first = reinterpret_cast<std::uintptr_t>(pool.data());
   if (multiname.runtime_name || at < first || at >= first + pool.size() * sizeof(AbcMultiname))
     return nullptr;
-  const auto index = static_cast<std::uint32_t>((at - first) / sizeof(AbcMultiname));
+  const auto index = static_cast<uint32_t>((at - first) / sizeof(AbcMultiname));
   if (LookupCache::GlobalAnswer* answer = vm.lookup_cache.global_answer(index)) return answer;
   return &vm.lookup_cache.new_global_answer(index, pool.size(), vm.has_global(multiname));
 }

@@ -15,13 +15,13 @@ namespace as3::detail {
 // The name of one access, resolved once.
 struct Access {
   std::string_view name;  // text for every lookup by text
-  std::span<const std::uint32_t> namespaces;
+  std::span<const uint32_t> namespaces;
   std::string_view multiname_name;      // the multiname's own name (global lookups, messages)
   const Value* runtime_name = nullptr;  // set when the name came from the stack
 
   // The name's interned id for trait tables (kNoNameId when the file has no such name); a name
   // given as text is looked up only when a trait table is searched.
-  std::uint32_t name_id() const {
+  uint32_t name_id() const {
     if (!id_known) {
       id = vm->name_id(name);
       id_known = true;
@@ -46,7 +46,7 @@ struct Access {
   }
 
   const Vm* vm = nullptr;
-  mutable std::uint32_t id = kNoNameId;
+  mutable uint32_t id = kNoNameId;
   mutable bool id_known = false;
 };
 
@@ -78,7 +78,7 @@ inline Access access_by_name(const Vm& vm, std::string_view name) {
   Access a;
   a.vm = &vm;
   a.name = name;
-  a.namespaces = std::span<const std::uint32_t>(&vm.public_namespace, 1);
+  a.namespaces = std::span<const uint32_t>(&vm.public_namespace, 1);
   a.multiname_name = name;
   return a;
 }
@@ -104,7 +104,7 @@ inline ClassObject* as_class_object(Object* object) {
 }
 // The entry the access finds in the table, or null.
 inline const TraitEntry* lookup(Vm& vm, const TraitTable& table, const Access& access) {
-  std::uint32_t id = access.name_id();
+  uint32_t id = access.name_id();
   return id == kNoNameId ? nullptr : vm.lookup_cache.find_trait(table, id, access.namespaces);
 }
 
@@ -115,7 +115,7 @@ const NativeMember* native_method_of(Vm& vm, Object& object, const AbcMultiname&
 
 // Where an access's name lives on an object, worked out once for every kind of access.
 struct Place {
-  enum Kind : std::uint8_t {
+  enum Kind : uint8_t {
     Trait,    // a declared member of the script class (instance) or of the class (class object)
     Global,   // the global object: names resolve at global scope
     Static,   // a static member of a native class (class object)

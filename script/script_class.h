@@ -19,9 +19,9 @@ struct ScriptClass;
 
 // One declaration of a member name in one namespace.
 struct TraitEntry {
-  enum Kind : std::uint8_t { Slot = 0, Method = 1, Accessor = 2 };
-  std::uint8_t kind = Slot;
-  std::uint32_t namespace_id = 0;
+  enum Kind : uint8_t { Slot = 0, Method = 1, Accessor = 2 };
+  uint8_t kind = Slot;
+  uint32_t namespace_id = 0;
   int slot_index = -1;
   int method_index = -1;
   int getter_index = -1;
@@ -35,12 +35,12 @@ struct TraitEntry {
 // Member name to its entries, in the order they were added. Names are keyed by their interned
 // name id (AbcMultiname::name_id): every trait name comes from the one bytecode file, and the
 // virtual machine maps texts to ids for lookups by text (Vm::name_id).
-using TraitTable = std::unordered_map<std::uint32_t, std::vector<TraitEntry>>;
+using TraitTable = std::unordered_map<uint32_t, std::vector<TraitEntry>>;
 
 // How one slot starts: its declared type and declared constant (kind 0: none).
 struct SlotInfo {
   int type = 0;
-  std::uint8_t constant_kind = 0;
+  uint8_t constant_kind = 0;
   int constant_index = 0;
 };
 
@@ -63,7 +63,6 @@ struct ScriptClass {
 
 // The entry a lookup of the name in the namespace set finds: the most recently added entry of the
 // name whose namespace is in the set (the last entry when the set is empty); null when none.
-const TraitEntry* find_trait(const TraitTable& table, std::uint32_t name_id,
-                             std::span<const std::uint32_t> namespaces);
+const TraitEntry* find_trait(const TraitTable& table, uint32_t name_id, std::span<const uint32_t> namespaces);
 
 }  // namespace as3

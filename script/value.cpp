@@ -76,25 +76,25 @@ double to_number(const Value& v) {
   return std::nan("");
 }
 
-std::uint32_t double_to_uint32(double d) noexcept {
+uint32_t double_to_uint32(double d) noexcept {
   // Common case first: a value that is already a small integer.
-  if (d >= 0 && d < 4294967296.0) return static_cast<std::uint32_t>(d);
-  if (d > -2147483649.0 && d < 0) return static_cast<std::uint32_t>(static_cast<std::int32_t>(d));
+  if (d >= 0 && d < 4294967296.0) return static_cast<uint32_t>(d);
+  if (d > -2147483649.0 && d < 0) return static_cast<uint32_t>(static_cast<int32_t>(d));
   if (!std::isfinite(d)) return 0;
   double t = std::fmod(std::trunc(d), 4294967296.0);
   if (t < 0) t += 4294967296.0;
-  return static_cast<std::uint32_t>(t);
+  return static_cast<uint32_t>(t);
 }
 
-std::int32_t double_to_int32(double d) noexcept {
-  return static_cast<std::int32_t>(double_to_uint32(d));
+int32_t double_to_int32(double d) noexcept {
+  return static_cast<int32_t>(double_to_uint32(d));
 }
 
-std::int32_t to_int32(const Value& v) {
+int32_t to_int32(const Value& v) {
   return double_to_int32(v.is_number() ? v.as_number() : to_number(v));
 }
 
-std::uint32_t to_uint32(const Value& v) {
+uint32_t to_uint32(const Value& v) {
   return double_to_uint32(v.is_number() ? v.as_number() : to_number(v));
 }
 
@@ -171,11 +171,11 @@ bool loose_equals(const Value& a, const Value& b) {
   return to_number(a) == to_number(b);
 }
 
-std::int64_t text_to_array_index(std::string_view text) noexcept {
+int64_t text_to_array_index(std::string_view text) noexcept {
   std::size_t n = text.size();
   if (n == 0 || n > 10) return -1;
   if (text[0] == '0') return n == 1 ? 0 : -1;
-  std::int64_t value = 0;
+  int64_t value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return -1;
     value = value * 10 + (c - '0');
@@ -183,11 +183,11 @@ std::int64_t text_to_array_index(std::string_view text) noexcept {
   return value <= kMaxArrayIndex ? value : -1;
 }
 
-std::int64_t to_array_index(const Value& v) noexcept {
+int64_t to_array_index(const Value& v) noexcept {
   if (v.is_number()) {
     double d = v.as_number();
     if (d >= 0 && d <= static_cast<double>(kMaxArrayIndex) && d == std::trunc(d)) {
-      return static_cast<std::int64_t>(d);
+      return static_cast<int64_t>(d);
     }
     return -1;
   }

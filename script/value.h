@@ -26,7 +26,7 @@ using ObjectPtr = Ref<Object>;
 // Value is undefined. The Object alternative never holds a null pointer.
 class Value {
  public:
-  enum class Kind : std::uint8_t { Undefined = 0, Null = 1, Boolean = 2, Number = 3, String = 4, Object = 5 };
+  enum class Kind : uint8_t { Undefined = 0, Null = 1, Boolean = 2, Number = 3, String = 4, Object = 5 };
 
   constexpr Value() noexcept : number_(0) {}
   // The storage is cleared first: cheap, and it keeps the compiler from seeing a half-initialised
@@ -216,10 +216,10 @@ Value make_object_value(ObjectPtr object) noexcept;
 
 // Conversions; none raises a script error and none calls script code.
 double to_number(const Value& v);
-std::int32_t to_int32(const Value& v);
-std::uint32_t to_uint32(const Value& v);
-std::int32_t double_to_int32(double d) noexcept;
-std::uint32_t double_to_uint32(double d) noexcept;
+int32_t to_int32(const Value& v);
+uint32_t to_uint32(const Value& v);
+int32_t double_to_int32(double d) noexcept;
+uint32_t double_to_uint32(double d) noexcept;
 bool to_boolean(const Value& v) noexcept;
 std::string to_string(const Value& v);
 // to_string as a String Value; a String is shared, not copied.
@@ -236,9 +236,9 @@ bool strict_equals(const Value& a, const Value& b);
 bool loose_equals(const Value& a, const Value& b);
 
 // The largest array index is 2^32 - 2.
-inline constexpr std::int64_t kMaxArrayIndex = 4294967294;
+inline constexpr int64_t kMaxArrayIndex = 4294967294;
 // The index 0 .. 4294967294 that the value names, or -1.
-std::int64_t to_array_index(const Value& v) noexcept;
-std::int64_t text_to_array_index(std::string_view text) noexcept;
+int64_t to_array_index(const Value& v) noexcept;
+int64_t text_to_array_index(std::string_view text) noexcept;
 
 }  // namespace as3

@@ -13,7 +13,7 @@ Vm* current_vm = nullptr;
 
 namespace {
 
-std::uint8_t type_kind_of(std::string_view name) {
+uint8_t type_kind_of(std::string_view name) {
   if (name == "int") return Vm::kTypeInt;
   if (name == "uint") return Vm::kTypeUint;
   if (name == "Number") return Vm::kTypeNumber;
@@ -42,7 +42,7 @@ void Vm::init() {
 
   for (const AbcNamespace& ns : abc.namespaces) {
     if (ns.kind != kNsNamespace && ns.kind != kNsPackage) continue;
-    auto id = static_cast<std::uint32_t>(ns.id);
+    auto id = static_cast<uint32_t>(ns.id);
     namespace_names.try_emplace(id, ns.name);
     if (ns.kind == kNsPackage && ns.name.empty()) public_namespace = id;
   }
@@ -62,7 +62,7 @@ void Vm::init() {
       auto it = script_traits.find(std::string_view(mn.name));
       if (it == script_traits.end()) it = script_traits.emplace(mn.name, std::vector<ScriptGlobal>{}).first;
       it->second.push_back(ScriptGlobal{mn.namespaces.empty() ? 0u : mn.namespaces.front(),
-                                        static_cast<std::uint32_t>(s), Value()});
+                                        static_cast<uint32_t>(s), Value()});
     }
   }
 
@@ -141,12 +141,12 @@ void Vm::add_function(std::string package, std::string name, int arity, NativeFu
   add_native_function(native_globals, std::move(package), std::move(name), arity, std::move(body));
 }
 
-std::uint32_t Vm::name_id(std::string_view name) const {
+uint32_t Vm::name_id(std::string_view name) const {
   auto it = name_ids.find(name);
   return it == name_ids.end() ? kNoNameId : it->second;
 }
 
-const Value* Vm::name_value(std::uint32_t id, std::string_view text) const {
+const Value* Vm::name_value(uint32_t id, std::string_view text) const {
   if (id >= name_values.size()) return nullptr;  // the table never grows: handed-out pointers stay valid
   Value& value = name_values[id];
   if (!value.is_string()) value = make_string_value(text);

@@ -36,19 +36,19 @@ using ScopeChain = Ref<const std::vector<Value>>;
 
 // One definition of a script of the file, at global scope.
 struct ScriptGlobal {
-  std::uint32_t namespace_id = 0;  // first namespace id of the trait's name; 0 for an empty set
-  std::uint32_t script_index = 0;
+  uint32_t namespace_id = 0;  // first namespace id of the trait's name; 0 for an empty set
+  uint32_t script_index = 0;
   Value value;  // what was stored under the name through the global object
 };
 
 // A constant of the file's pools: {kind, index in the pool the kind selects}; kind 0 = none.
 struct AbcConstant {
-  std::uint8_t kind = 0;
+  uint8_t kind = 0;
   int index = 0;
 };
 
 // A name id that no name of the file has.
-inline constexpr std::uint32_t kNoNameId = UINT32_MAX;
+inline constexpr uint32_t kNoNameId = UINT32_MAX;
 
 class Vm {
  public:
@@ -65,20 +65,19 @@ class Vm {
   // ---- Global resolution and script initialisation ----
   // The first native class of the name whose package one of the ids names (the first of the name
   // for an empty set); null when none.
-  const NativeClass* find_native_class(std::string_view name,
-                                       std::span<const std::uint32_t> namespaces) const;
+  const NativeClass* find_native_class(std::string_view name, std::span<const uint32_t> namespaces) const;
   // Native class, then native global, then script definition (running its script's initialiser
   // first). A miss: "ReferenceError: <name> is not defined" when strict, else undefined.
   Value lookup_global(const AbcMultiname& multiname, bool strict);
-  Value lookup_global(std::string_view name, std::span<const std::uint32_t> namespaces, bool strict);
+  Value lookup_global(std::string_view name, std::span<const uint32_t> namespaces, bool strict);
   // Whether lookup_global would find something; runs no script code.
   bool has_global(const AbcMultiname& multiname) const;
-  bool has_global(std::string_view name, std::span<const std::uint32_t> namespaces) const;
+  bool has_global(std::string_view name, std::span<const uint32_t> namespaces) const;
   // "pkg.Name" (or "Name" in the empty package): the native class of that package, else the
   // script definition; "ReferenceError: <qualified> is not defined" otherwise.
   Value get_definition(std::string_view qualified_name);
   // Runs the script's initialiser unless it was started before (the flag is set first).
-  void ensure_script_initialized(std::uint32_t script_index);
+  void ensure_script_initialized(uint32_t script_index);
 
   // ---- Script classes and traits ----
   // Enters the traits into the table, appending their slots; with a slot-id map, records each
@@ -86,17 +85,17 @@ class Vm {
   void add_traits(TraitTable& table, const std::vector<AbcTrait>& traits, ScriptClass* declaring,
                   std::vector<SlotInfo>& slots, std::vector<int>* slot_ids);
   // Aliases the table's public members under each interface's namespace, recursively.
-  void add_interface_traits(TraitTable& table, const std::vector<std::uint32_t>& interfaces);
+  void add_interface_traits(TraitTable& table, const std::vector<uint32_t>& interfaces);
   // Sizes the object's slots to the list and gives each its initial value.
   void init_slots(Object& object, const std::vector<SlotInfo>& slots);
   // find_trait with the name given as text.
   const TraitEntry* find_trait_named(const TraitTable& table, std::string_view name,
-                                     std::span<const std::uint32_t> namespaces) const;
+                                     std::span<const uint32_t> namespaces) const;
   // The interned id of a name text of the file, kNoNameId when no multiname of the file has it.
-  std::uint32_t name_id(std::string_view name) const;
+  uint32_t name_id(std::string_view name) const;
   // A String Value of the name text (which has that id), made on first use and shared by every
   // access that uses the name as a dynamic key; null for an id beyond the file's names.
-  const Value* name_value(std::uint32_t id, std::string_view text) const;
+  const Value* name_value(uint32_t id, std::string_view text) const;
 
   // ---- Constants, coercion and type tests ----
   Value constant_value(AbcConstant constant) const;
@@ -159,12 +158,12 @@ class Vm {
   bool verbose = false;
   AbcFile abc;
   Ref<Object> global_object;
-  std::uint32_t public_namespace = 0;
+  uint32_t public_namespace = 0;
   NativeClassRegistry native_classes;
   NativeGlobalRegistry native_globals;
   StringMap<std::vector<ScriptGlobal>> script_traits;
-  std::vector<std::uint8_t> script_initialized;
-  std::unordered_map<std::uint32_t, std::string> namespace_names;
+  std::vector<uint8_t> script_initialized;
+  std::unordered_map<uint32_t, std::string> namespace_names;
   std::vector<std::unique_ptr<ScriptClass>> script_classes;
   std::unordered_map<int, ScriptClass*> classes_by_index;
   std::unordered_map<int, ScriptClass*> activation_classes;
@@ -185,11 +184,11 @@ class Vm {
   // Name id -> a String Value of the name text, made on first use (name_value); sized once.
   mutable std::vector<Value> name_values;
   // Name text -> interned name id of the file (see AbcMultiname::name_id).
-  StringMap<std::uint32_t> name_ids;
+  StringMap<uint32_t> name_ids;
   // Per multiname index: the built-in type its name text names, as coercion sees it (TypeKind).
-  std::vector<std::uint8_t> type_kinds;
+  std::vector<uint8_t> type_kinds;
 
-  enum TypeKind : std::uint8_t {
+  enum TypeKind : uint8_t {
     kTypeOther = 0,
     kTypeInt,
     kTypeUint,

@@ -12,7 +12,7 @@
 
 namespace host {
 
-static_assert(std::is_same_v<GLuint, std::uint32_t> && std::is_same_v<GLint, std::int32_t>,
+static_assert(std::is_same_v<GLuint, uint32_t> && std::is_same_v<GLint, int32_t>,
               "GL names are kept as 32-bit integers in the renderer's records");
 
 namespace {
@@ -128,20 +128,19 @@ GLuint compile_shader(GLenum type, const char* source) {
 }
 
 // A colour channel from 0 to 1 as a byte; NaN gives 0.
-inline std::uint8_t color_byte(float v) {
+inline uint8_t color_byte(float v) {
   if (!(v > 0.0f)) return 0;
   if (v >= 1.0f) return 255;
-  return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+  return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
 
-inline bool is_power_of_two(std::uint32_t n) {
+inline bool is_power_of_two(uint32_t n) {
   return n != 0 && (n & (n - 1)) == 0;
 }
 
 // Buffer sizes go to GL as GLsizeiptr, which is 32-bit on armhf.
 void check_buffer_size(std::size_t bytes, const char* what) {
-  if (static_cast<std::uint64_t>(bytes) >
-      static_cast<std::uint64_t>(std::numeric_limits<GLsizeiptr>::max())) {
+  if (static_cast<uint64_t>(bytes) > static_cast<uint64_t>(std::numeric_limits<GLsizeiptr>::max())) {
     throw std::runtime_error(std::string(what) + ": too large");
   }
 }
@@ -151,7 +150,7 @@ void check_buffer_size(std::size_t bytes, const char* what) {
 void check_indices(const void* indices, std::size_t count, std::size_t vertex_count, const char* what) {
   const auto* bytes = static_cast<const unsigned char*>(indices);
   for (std::size_t i = 0; i < count; ++i) {
-    std::uint16_t index;
+    uint16_t index;
     std::memcpy(&index, bytes + i * 2, sizeof index);
     if (index >= vertex_count) {
       throw std::runtime_error(std::string(what) + ": index " + std::to_string(index) + " at position " +
@@ -161,7 +160,7 @@ void check_indices(const void* indices, std::size_t count, std::size_t vertex_co
   }
 }
 
-void upload_buffers(std::uint32_t& vertex_buffer, std::uint32_t& index_buffer, const void* vertices,
+void upload_buffers(uint32_t& vertex_buffer, uint32_t& index_buffer, const void* vertices,
                     std::size_t vertex_bytes, const void* indices, std::size_t index_bytes) {
   glGenBuffers(1, &vertex_buffer);
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
@@ -233,20 +232,20 @@ Gfx::Gfx() {
     stars_program_ = link_program(kStarsVertexShader, kStarsFragmentShader);
 
     // Quad q is the triangles (c, c+1, c+2) and (c+1, c+3, c+2) with c = 4q.
-    std::vector<std::uint16_t> indices(kQuads * 6);
+    std::vector<uint16_t> indices(kQuads * 6);
     for (std::size_t q = 0; q < kQuads; ++q) {
-      const auto c = static_cast<std::uint16_t>(q * 4);
-      std::uint16_t* out = &indices[q * 6];
+      const auto c = static_cast<uint16_t>(q * 4);
+      uint16_t* out = &indices[q * 6];
       out[0] = c;
-      out[1] = static_cast<std::uint16_t>(c + 1);
-      out[2] = static_cast<std::uint16_t>(c + 2);
-      out[3] = static_cast<std::uint16_t>(c + 1);
-      out[4] = static_cast<std::uint16_t>(c + 3);
-      out[5] = static_cast<std::uint16_t>(c + 2);
+      out[1] = static_cast<uint16_t>(c + 1);
+      out[2] = static_cast<uint16_t>(c + 2);
+      out[3] = static_cast<uint16_t>(c + 1);
+      out[4] = static_cast<uint16_t>(c + 3);
+      out[5] = static_cast<uint16_t>(c + 2);
     }
     glGenBuffers(1, &quad_index_buffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_index_buffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
 
     batch_.reserve(kBatchVertices);
@@ -351,14 +350,14 @@ void Gfx::draw_quad(const Texture& texture, const PixelRegion& region, const Mat
     const auto tw = static_cast<float>(texture.width);
     const auto th = static_cast<float>(texture.height);
     u_left = static_cast<float>(region.x) / tw;
-    u_right = static_cast<float>(static_cast<std::int64_t>(region.x) + region.width) / tw;
+    u_right = static_cast<float>(static_cast<int64_t>(region.x) + region.width) / tw;
     v_top = static_cast<float>(region.y) / th;
-    v_bottom = static_cast<float>(static_cast<std::int64_t>(region.y) + region.height) / th;
+    v_bottom = static_cast<float>(static_cast<int64_t>(region.y) + region.height) / th;
   }
-  const std::uint8_t rb = color_byte(r);
-  const std::uint8_t gb = color_byte(g);
-  const std::uint8_t bb = color_byte(b);
-  const std::uint8_t ab = color_byte(a);
+  const uint8_t rb = color_byte(r);
+  const uint8_t gb = color_byte(g);
+  const uint8_t bb = color_byte(b);
+  const uint8_t ab = color_byte(a);
 
   auto corner = [&](double x, double y, float u, float v) {
     batch_.push_back(QuadVertex{static_cast<float>(m.a * x + m.c * y + m.tx),
@@ -387,10 +386,10 @@ void Gfx::pop_color_transform() {
   if (color_stack_.size() > 1) color_stack_.pop_back();
 }
 
-void Gfx::draw_shape(const ShapeMesh& mesh, std::uint32_t first_index, std::uint32_t triangle_count,
-                     float alpha, const Matrix& matrix) {
+void Gfx::draw_shape(const ShapeMesh& mesh, uint32_t first_index, uint32_t triangle_count, float alpha,
+                     const Matrix& matrix) {
   // Ranges come from level files: one that leaves the index buffer is not drawn.
-  const std::uint64_t end = std::uint64_t{first_index} + std::uint64_t{triangle_count} * 3;
+  const uint64_t end = uint64_t{first_index} + uint64_t{triangle_count} * 3;
   if (end > mesh.index_count) return;
 
   flush();
@@ -434,14 +433,14 @@ void Gfx::draw_stars(const StarMesh& mesh, const Texture& texture, const Matrix&
 }
 
 Texture Gfx::create_texture(const Pixmap& pixmap) {
-  const std::uint64_t need = std::uint64_t{pixmap.width} * pixmap.height * 4;
-  if (pixmap.width > static_cast<std::uint32_t>(INT_MAX) ||
-      pixmap.height > static_cast<std::uint32_t>(INT_MAX) || pixmap.pixels.size() < need) {
+  const uint64_t need = uint64_t{pixmap.width} * pixmap.height * 4;
+  if (pixmap.width > static_cast<uint32_t>(INT_MAX) || pixmap.height > static_cast<uint32_t>(INT_MAX) ||
+      pixmap.pixels.size() < need) {
     throw std::runtime_error("texture: " + std::to_string(pixmap.pixels.size()) + " pixel bytes for a " +
                              std::to_string(pixmap.width) + "x" + std::to_string(pixmap.height) + " image");
   }
-  if (pixmap.width > static_cast<std::uint32_t>(max_texture_size_) ||
-      pixmap.height > static_cast<std::uint32_t>(max_texture_size_)) {
+  if (pixmap.width > static_cast<uint32_t>(max_texture_size_) ||
+      pixmap.height > static_cast<uint32_t>(max_texture_size_)) {
     throw std::runtime_error("texture: " + std::to_string(pixmap.width) + "x" +
                              std::to_string(pixmap.height) + " is larger than this GPU's largest texture, " +
                              std::to_string(max_texture_size_) + " pixels a side (GL_MAX_TEXTURE_SIZE)");
@@ -480,7 +479,7 @@ ShapeMesh Gfx::create_shape_mesh(const void* vertices, std::size_t vertex_bytes,
   check_indices(indices, index_count, vertex_bytes / kShapeStride, "shape mesh");
   ShapeMesh mesh;
   upload_buffers(mesh.vertex_buffer, mesh.index_buffer, vertices, vertex_bytes, indices, index_bytes);
-  mesh.index_count = static_cast<std::uint32_t>(index_count);
+  mesh.index_count = static_cast<uint32_t>(index_count);
   return mesh;
 }
 
@@ -509,15 +508,15 @@ void Gfx::delete_star_mesh(StarMesh& mesh) {
   mesh = StarMesh{};
 }
 
-std::vector<std::uint8_t> Gfx::read_pixels(int width, int height) {
+std::vector<uint8_t> Gfx::read_pixels(int width, int height) {
   flush();
   if (width <= 0 || height <= 0) return {};
-  const std::uint64_t row = std::uint64_t(width) * 4;
-  const std::uint64_t total = row * std::uint64_t(height);
+  const uint64_t row = uint64_t(width) * 4;
+  const uint64_t total = row * uint64_t(height);
   if (total > std::numeric_limits<std::size_t>::max() / 2)
     throw std::runtime_error("read_pixels: frame too large");
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(total));
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(total));
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   // GL delivers the bottom row first; the caller gets the top row first.
   const auto row_bytes = static_cast<std::size_t>(row);

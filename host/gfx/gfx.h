@@ -18,7 +18,7 @@ using files::Pixmap;
 
 // A GL texture and the pixel size of the image uploaded into it; all zero means no texture.
 struct Texture {
-  std::uint32_t id = 0;
+  uint32_t id = 0;
   int width = 0;
   int height = 0;
 };
@@ -34,28 +34,28 @@ struct PixelRegion {
 // Coloured triangles: 24-byte vertices (float x, y, then float r, g, b, a from 0 to 1) and 16-bit
 // indices. index_count is the number of indices in the index buffer; draws never reach past it.
 struct ShapeMesh {
-  std::uint32_t vertex_buffer = 0;
-  std::uint32_t index_buffer = 0;
-  std::uint32_t index_count = 0;
+  uint32_t vertex_buffer = 0;
+  uint32_t index_buffer = 0;
+  uint32_t index_count = 0;
 };
 
 // The star field: 32-byte vertices (float x, y, u, v, range start, range end, phase, speed) and
 // 16-bit indices, three per triangle.
 struct StarMesh {
-  std::uint32_t vertex_buffer = 0;
-  std::uint32_t index_buffer = 0;
+  uint32_t vertex_buffer = 0;
+  uint32_t index_buffer = 0;
   int triangle_count = 0;
 };
 
 // A linked program and its uniform locations (-1 where the program has no such uniform).
 struct GfxProgram {
-  std::uint32_t program = 0;
-  std::int32_t u_row0 = -1;
-  std::int32_t u_row1 = -1;
-  std::int32_t u_mul = -1;
-  std::int32_t u_add = -1;
-  std::int32_t u_alpha = -1;
-  std::int32_t u_time = -1;
+  uint32_t program = 0;
+  int32_t u_row0 = -1;
+  int32_t u_row1 = -1;
+  int32_t u_mul = -1;
+  int32_t u_add = -1;
+  int32_t u_alpha = -1;
+  int32_t u_time = -1;
 };
 
 // One vertex of the quad batch, laid out as GL reads it: position in frame pixels, texture
@@ -65,10 +65,10 @@ struct QuadVertex {
   float y;
   float u;
   float v;
-  std::uint8_t r;
-  std::uint8_t g;
-  std::uint8_t b;
-  std::uint8_t a;
+  uint8_t r;
+  uint8_t g;
+  uint8_t b;
+  uint8_t a;
 };
 static_assert(sizeof(QuadVertex) == 20);
 
@@ -101,7 +101,7 @@ class Gfx {
 
   // Draws triangle_count triangles of the mesh's indices from position first_index on. A range that
   // does not lie inside the mesh's index buffer draws nothing.
-  void draw_shape(const ShapeMesh& mesh, std::uint32_t first_index, std::uint32_t triangle_count, float alpha,
+  void draw_shape(const ShapeMesh& mesh, uint32_t first_index, uint32_t triangle_count, float alpha,
                   const Matrix& matrix);
   void draw_stars(const StarMesh& mesh, const Texture& texture, const Matrix& matrix, float time);
 
@@ -121,7 +121,7 @@ class Gfx {
   void delete_star_mesh(StarMesh& mesh);
 
   // The frame's pixels as RGBA rows, top row first.
-  std::vector<std::uint8_t> read_pixels(int width, int height);
+  std::vector<uint8_t> read_pixels(int width, int height);
 
   // A 1x1 opaque white texture: solid quads draw it with the region (0, 0, 1, 1).
   const Texture& white_texture() const { return white_; }
@@ -144,9 +144,9 @@ class Gfx {
   GfxProgram shape_program_;
   GfxProgram stars_program_;
   Texture white_;
-  std::uint32_t quad_index_buffer_ = 0;
+  uint32_t quad_index_buffer_ = 0;
   std::vector<QuadVertex> batch_;
-  std::uint32_t bound_texture_ = 0;
+  uint32_t bound_texture_ = 0;
   std::vector<ColorTransform> color_stack_;
   int width_ = 0;
   int height_ = 0;

@@ -103,7 +103,7 @@ void FrameLoop::read_window_size() {
 }
 
 void FrameLoop::run() {
-  std::uint64_t previous_start = SDL_GetTicksNS();
+  uint64_t previous_start = SDL_GetTicksNS();
   for (;;) {
     if (scripted_ && frame_index_ >= options_.frames) break;
     quit_ = false;
@@ -116,7 +116,7 @@ void FrameLoop::run() {
     Starling* starling = game_.starling.get();
     if (quit_ || starling->exit_requested) break;
 
-    const std::uint64_t t0 = SDL_GetTicksNS();
+    const uint64_t t0 = SDL_GetTicksNS();
     const double interval = static_cast<double>(t0 - previous_start) / 1e9;
     const double step = scripted_ ? kScriptedStep : (interval < 1.0 ? interval : 1.0);
     if (gamepad_.move_pointer(pointer_x_, pointer_y_, step, pixel_width_, pixel_height_)) {
@@ -130,19 +130,19 @@ void FrameLoop::run() {
     }
     ++game_.frame_count;
 
-    const std::uint64_t t1 = SDL_GetTicksNS();
+    const uint64_t t1 = SDL_GetTicksNS();
     starling->render(gfx_);
     draw_cursor();
     const int draws = gfx_.draw_count();
 
-    const std::uint64_t t2 = SDL_GetTicksNS();
+    const uint64_t t2 = SDL_GetTicksNS();
     if (auto shot = options_.shots.find(frame_index_); shot != options_.shots.end()) {
       write_screenshot(shot->second.string());
     }
     if (!scripted_) sync_full_screen();
     SDL_GL_SwapWindow(window_);
     if (options_.stats) {
-      const std::uint64_t t3 = SDL_GetTicksNS();
+      const uint64_t t3 = SDL_GetTicksNS();
       draws_.add(draws);
       account_statistics(interval, (t1 - t0) / 1e9, (t2 - t1) / 1e9, (t3 - t2) / 1e9,
                          thread_cpu_seconds() - cpu0);
@@ -188,7 +188,7 @@ void FrameLoop::handle_event(const SDL_Event& event) {
     }
     case SDL_EVENT_MOUSE_WHEEL: {
       const natives::NativeStage& stage = *starling->native_stage;
-      const std::int32_t delta = saturating_cast<std::int32_t>(static_cast<double>(event.wheel.y) * 3.0);
+      const int32_t delta = saturating_cast<int32_t>(static_cast<double>(event.wheel.y) * 3.0);
       dispatch_on_stage(game_, *starling,
                         *natives::make_mouse_event("mouseWheel", stage.mouseX, stage.mouseY, delta));
       break;
@@ -267,7 +267,7 @@ void FrameLoop::replay_inputs() {
   }
 }
 
-void FrameLoop::tap(std::int32_t frame, const std::string& sensor) {
+void FrameLoop::tap(int32_t frame, const std::string& sensor) {
   double x = 0;
   double y = 0;
   bool usable = false;
@@ -295,13 +295,12 @@ void FrameLoop::tap(std::int32_t frame, const std::string& sensor) {
   if (options_.verbose) std::printf("%6d [tap] %s\n", frame, sensor.c_str());
   game_.dispatch_mouse("mouseMove", x, y);
   game_.dispatch_mouse("mouseDown", x, y);
-  const std::int64_t release = std::int64_t{frame} + 6;
-  inputs_.push_back(
-      {release > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(release), "mouseUp", x, y, {}});
+  const int64_t release = int64_t{frame} + 6;
+  inputs_.push_back({release > INT32_MAX ? INT32_MAX : static_cast<int32_t>(release), "mouseUp", x, y, {}});
 }
 
 void FrameLoop::write_screenshot(const std::string& path) {
-  std::vector<std::uint8_t> pixels = gfx_.read_pixels(pixel_width_, pixel_height_);
+  std::vector<uint8_t> pixels = gfx_.read_pixels(pixel_width_, pixel_height_);
   SDL_Surface* surface = pixels.empty()
                              ? nullptr
                              : SDL_CreateSurfaceFrom(pixel_width_, pixel_height_, SDL_PIXELFORMAT_ABGR8888,

@@ -34,7 +34,7 @@ class FrameLoop {
   void handle_event(const SDL_Event& event);
   void read_window_size();
   void replay_inputs();
-  void tap(std::int32_t frame, const std::string& sensor);
+  void tap(int32_t frame, const std::string& sensor);
   void write_screenshot(const std::string& path);
   void sync_full_screen();
   void toggle_menu();
@@ -56,7 +56,7 @@ class FrameLoop {
   double pointer_y_ = 0;
   bool pointer_inside_;
   bool window_full_screen_;
-  std::int32_t frame_index_ = 0;
+  int32_t frame_index_ = 0;
   std::vector<ScriptedInput> inputs_;
   bool screenshot_failed_ = false;
   bool quit_ = false;

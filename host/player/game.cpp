@@ -58,7 +58,7 @@ Game::Game(const Options& options, Gfx& gfx, int pixel_width, int pixel_height)
   auto child =
       root.is_object() ? std::dynamic_pointer_cast<display::DisplayObject>(root.as_object()) : nullptr;
   if (!child) throw as3::Error("TypeError: the document class Korvanel1 is not a display object");
-  starling->stage->add_child_at(child, static_cast<std::int64_t>(starling->stage->num_children()));
+  starling->stage->add_child_at(child, static_cast<int64_t>(starling->stage->num_children()));
   as3::call_property_by_name(vm, root, "onAddedToStage", {});
   if (options.fullscreen) starling->native_stage->displayState = "fullScreenInteractive";
 }

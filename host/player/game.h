@@ -44,7 +44,7 @@ class Game {
   as3::Ref<Starling> starling;
   as3::Value root;
   std::set<std::string> reported_errors;
-  std::int32_t frame_count = 0;
+  int32_t frame_count = 0;
 
  private:
   bool booted_ = false;  // the runtime was booted: the destructor shuts it down

@@ -8,7 +8,7 @@ namespace host {
 namespace {
 
 // A stick axis with a dead zone of 0.2 and a square response beyond it.
-double stick_response(std::int16_t raw) {
+double stick_response(int16_t raw) {
   const double a = raw / 32767.0;
   const double m = std::clamp((std::fabs(a) - 0.2) / 0.8, 0.0, 1.0);
   return std::copysign(m * m, a);

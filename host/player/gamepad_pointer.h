@@ -10,8 +10,8 @@ namespace host {
 
 // What move_pointer reads of a gamepad in one frame.
 struct GamepadState {
-  std::int16_t stick_x = 0;  // left stick, signed 16-bit
-  std::int16_t stick_y = 0;
+  int16_t stick_x = 0;  // left stick, signed 16-bit
+  int16_t stick_y = 0;
   bool right = false;  // D-pad
   bool left = false;
   bool down = false;
@@ -41,7 +41,7 @@ class GamepadPointer {
                        double height);
 
   SDL_Gamepad* gamepad = nullptr;
-  std::int32_t held_buttons = 0;
+  int32_t held_buttons = 0;
   double dpad_time = 0;  // seconds a D-pad direction has been held
 };
 

@@ -32,30 +32,30 @@ fs::path home_directory(const Environment& env) {
 
 // A base-10 integer after optional white space and sign, saturating at the int32 limits; trailing
 // text is left at p. False when no digit follows.
-bool scan_int(const char*& p, std::int32_t& out) {
+bool scan_int(const char*& p, int32_t& out) {
   const char* s = p;
   while (std::isspace(static_cast<unsigned char>(*s)))
     ++s;
   bool negative = false;
   if (*s == '+' || *s == '-') negative = *s++ == '-';
   if (!std::isdigit(static_cast<unsigned char>(*s))) return false;
-  std::int64_t value = 0;
-  constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  int64_t value = 0;
+  constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
   while (std::isdigit(static_cast<unsigned char>(*s))) {
     if (value < limit) value = value * 10 + (*s - '0');
     ++s;
   }
   if (value > limit) value = limit;
   value = negative ? -value : value;
-  if (value > std::numeric_limits<std::int32_t>::max()) value = std::numeric_limits<std::int32_t>::max();
-  out = static_cast<std::int32_t>(value);
+  if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
+  out = static_cast<int32_t>(value);
   p = s;
   return true;
 }
 
 // The integer at the start of text, or 0 when it has no digits.
-std::int32_t leading_int(const char* text) {
-  std::int32_t value = 0;
+int32_t leading_int(const char* text) {
+  int32_t value = 0;
   return scan_int(text, value) ? value : 0;
 }
 
@@ -69,17 +69,17 @@ bool scan_double(const char*& p, double& out) {
 }
 
 // FRAME:X:Y with trailing text ignored.
-bool scan_frame_point(const char* text, std::int32_t& frame, double& x, double& y) {
+bool scan_frame_point(const char* text, int32_t& frame, double& x, double& y) {
   const char* p = text;
   if (!scan_int(p, frame) || *p++ != ':') return false;
   if (!scan_double(p, x) || *p++ != ':') return false;
   return scan_double(p, y);
 }
 
-std::int32_t frames_after(std::int32_t frame, std::int32_t count) {
-  const std::int64_t sum = std::int64_t{frame} + count;
-  return sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                        : static_cast<std::int32_t>(sum);
+int32_t frames_after(int32_t frame, int32_t count) {
+  const int64_t sum = int64_t{frame} + count;
+  return sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                   : static_cast<int32_t>(sum);
 }
 
 }  // namespace
@@ -147,15 +147,15 @@ bool parse_command_line(int argc, const char* const* argv, Options& options) {
       o.shots[-1] = value;
     } else if (option == "--size") {
       const char* p = value;
-      std::int32_t w = 0;
-      std::int32_t h = 0;
+      int32_t w = 0;
+      int32_t h = 0;
       if (!scan_int(p, w) || *p++ != 'x' || !scan_int(p, h)) return false;
       o.width = w;
       o.height = h;
     } else if (option == "--shot-at" || option == "--tap") {
       const std::size_t colon = text.find(':');
       if (colon == std::string_view::npos) return false;
-      const std::int32_t frame = leading_int(std::string(text.substr(0, colon)).c_str());
+      const int32_t frame = leading_int(std::string(text.substr(0, colon)).c_str());
       const std::string rest(text.substr(colon + 1));
       if (option == "--shot-at") {
         o.shots[frame] = rest;
@@ -164,7 +164,7 @@ bool parse_command_line(int argc, const char* const* argv, Options& options) {
         o.inputs.push_back({frame, "tap", 0, 0, rest});
       }
     } else {  // --click, --move
-      std::int32_t frame = 0;
+      int32_t frame = 0;
       double x = 0;
       double y = 0;
       if (!scan_frame_point(value, frame, x, y)) return false;

@@ -12,9 +12,9 @@ namespace host {
 
 // One input the frame loop replays in a scripted run.
 struct ScriptedInput {
-  std::int32_t frame = 0;  // frame index, from 0
-  std::string type;        // "mouseMove", "mouseDown", "mouseUp" or "tap"
-  double x = 0;            // window pixels; 0 for a tap
+  int32_t frame = 0;  // frame index, from 0
+  std::string type;   // "mouseMove", "mouseDown", "mouseUp" or "tap"
+  double x = 0;       // window pixels; 0 for a tap
   double y = 0;
   std::string sensor;  // a tap's sensor name
 };
@@ -23,15 +23,15 @@ struct Options {
   std::filesystem::path data_dir;
   std::filesystem::path cache_dir;
   std::filesystem::path save_dir;
-  std::int32_t width = 950;  // window points
-  std::int32_t height = 750;
+  int32_t width = 950;  // window points
+  int32_t height = 750;
   bool fullscreen = false;
   bool verbose = false;
   bool stats = false;
-  std::string level;                                    // written into the "resume" shared object at start-up
-  std::int32_t frames = 0;                              // below 1: an interactive run
-  std::map<std::int32_t, std::filesystem::path> shots;  // frame index -> BMP file
-  std::vector<ScriptedInput> inputs;                    // in command-line order
+  std::string level;                               // written into the "resume" shared object at start-up
+  int32_t frames = 0;                              // below 1: an interactive run
+  std::map<int32_t, std::filesystem::path> shots;  // frame index -> BMP file
+  std::vector<ScriptedInput> inputs;               // in command-line order
 };
 
 // Reads an environment variable: its value, or null when it is not set.

@@ -45,12 +45,12 @@ void Voice::start_at(double position_ms, double duration_ms, int loops) {
   } else {
     position = 0;  // no pass length to place the position in
   }
-  samples_to_skip = static_cast<std::int64_t>(position * kOutputRate / 1000);
+  samples_to_skip = static_cast<int64_t>(position * kOutputRate / 1000);
   if (samples_to_skip < 0) samples_to_skip = 0;
 }
 
 void Voice::decode_frame() {
-  const std::uint8_t* data = bytes->data();
+  const uint8_t* data = bytes->data();
   const int size = static_cast<int>(bytes->size());
   mp3dec_frame_info_t info;
   for (;;) {
@@ -118,7 +118,7 @@ void Voice::set_gains(const natives::SoundTransform& transform) {
   gain_rr = static_cast<float>(transform.right_to_right * gain_right);
 }
 
-std::int64_t Voice::skip_source(std::int64_t count, int frame_budget) {
+int64_t Voice::skip_source(int64_t count, int frame_budget) {
   while (count > 0) {
     int available = samples_in_frame - next_index;
     if (available <= 0) {
@@ -128,7 +128,7 @@ std::int64_t Voice::skip_source(std::int64_t count, int frame_budget) {
       if (finished) return 0;
       available = samples_in_frame;
     }
-    const int take = static_cast<int>(std::min<std::int64_t>(available, count));
+    const int take = static_cast<int>(std::min<int64_t>(available, count));
     // The last two samples consumed become the previous and current pair, as fetching them would.
     const int last = (next_index + take - 1) * channels;
     if (take >= 2) {
@@ -160,7 +160,7 @@ void Voice::mix_into(float* out, int frames) {
     // The rest become source samples to pass over, whole frames at a time.
     const double total = phase + static_cast<double>(samples_to_skip) * step;
     const double whole = std::floor(total);
-    source_to_skip_ = static_cast<std::int64_t>(whole);
+    source_to_skip_ = static_cast<int64_t>(whole);
     phase = total - whole;
     samples_to_skip = 0;
   }

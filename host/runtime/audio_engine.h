@@ -49,8 +49,8 @@ struct Voice {
   mp3dec_t decoder;
   int read_offset = 0;
   int loops_left = 1;
-  std::int64_t samples_to_skip = 0;  // output samples
-  std::int16_t pcm[MINIMP3_MAX_SAMPLES_PER_FRAME] = {};
+  int64_t samples_to_skip = 0;  // output samples
+  int16_t pcm[MINIMP3_MAX_SAMPLES_PER_FRAME] = {};
   int samples_in_frame = 0;
   int next_index = 0;  // next sample of the frame to use
   int channels = 2;
@@ -64,8 +64,8 @@ struct Voice {
  private:
   // Consumes `count` source samples without output (whole frames at a time), decoding at most
   // `frame_budget` frames; returns the samples still to consume.
-  std::int64_t skip_source(std::int64_t count, int frame_budget);
-  std::int64_t source_to_skip_ = 0;  // source samples still to skip, once converted
+  int64_t skip_source(int64_t count, int frame_budget);
+  int64_t source_to_skip_ = 0;  // source samples still to skip, once converted
 };
 
 class AudioEngine {

@@ -16,20 +16,20 @@ constexpr int kSampleRates[4][3] = {
     {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
 
 const Mp3Bytes& no_bytes() {
-  static const Mp3Bytes empty = std::make_shared<const std::vector<std::uint8_t>>();
+  static const Mp3Bytes empty = std::make_shared<const std::vector<uint8_t>>();
   return empty;
 }
 
 }  // namespace
 
-double mp3_duration_ms(const std::uint8_t* b, unsigned n) {
+double mp3_duration_ms(const uint8_t* b, unsigned n) {
   std::size_t p = 0;
   if (n >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
     p = (std::size_t{b[6] & 0x7Fu} << 21 | std::size_t{b[7] & 0x7Fu} << 14 | std::size_t{b[8] & 0x7Fu} << 7 |
          std::size_t{b[9] & 0x7Fu}) +
         10;
   }
-  std::uint64_t total = 0;
+  uint64_t total = 0;
   int rate = 0;
   while (p + 4 <= n) {
     const unsigned b1 = b[p + 1], b2 = b[p + 2];
@@ -44,7 +44,7 @@ double mp3_duration_ms(const std::uint8_t* b, unsigned n) {
     const int bitrate = (version == 3 ? kBitratesMpeg1 : kBitratesMpeg2)[bitrate_index];
     rate = kSampleRates[version][rate_index];
     const int length = samples / 8 * bitrate * 1000 / rate + static_cast<int>((b2 >> 1) & 1);
-    total += static_cast<std::uint64_t>(samples);
+    total += static_cast<uint64_t>(samples);
     p += static_cast<std::size_t>(length);
   }
   if (rate == 0) return 0;
@@ -53,9 +53,9 @@ double mp3_duration_ms(const std::uint8_t* b, unsigned n) {
 
 Sound::Sound() : bytes(no_bytes()) {}
 
-Sound::Sound(std::string name_, const std::uint8_t* data, std::size_t size)
+Sound::Sound(std::string name_, const uint8_t* data, std::size_t size)
     : name(std::move(name_)),
-      bytes(size ? std::make_shared<const std::vector<std::uint8_t>>(data, data + size) : no_bytes()),
+      bytes(size ? std::make_shared<const std::vector<uint8_t>>(data, data + size) : no_bytes()),
       duration(mp3_duration_ms(bytes->data(), static_cast<unsigned>(bytes->size()))) {}
 
 Sound::~Sound() = default;
@@ -90,7 +90,7 @@ const as3::NativeClass* SoundChannel::native_class() const {
   return &natives::sound_channel_native_class;
 }
 
-as3::Ref<Sound> make_sound(std::string name, const std::uint8_t* data, std::size_t size) {
+as3::Ref<Sound> make_sound(std::string name, const uint8_t* data, std::size_t size) {
   return as3::make_ref<Sound>(std::move(name), data, size);
 }
 

@@ -19,18 +19,18 @@ class SoundChannel;
 struct Voice;
 
 // An MP3 file's bytes; never changed once made, so the audio thread reads them without a lock.
-using Mp3Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+using Mp3Bytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 // The duration in milliseconds from a scan of the Layer III frame headers (after an ID3v2 tag);
 // 0 when no such frame is found.
-double mp3_duration_ms(const std::uint8_t* bytes, unsigned length);
+double mp3_duration_ms(const uint8_t* bytes, unsigned length);
 
 class Sound : public as3::EventDispatcher {
  public:
   // An empty sound: no name, no bytes, duration 0.
   Sound();
   // Copies the bytes and computes the duration from them.
-  Sound(std::string name, const std::uint8_t* data, std::size_t size);
+  Sound(std::string name, const uint8_t* data, std::size_t size);
   ~Sound() override;
 
   // flash.media.Sound.
@@ -69,7 +69,7 @@ class SoundChannel : public as3::EventDispatcher {
   std::shared_ptr<Voice> voice;
 };
 
-as3::Ref<Sound> make_sound(std::string name, const std::uint8_t* data, std::size_t size);
+as3::Ref<Sound> make_sound(std::string name, const uint8_t* data, std::size_t size);
 as3::Ref<SoundChannel> make_sound_channel();
 
 }  // namespace host

@@ -89,16 +89,16 @@ void Starling::render(Gfx& gfx) {
   gfx.end_frame();
 }
 
-std::uint32_t Starling::add_timer(const as3::Value& closure, std::vector<as3::Value> args, bool repeat,
-                                  double interval) {
-  std::uint32_t id = next_timer_id++;
+uint32_t Starling::add_timer(const as3::Value& closure, std::vector<as3::Value> args, bool repeat,
+                             double interval) {
+  uint32_t id = next_timer_id++;
   timers[id] = ScriptTimer{closure, std::move(args), interval + elapsed * 1000, interval, repeat};
   return id;
 }
 
 void Starling::fire_due_timers() {
   double now = elapsed * 1000;
-  std::vector<std::pair<double, std::uint32_t>> due;
+  std::vector<std::pair<double, uint32_t>> due;
   for (const auto& [id, timer] : timers) {
     if (timer.due <= now) due.emplace_back(timer.due, id);
   }

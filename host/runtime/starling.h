@@ -76,8 +76,7 @@ class Starling : public as3::EventDispatcher {
   void mouse_to_touch(const std::string& name, double x, double y);
 
   // Stores a timer due `interval` ms of game time from now; ids start at 1 and are never reused.
-  std::uint32_t add_timer(const as3::Value& closure, std::vector<as3::Value> args, bool repeat,
-                          double interval);
+  uint32_t add_timer(const as3::Value& closure, std::vector<as3::Value> args, bool repeat, double interval);
   // The timer step of the frame advance: fires every timer due at `elapsed`, earliest first (equal
   // due times in id order), each at most once. Timers added by the callbacks wait for a later step.
   // A callback's error leaves at once; the timers not yet fired stay pending.
@@ -92,8 +91,8 @@ class Starling : public as3::EventDispatcher {
   bool exit_requested = false;
   double elapsed = 0;  // game time, seconds
   bool button_down = false;
-  std::uint32_t next_timer_id = 1;
-  std::map<std::uint32_t, ScriptTimer> timers;
+  uint32_t next_timer_id = 1;
+  std::map<uint32_t, ScriptTimer> timers;
 };
 
 // The global runtime object, or null before boot and after shutdown.

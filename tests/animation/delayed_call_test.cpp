@@ -19,7 +19,7 @@ using animation::TweenFunction;
 
 class DelayedCallTest : public AnimationTest {
  protected:
-  as3::Ref<DelayedCall> make(double delay, std::int32_t repeat_count, Value args = Value::null()) {
+  as3::Ref<DelayedCall> make(double delay, int32_t repeat_count, Value args = Value::null()) {
     auto delayed = as3::make_ref<DelayedCall>();
     delayed->reset(log.callback("call"), args, delay);
     delayed->repeat_count = repeat_count;
@@ -141,7 +141,7 @@ void recursive_step(DelayedCall& delayed, double seconds) {
 TEST_F(DelayedCallTest, SurplusLoopMatchesTheRecursion) {
   struct Case {
     double delay;
-    std::int32_t repeat_count;
+    int32_t repeat_count;
     std::vector<double> steps;
   };
   const Case cases[] = {

@@ -349,7 +349,7 @@ void recursive_step(Tween& tween, double seconds) {
 struct CarryCase {
   const char* name;
   double time;
-  std::int32_t repeat_count;
+  int32_t repeat_count;
   double repeat_delay;
   bool reverse;
   double delay;

@@ -19,7 +19,7 @@ inline std::filesystem::path tone_path(const std::string& name) {
   return std::filesystem::path(KORVANEL_AUDIO_TONES) / name;
 }
 
-inline std::vector<std::uint8_t> tone(const std::string& name) {
+inline std::vector<uint8_t> tone(const std::string& name) {
   return slurp(tone_path(name));
 }
 
@@ -27,14 +27,14 @@ inline std::vector<std::uint8_t> tone(const std::string& name) {
 struct Pcm {
   std::vector<float> left, right;
   int rate = 0;
-  std::uint64_t frames = 0;  // MPEG frames that yielded samples
+  uint64_t frames = 0;  // MPEG frames that yielded samples
 };
 
-inline Pcm decode_all(const std::vector<std::uint8_t>& bytes) {
+inline Pcm decode_all(const std::vector<uint8_t>& bytes) {
   Pcm pcm;
   mp3dec_t decoder;
   mp3dec_init(&decoder);
-  std::int16_t buffer[MINIMP3_MAX_SAMPLES_PER_FRAME];
+  int16_t buffer[MINIMP3_MAX_SAMPLES_PER_FRAME];
   std::size_t offset = 0;
   while (offset < bytes.size()) {
     mp3dec_frame_info_t info;
@@ -60,14 +60,14 @@ struct Gains {
 // The interleaved stereo output of one voice playing `loops` passes of the pcm at 44100 Hz after
 // dropping `skip` output samples: linear interpolation between the last two source samples, the
 // first output sample silent, the step taken from the source rate once its first sample is fetched.
-inline std::vector<float> expected_output(const Pcm& pcm, int loops, std::int64_t skip, Gains g = {}) {
+inline std::vector<float> expected_output(const Pcm& pcm, int loops, int64_t skip, Gains g = {}) {
   std::vector<float> out;
   const std::size_t n = pcm.left.size();
   const std::size_t total = n * static_cast<std::size_t>(loops);
   double phase = 0, step = 1.0;
   float pl = 0, pr = 0, cl = 0, cr = 0;
   std::size_t next = 0;
-  for (std::int64_t k = 0;; ++k) {
+  for (int64_t k = 0;; ++k) {
     phase += step;
     while (phase >= 1) {
       if (next == total) return out;

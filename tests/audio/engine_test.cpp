@@ -58,14 +58,14 @@ bool eventually(const std::function<bool()>& condition, double seconds = 30) {
 }
 
 std::vector<float> read_floats(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> bytes = slurp(path);
+  const std::vector<uint8_t> bytes = slurp(path);
   std::vector<float> out(bytes.size() / sizeof(float));
   std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
   return out;
 }
 
 as3::Ref<host::Sound> sound_from(const char* file) {
-  const std::vector<std::uint8_t> bytes = tone(file);
+  const std::vector<uint8_t> bytes = tone(file);
   return host::make_sound(file, bytes.data(), bytes.size());
 }
 
@@ -136,7 +136,7 @@ TEST_P(Recording, DeviceReceivesTheExactMix) {
     ASSERT_NE(channels.back()->voice, nullptr);
     const host::Voice& v = *channels.back()->voice;
     wanted.push_back(expected_output(audio_test::decode_all(tone(p.file)), p.loops,
-                                     static_cast<std::int64_t>(p.start_ms * 44100 / 1000),
+                                     static_cast<int64_t>(p.start_ms * 44100 / 1000),
                                      Gains{v.gain_ll, v.gain_lr, v.gain_rl, v.gain_rr}));
   }
   SDL_UnlockAudioStream(engine().stream());

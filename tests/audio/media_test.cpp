@@ -55,7 +55,7 @@ class Media : public ::testing::Test {
   void TearDown() override { host::AudioEngine::instance().stop_all(); }
 
   static Value tone_sound() {
-    const std::vector<std::uint8_t> bytes = audio_test::tone("tone22.mp3");
+    const std::vector<uint8_t> bytes = audio_test::tone("tone22.mp3");
     return as3::make_object_value(host::make_sound("tone22", bytes.data(), bytes.size()));
   }
 };

@@ -26,8 +26,8 @@ using host::mp3_duration_ms;
 // ---- The header scan ----
 
 struct Frame {
-  std::uint8_t b1, b2;  // second and third header bytes
-  int length;           // bytes, header included
+  uint8_t b1, b2;  // second and third header bytes
+  int length;      // bytes, header included
 };
 constexpr Frame kMpeg1_128k_44100{0xFB, 0x90, 417};
 constexpr Frame kMpeg1_128k_44100_padded{0xFB, 0x92, 418};
@@ -35,8 +35,8 @@ constexpr Frame kMpeg2_64k_22050{0xF3, 0x80, 208};  // 576 / 8 * 64 * 1000 / 220
 constexpr Frame kMpeg25_8k_11025{0xE3, 0x10, 52};   // 576 / 8 * 8 * 1000 / 11025
 
 // Frames back to back; each body starts with a decoy header that a scan not skipping bodies would count.
-std::vector<std::uint8_t> frames(std::initializer_list<std::pair<Frame, int>> runs) {
-  std::vector<std::uint8_t> out;
+std::vector<uint8_t> frames(std::initializer_list<std::pair<Frame, int>> runs) {
+  std::vector<uint8_t> out;
   for (const auto& [frame, count] : runs) {
     for (int i = 0; i < count; ++i) {
       const std::size_t at = out.size();
@@ -46,7 +46,7 @@ std::vector<std::uint8_t> frames(std::initializer_list<std::pair<Frame, int>> ru
       out[at + 2] = frame.b2;
       out[at + 3] = 0x00;
       if (frame.length >= 12) {
-        const std::uint8_t decoy[4] = {0xFF, 0xFB, 0x90, 0x00};
+        const uint8_t decoy[4] = {0xFF, 0xFB, 0x90, 0x00};
         std::copy(decoy, decoy + 4, out.begin() + static_cast<std::ptrdiff_t>(at + 6));
       }
     }
@@ -54,9 +54,8 @@ std::vector<std::uint8_t> frames(std::initializer_list<std::pair<Frame, int>> ru
   return out;
 }
 
-std::vector<std::uint8_t> id3(std::uint8_t s6, std::uint8_t s7, std::uint8_t s8, std::uint8_t s9,
-                              std::size_t body) {
-  std::vector<std::uint8_t> out = {'I', 'D', '3', 4, 0, 0, s6, s7, s8, s9};
+std::vector<uint8_t> id3(uint8_t s6, uint8_t s7, uint8_t s8, uint8_t s9, std::size_t body) {
+  std::vector<uint8_t> out = {'I', 'D', '3', 4, 0, 0, s6, s7, s8, s9};
   out.resize(10 + body, 0);
   // A header inside the tag, which the scan must not see.
   if (body >= 8) {
@@ -67,22 +66,22 @@ std::vector<std::uint8_t> id3(std::uint8_t s6, std::uint8_t s7, std::uint8_t s8,
   return out;
 }
 
-std::vector<std::uint8_t> cat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+std::vector<uint8_t> cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
-double duration(const std::vector<std::uint8_t>& bytes) {
+double duration(const std::vector<uint8_t>& bytes) {
   return mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size()));
 }
 
 TEST(Mp3Duration, HeaderScan) {
   struct Case {
     const char* name;
-    std::vector<std::uint8_t> bytes;
+    std::vector<uint8_t> bytes;
     double want;
   };
-  const std::vector<std::uint8_t> one = frames({{kMpeg1_128k_44100, 1}});
+  const std::vector<uint8_t> one = frames({{kMpeg1_128k_44100, 1}});
   const Case cases[] = {
       {"100 MPEG-1 frames", frames({{kMpeg1_128k_44100, 100}}), 100 * 1152 * 1000 / 44100.0},
       {"padded frames are 418 bytes", frames({{kMpeg1_128k_44100_padded, 7}, {kMpeg1_128k_44100, 3}}),
@@ -93,8 +92,7 @@ TEST(Mp3Duration, HeaderScan) {
        (2 * 1152 + 2 * 576) * 1000 / 22050.0},
       {"ID3 size 00 00 02 01 skips 267 bytes", cat(id3(0, 0, 2, 1, 257), one), 1152 * 1000 / 44100.0},
       {"ID3 size bytes use seven bits", cat(id3(0x80, 0x80, 0x82, 0x81, 257), one), 1152 * 1000 / 44100.0},
-      {"junk before a frame is skipped", cat(std::vector<std::uint8_t>(33, 0xFF), one),
-       1152 * 1000 / 44100.0},
+      {"junk before a frame is skipped", cat(std::vector<uint8_t>(33, 0xFF), one), 1152 * 1000 / 44100.0},
       {"fewer than 4 bytes", {0xFF, 0xFB, 0x90}, 0},
       {"ID3 tag leaves 3 bytes", cat(id3(0, 0, 0, 4, 4), {0xFF, 0xFB, 0x90}), 0},
       {"ID3 tag beyond the end", id3(0x7F, 0x7F, 0x7F, 0x7F, 20), 0},
@@ -113,7 +111,7 @@ TEST(Mp3Duration, HeaderScan) {
 // frame decodes as a frame of silence).
 TEST(Mp3Duration, LameFilesLastWhatTheyDecodeTo) {
   for (const char* name : {"tone44.mp3", "tone22.mp3", "loud44.mp3"}) {
-    const std::vector<std::uint8_t> bytes = audio_test::tone(name);
+    const std::vector<uint8_t> bytes = audio_test::tone(name);
     const audio_test::Pcm pcm = audio_test::decode_all(bytes);
     ASSERT_GT(pcm.frames, 10u) << name;
     EXPECT_DOUBLE_EQ(duration(bytes), static_cast<double>(pcm.left.size()) * 1000 / pcm.rate) << name;

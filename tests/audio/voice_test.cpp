@@ -22,8 +22,8 @@ using audio_test::Gains;
 using audio_test::tone;
 using host::Voice;
 
-host::Mp3Bytes shared_bytes(std::vector<std::uint8_t> bytes) {
-  return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+host::Mp3Bytes shared_bytes(std::vector<uint8_t> bytes) {
+  return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
 }
 
 // Everything the voice adds, chunk after chunk, until it finishes (at most `max_chunks`).
@@ -67,7 +67,7 @@ class VoiceMix : public ::testing::TestWithParam<MixCase> {};
 
 TEST_P(VoiceMix, MatchesTheWholeFileDecodedAtOnce) {
   const MixCase& c = GetParam();
-  const std::vector<std::uint8_t> bytes = tone(c.file);
+  const std::vector<uint8_t> bytes = tone(c.file);
   const audio_test::Pcm pcm = audio_test::decode_all(bytes);
   natives::SoundTransform transform;
   transform.volume = c.volume;
@@ -79,7 +79,7 @@ TEST_P(VoiceMix, MatchesTheWholeFileDecodedAtOnce) {
   voice.start_at(c.start_ms, host::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size())),
                  c.loops);
   voice.set_gains(transform);
-  const std::int64_t skip = static_cast<std::int64_t>(c.start_ms * 44100 / 1000);
+  const int64_t skip = static_cast<int64_t>(c.start_ms * 44100 / 1000);
   expect_starts_with(run_voice(voice, c.chunk), expected_output(pcm, c.loops, skip, gains_of(transform)));
 }
 
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Voice, HalfRateSourceAlternatesSamplesAndMidpoints) {
-  const std::vector<std::uint8_t> bytes = tone("tone22.mp3");
+  const std::vector<uint8_t> bytes = tone("tone22.mp3");
   const audio_test::Pcm pcm = audio_test::decode_all(bytes);
   ASSERT_EQ(pcm.rate, 22050);
   Voice voice(shared_bytes(bytes));
@@ -148,16 +148,16 @@ TEST(Voice, GainsFromVolumePanAndShares) {
 // Data that never yields a sample, played with the largest loop count, ends within one callback
 // instead of being scanned again once per loop.
 TEST(Voice, DataWithoutSamplesEndsInItsFirstCallbackWhateverTheLoopCount) {
-  std::vector<std::uint8_t> id3_only = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
+  std::vector<uint8_t> id3_only = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
   id3_only.resize(30, 0);
-  std::vector<std::uint8_t> junk(1 << 18);
-  std::uint32_t x = 12345;
+  std::vector<uint8_t> junk(1 << 18);
+  uint32_t x = 12345;
   for (auto& b : junk) {
     x = x * 1103515245u + 12345u;
-    b = static_cast<std::uint8_t>(x >> 24);
+    b = static_cast<uint8_t>(x >> 24);
   }
-  const std::vector<std::vector<std::uint8_t>> inputs = {std::vector<std::uint8_t>(1 << 18, 0), id3_only,
-                                                         junk, std::vector<std::uint8_t>(3, 0xFF)};
+  const std::vector<std::vector<uint8_t>> inputs = {std::vector<uint8_t>(1 << 18, 0), id3_only, junk,
+                                                    std::vector<uint8_t>(3, 0xFF)};
   for (const auto& bytes : inputs) {
     Voice voice(shared_bytes(bytes));
     voice.start_at(0, 0, INT_MAX);
@@ -170,7 +170,7 @@ TEST(Voice, DataWithoutSamplesEndsInItsFirstCallbackWhateverTheLoopCount) {
 // Start positions from script: beyond every pass (+Infinity passes "more than 0") nothing plays, and
 // no value reaches an undefined conversion.
 TEST(Voice, StartBeyondTheLastPassPlaysNothing) {
-  const std::vector<std::uint8_t> bytes = tone("tone44.mp3");
+  const std::vector<uint8_t> bytes = tone("tone44.mp3");
   const double d = host::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size()));
   struct Case {
     double start;
@@ -193,7 +193,7 @@ TEST(Voice, StartBeyondTheLastPassPlaysNothing) {
 }
 
 TEST(Voice, StartInALaterPassPlaysTheRestOfThatPassAndThoseAfter) {
-  const std::vector<std::uint8_t> bytes = tone("tone44.mp3");
+  const std::vector<uint8_t> bytes = tone("tone44.mp3");
   const audio_test::Pcm pcm = audio_test::decode_all(bytes);
   const double d = host::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size()));
   Voice voice(shared_bytes(bytes));
@@ -202,10 +202,10 @@ TEST(Voice, StartInALaterPassPlaysTheRestOfThatPassAndThoseAfter) {
   const std::vector<float> got = run_voice(voice, 1024);
   // Sample by sample, 2.5 passes of the file are skipped; the voice drops the two whole passes at
   // once and may land a sample away from that count.
-  const std::vector<float> want = expected_output(pcm, 4, static_cast<std::int64_t>(pcm.left.size() * 5 / 2));
+  const std::vector<float> want = expected_output(pcm, 4, static_cast<int64_t>(pcm.left.size() * 5 / 2));
   bool matched = false;
-  for (std::int64_t shift = -2; shift <= 2 && !matched; ++shift) {
-    const std::int64_t from = shift > 0 ? 2 * shift : 0, to = shift < 0 ? -2 * shift : 0;
+  for (int64_t shift = -2; shift <= 2 && !matched; ++shift) {
+    const int64_t from = shift > 0 ? 2 * shift : 0, to = shift < 0 ? -2 * shift : 0;
     if (want.size() < 4000 + static_cast<std::size_t>(from)) continue;
     matched = std::equal(want.begin() + from, want.end() - 8, got.begin() + to);
   }
@@ -215,7 +215,7 @@ TEST(Voice, StartInALaterPassPlaysTheRestOfThatPassAndThoseAfter) {
 // A start far into the data is worked off a bounded number of frames per callback: the voice stays
 // silent meanwhile and then plays from the right sample.
 TEST(Voice, LongSkipSpreadsOverCallbacks) {
-  const std::vector<std::uint8_t> bytes = tone("tone44.mp3");
+  const std::vector<uint8_t> bytes = tone("tone44.mp3");
   const audio_test::Pcm pcm = audio_test::decode_all(bytes);
   Voice voice(shared_bytes(bytes));
   voice.start_at(1200, host::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size())), 1);

@@ -96,12 +96,12 @@ TEST(StableMergeSort, ComparisonCountGrowsAsNLogN) {
   // Script comparators are expensive: the number of calls is what a sort costs. Random input of
   // 2^14 elements must stay below n log2 n comparisons; sorted input needs fewer than 2n.
   const std::size_t n = 1u << 14;
-  std::vector<std::uint32_t> items(n);
+  std::vector<uint32_t> items(n);
   std::mt19937 rng(3);
   for (auto& x : items)
     x = rng();
   std::size_t count = 0;
-  auto less = [&](std::uint32_t a, std::uint32_t b) {
+  auto less = [&](uint32_t a, uint32_t b) {
     ++count;
     return a < b;
   };
@@ -116,7 +116,7 @@ TEST(StableMergeSort, ComparisonCountGrowsAsNLogN) {
 struct OptionCase {
   const char* name;
   std::vector<Value> input;
-  std::uint32_t options;
+  uint32_t options;
   const char* expected;
 };
 
@@ -162,9 +162,9 @@ TEST(SortValues, EveryOptionCombinationHonoursOnlyNumericAndDescending) {
       "1 2 \"3\" 9 10 \"20\"",  // 16: numeric
       "\"20\" 10 9 \"3\" 2 1",  // 18: numeric, descending
   };
-  for (std::uint32_t high : {0u, 0x20u, 0x100u, 0x80000000u}) {
-    for (std::uint32_t low = 0; low < 32; ++low) {
-      const std::uint32_t options = high | low;
+  for (uint32_t high : {0u, 0x20u, 0x100u, 0x80000000u}) {
+    for (uint32_t low = 0; low < 32; ++low) {
+      const uint32_t options = high | low;
       std::vector<Value> values = input;
       as3::sort_values(values, options);
       const int honoured = ((options & 16) ? 2 : 0) + ((options & 2) ? 1 : 0);

@@ -108,7 +108,7 @@ TEST_F(DemoLevels, TheStarBlocksMakeAStarFieldThatDraws) {
   stars->set_y(gl_test::kWindowHeight / 2.0);
   gfx->begin_frame(gl_test::kWindowWidth, gl_test::kWindowHeight);
   stars->render(*gfx, stars->transformation_matrix(), 1.0f);
-  const std::vector<std::uint8_t> pixels = gfx->read_pixels(gl_test::kWindowWidth, gl_test::kWindowHeight);
+  const std::vector<uint8_t> pixels = gfx->read_pixels(gl_test::kWindowWidth, gl_test::kWindowHeight);
   EXPECT_EQ(gl_test::take_gl_error(), 0u);
   int lit = 0;
   for (std::size_t i = 0; i < pixels.size(); i += 4)

@@ -439,7 +439,7 @@ TEST(ChildList, InsertionAndMoveIndexRules) {
   struct Case {
     const char* what;
     const char* moved;  // "D" (new) or an existing child
-    std::int64_t index;
+    int64_t index;
     const char* want;
   };
   const Case cases[] = {
@@ -459,7 +459,7 @@ TEST(ChildList, InsertionAndMoveIndexRules) {
     auto s = sprite();
     auto a = quad(1, 1, "A"), b = quad(1, 1, "B"), cc = quad(1, 1, "C"), d = quad(1, 1, "D");
     for (auto& child : {a, b, cc})
-      s->add_child_at(child, static_cast<std::int64_t>(s->num_children()));
+      s->add_child_at(child, static_cast<int64_t>(s->num_children()));
     as3::Ref<DisplayObject> moved = std::string(c.moved) == "D" ? d : s->get_child_by_name(c.moved);
     s->add_child_at(moved, c.index);
     EXPECT_EQ(names(*s), c.want) << c.what;
@@ -658,13 +658,13 @@ TEST(Cycles, AddingAContainerIntoItselfOrItsSubtreeIsRefused) {
 
 TEST(Quad, ColourKeepsTheLowBits) {
   struct Case {
-    std::int32_t set;
-    std::uint32_t color;
+    int32_t set;
+    uint32_t color;
     float r, g, b;
   };
   const Case cases[] = {
       {0x00ff00, 0x00ff00, 0, 1, 0},
-      {static_cast<std::int32_t>(0xff102030u), 0x102030, 16 / 255.0f, 32 / 255.0f, 48 / 255.0f},
+      {static_cast<int32_t>(0xff102030u), 0x102030, 16 / 255.0f, 32 / 255.0f, 48 / 255.0f},
       {-1, 0xffffff, 1, 1, 1},
       {0x7f000080, 0x000080, 0, 0, 128 / 255.0f},
   };

@@ -30,7 +30,7 @@ using host::Texture;
 constexpr int kW = gl_test::kWindowWidth;
 constexpr int kH = gl_test::kWindowHeight;
 
-Pixmap solid_pixmap(int width, int height, std::array<std::uint8_t, 4> rgba) {
+Pixmap solid_pixmap(int width, int height, std::array<uint8_t, 4> rgba) {
   Pixmap p;
   p.width = width;
   p.height = height;
@@ -39,7 +39,7 @@ Pixmap solid_pixmap(int width, int height, std::array<std::uint8_t, 4> rgba) {
   return p;
 }
 
-as3::Ref<Quad> solid(double x, double y, double w, double h, std::int32_t color) {
+as3::Ref<Quad> solid(double x, double y, double w, double h, int32_t color) {
   auto q = make_quad(0, 0, color);
   q->width = w;
   q->height = h;
@@ -64,7 +64,7 @@ class DisplayRenderTest : public ::testing::Test {
   }
 
   // One frame as the runtime draws it: the stage with the identity matrix and alpha 1.
-  std::vector<std::uint8_t> draw() {
+  std::vector<uint8_t> draw() {
     gfx_->begin_frame(kW, kH);
     stage_->render(*gfx_, Matrix{}, 1.0f);
     gfx_->end_frame();
@@ -199,7 +199,7 @@ TEST_F(DisplayRenderTest, ImagesShowTheirRegion) {
   Pixmap p;
   p.width = 8;
   p.height = 2;
-  const std::array<std::uint8_t, 4> red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  const std::array<uint8_t, 4> red{255, 0, 0, 255}, blue{0, 0, 255, 255};
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 8; ++x)
       p.pixels.insert(p.pixels.end(), (x < 4 ? red : blue).begin(), (x < 4 ? red : blue).end());

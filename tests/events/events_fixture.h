@@ -32,7 +32,7 @@ Value value_of(const as3::Ref<T>& object) {
 // Appends the child on top of the container's children.
 template <class C>
 as3::Ref<C> add(display::Container& parent, as3::Ref<C> child) {
-  parent.add_child_at(child, static_cast<std::int64_t>(parent.num_children()));
+  parent.add_child_at(child, static_cast<int64_t>(parent.num_children()));
   return child;
 }
 

@@ -19,7 +19,7 @@ inline Bytes bytes_of(const std::vector<T>& items) {
 inline LevelSet univerzal_level(bool with_image = true) {
   const std::vector<float> vertices = {1500, 0, 0, 0, 1500, 1500, 0, 0, 1516, 0, 1, 0, 1500, 1500, 0, 0,
                                        1500, 0, 0, 1, 1516, 1516, 0, 0, 1516, 0, 1, 1, 1516, 1516, 0, 0};
-  const std::vector<std::uint16_t> indices = {0, 1, 2, 1, 3, 2};
+  const std::vector<uint16_t> indices = {0, 1, 2, 1, 3, 2};
   LevelSet level;
   level.texture("stars", solid_pixmap(2, 2, {0, 200, 100, 255}));
   level.full.name("Univerzal")

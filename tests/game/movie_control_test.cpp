@@ -17,7 +17,7 @@ using game::FrameTarget;
 using game::TimelineMovie;
 using Strings = std::vector<std::string>;
 
-constexpr std::uint8_t kFourLabel = 20;
+constexpr uint8_t kFourLabel = 20;
 
 // Seven frames; frame k places image k at depth k - 1 and plays the named sound "s<k>"; frame 4
 // sets the label "four" before its sound.
@@ -31,8 +31,8 @@ class Seeking : public MovieTest {
   }
   static TimelineCodeWriter seven_frames() {
     TimelineCodeWriter code(7);
-    for (std::uint8_t k = 1; k <= 7; ++k) {
-      code.place({.id = k, .depth = static_cast<std::uint16_t>(k - 1)});
+    for (uint8_t k = 1; k <= 7; ++k) {
+      code.place({.id = k, .depth = static_cast<uint16_t>(k - 1)});
       if (k == 4) code.label(kFourLabel);
       code.named_sound(k).end_frame();
     }
@@ -53,7 +53,7 @@ class Seeking : public MovieTest {
 TEST_F(Seeking, GotoAndStopAtTheCurrentFrameOnlyStops) {
   auto m = at_frame(3);
   const auto children = m->children();
-  const std::uint32_t pos = m->read_pos;
+  const uint32_t pos = m->read_pos;
   const double time = m->time;
   m->goto_and_stop(FrameTarget{3});
   EXPECT_FALSE(m->playing);
@@ -97,9 +97,9 @@ TEST_F(Seeking, AJumpForwardReplaysFromTheCurrentPositionWithTheTargetFramesSoun
 }
 
 TEST_F(Seeking, TargetsBeyondTheTimelineStopAtTheLastFrame) {
-  const std::int32_t targets[] = {8, 100, std::numeric_limits<std::int32_t>::max(),
-                                  0, -5,  std::numeric_limits<std::int32_t>::min()};
-  for (std::int32_t target : targets) {
+  const int32_t targets[] = {8, 100, std::numeric_limits<int32_t>::max(),
+                             0, -5,  std::numeric_limits<int32_t>::min()};
+  for (int32_t target : targets) {
     for (bool play : {true, false}) {
       auto m = at_frame(3);
       ASSERT_TRUE(m->loop);
@@ -192,7 +192,7 @@ TEST_F(Seeking, AnErrorLeavesTheSeekWhereItStood) {
       .end_frame()
       .end();
   auto m = movie(code);
-  const std::uint32_t pos = m->read_pos;
+  const uint32_t pos = m->read_pos;
   const double time = m->time;
   EXPECT_EQ(error_of([&] { m->goto_and_stop(FrameTarget{4}); }), "unknown timeline op 11");
   EXPECT_EQ(ids(*m), (std::vector<int>{1, 2}));
@@ -235,7 +235,7 @@ TEST_F(Seeking, NextFrameRunsOneFrameWithItsEffectsAndKeepsAStoppedMovieStopped)
 TEST_F(Seeking, ForwardToFrameRunsUpToTheFrameBeforeTheTarget) {
   struct Case {
     int from;
-    std::int32_t target;
+    int32_t target;
     int frame;
   };
   const Case cases[] = {
@@ -243,8 +243,8 @@ TEST_F(Seeking, ForwardToFrameRunsUpToTheFrameBeforeTheTarget) {
       {2, 3, 2},
       {2, 1, 2},
       {2, 100, 7},
-      {2, std::numeric_limits<std::int32_t>::max(), 7},
-      {2, std::numeric_limits<std::int32_t>::min(), 2},
+      {2, std::numeric_limits<int32_t>::max(), 7},
+      {2, std::numeric_limits<int32_t>::min(), 2},
   };
   for (const Case& c : cases) {
     auto m = at_frame(c.from);

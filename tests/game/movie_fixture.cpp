@@ -66,7 +66,7 @@ void MovieTest::TearDown() {
   host::runtime_globals() = host::RuntimeGlobals{};
 }
 
-void MovieTest::define(std::uint16_t id, const TimelineCodeWriter& code) {
+void MovieTest::define(uint16_t id, const TimelineCodeWriter& code) {
   auto level = as3::make_ref<game::Level>(renderer());
   level->name = "t" + std::to_string(id);
   level->data.bytes = code.bytes();
@@ -76,13 +76,13 @@ void MovieTest::define(std::uint16_t id, const TimelineCodeWriter& code) {
   store->levels[level->name] = level;
 }
 
-as3::Ref<game::TimelineMovie> MovieTest::unstarted(const TimelineCodeWriter& code, std::uint16_t id) {
+as3::Ref<game::TimelineMovie> MovieTest::unstarted(const TimelineCodeWriter& code, uint16_t id) {
   define(id, code);
   const game::TimelineCode& entry = store->timelines.at(id);
   return std::static_pointer_cast<game::TimelineMovie>(game::make_timeline_movie(entry.level, entry.code));
 }
 
-as3::Ref<game::TimelineMovie> MovieTest::movie(const TimelineCodeWriter& code, std::uint16_t id) {
+as3::Ref<game::TimelineMovie> MovieTest::movie(const TimelineCodeWriter& code, uint16_t id) {
   auto made = unstarted(code, id);
   made->init();
   return made;

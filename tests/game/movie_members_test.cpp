@@ -50,13 +50,13 @@ void define_timelines(game::AssetStore& store, host::Gfx& gfx) {
   auto level = as3::make_ref<game::Level>(gfx);
   level->name = "members";
   const TimelineCodeWriter* codes[] = {&walk, &sprite, &inner};
-  std::vector<std::uint8_t>& bytes = level->data.bytes;
+  std::vector<uint8_t>& bytes = level->data.bytes;
   std::vector<std::pair<std::size_t, std::size_t>> ranges;
   for (const TimelineCodeWriter* code : codes) {
     ranges.emplace_back(bytes.size(), code->size());
     bytes.insert(bytes.end(), code->bytes().begin(), code->bytes().end());
   }
-  for (std::uint16_t id = 1; id <= 3; ++id) {
+  for (uint16_t id = 1; id <= 3; ++id) {
     const auto [offset, size] = ranges[id - 1];
     const game::ByteSpan span(bytes.data() + offset, size);
     level->data.timelines[id] = span;
@@ -81,7 +81,7 @@ TEST(TimelineMembers, CompiledProgramDrivesTheTimelineClasses) {
         vm.add_class(fixture_class, "", "MovieFixture", &as3::object_native_class, {});
     as3::bind::static_method(fixture, "object", 1, [&](as3::Vm&, as3::Args args) {
       return as3::Value::object(
-          store.acquire_timeline_object(static_cast<std::uint16_t>(as3::int_arg(args, 0, 0)), false));
+          store.acquire_timeline_object(static_cast<uint16_t>(as3::int_arg(args, 0, 0)), false));
     });
     define_timelines(store, gfx);
     try {

@@ -181,7 +181,7 @@ TEST_F(MovieTest, PlaceFieldsFollowTheFlags) {
       {{.skew = {{0.5f, -0.5f}}}, {1, 0.5, -0.5, 1, 0, 0}, 1.0, false},
       {{.color = color, .flags = 0xC0}, {1, 0, 0, 1, 0, 0}, 1.0, true},  // no alpha byte follows
   };
-  std::uint16_t id = 100;
+  uint16_t id = 100;
   for (const Case& c : cases) {
     TimelineCodeWriter code(1);
     PlaceFields fields = c.fields;
@@ -407,7 +407,7 @@ TEST_F(MovieTest, OpsWithoutMeaningAndCodeThatEndsEarlyFail) {
       {{0x81}, "unknown timeline op 129"}, {{0x04}, "read past end at 3"},
       {{0x25}, "read past end at 3"},      {{0x01, 0x05, 0x00, 0x00}, "read past end at 5"},
   };
-  std::uint16_t id = 1;
+  uint16_t id = 1;
   for (const Case& c : cases) {
     TimelineCodeWriter code(1);
     code.raw(c.ops);
@@ -604,7 +604,7 @@ TEST_F(MovieTest, EveryHookMayUnloadDisposeOrMoveTheRunningMovie) {
   code.place({.id = 4, .depth = 3}).end_frame().end();
   enum class Hook { named_object, play_sound, label, complete };
   enum class Action { unload, dispose, jump };
-  std::uint16_t id = 10;
+  uint16_t id = 10;
   for (Hook hook : {Hook::named_object, Hook::play_sound, Hook::label, Hook::complete}) {
     for (Action action : {Action::unload, Action::dispose, Action::jump}) {
       const std::string where = std::to_string(int(hook)) + "/" + std::to_string(int(action));

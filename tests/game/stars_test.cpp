@@ -35,8 +35,8 @@ struct StarVertex {
 };
 
 template <class T>
-std::vector<std::uint8_t> bytes_of(const std::vector<T>& items) {
-  std::vector<std::uint8_t> bytes(items.size() * sizeof(T));
+std::vector<uint8_t> bytes_of(const std::vector<T>& items) {
+  std::vector<uint8_t> bytes(items.size() * sizeof(T));
   std::memcpy(bytes.data(), items.data(), bytes.size());
   return bytes;
 }
@@ -53,7 +53,7 @@ as3::Ref<Stars> one_star(host::Gfx& gfx, const host::Texture* texture, double ba
       {1500, 0, 0, 1, 1516, 1516 + slide, 0, speed},
       {1516, 0, 1, 1, 1516, 1516 + slide, 0, speed},
   };
-  const std::vector<std::uint16_t> indices = {0, 1, 2, 1, 3, 2};
+  const std::vector<uint16_t> indices = {0, 1, 2, 1, 3, 2};
   return as3::make_ref<Stars>(gfx, bytes_of(vertices), bytes_of(indices), texture, nullptr, base_scale);
 }
 
@@ -99,7 +99,7 @@ class StarsTest : public ::testing::Test {
     return stars;
   }
 
-  std::vector<std::uint8_t> draw() {
+  std::vector<uint8_t> draw() {
     gfx_->begin_frame(kW, kH);
     stage_->render(*gfx_, Matrix{}, 1.0f);
     gfx_->end_frame();
@@ -200,7 +200,7 @@ TEST_F(StarsTest, NonFiniteSpeedsAndScalesNeitherHangNorDraw) {
     stars->set_rotation(c.draws ? 0.0 : stars->rotation());
     const auto frame = draw();
     EXPECT_TRUE(pixel_near(frame, 48, 48, c.draws ? kStar : kBackground));
-    stage_->remove_child_at(static_cast<std::uint32_t>(stage_->num_children() - 1), false);
+    stage_->remove_child_at(static_cast<uint32_t>(stage_->num_children() - 1), false);
   }
 }
 
@@ -294,7 +294,7 @@ TEST_F(StarsTest, ReleasedMeshesDrawNothingAndAreNotDeletedAgain) {
 
 TEST_F(StarsTest, RejectsIndicesPastTheVertices) {
   const std::vector<StarVertex> vertices(3);
-  const std::vector<std::uint16_t> indices = {0, 1, 3};
+  const std::vector<uint16_t> indices = {0, 1, 3};
   EXPECT_THROW(Stars(*gfx_, bytes_of(vertices), bytes_of(indices), &texture_, nullptr, 1.0),
                std::runtime_error);
 }

@@ -58,17 +58,17 @@ constexpr Rgb kBlack{0, 0, 0};
 
 class Frame {
  public:
-  explicit Frame(std::vector<std::uint8_t> pixels) : pixels_(std::move(pixels)) {}
-  const std::uint8_t* at(int x, int y) const { return &pixels_[(static_cast<std::size_t>(y) * kW + x) * 4]; }
-  const std::vector<std::uint8_t>& bytes() const { return pixels_; }
+  explicit Frame(std::vector<uint8_t> pixels) : pixels_(std::move(pixels)) {}
+  const uint8_t* at(int x, int y) const { return &pixels_[(static_cast<std::size_t>(y) * kW + x) * 4]; }
+  const std::vector<uint8_t>& bytes() const { return pixels_; }
 
  private:
-  std::vector<std::uint8_t> pixels_;
+  std::vector<uint8_t> pixels_;
 };
 
 ::testing::AssertionResult pixel_near(const Frame& frame, int x, int y, Rgb want,
                                       double tolerance = kTolerance) {
-  const std::uint8_t* p = frame.at(x, y);
+  const uint8_t* p = frame.at(x, y);
   if (std::abs(p[0] - want.r) <= tolerance && std::abs(p[1] - want.g) <= tolerance &&
       std::abs(p[2] - want.b) <= tolerance) {
     return ::testing::AssertionSuccess();
@@ -78,18 +78,18 @@ class Frame {
          << ", expected " << want.r << " " << want.g << " " << want.b << " within " << tolerance;
 }
 
-Pixmap solid_pixmap(std::uint32_t width, std::uint32_t height, std::array<std::uint8_t, 4> rgba) {
+Pixmap solid_pixmap(uint32_t width, uint32_t height, std::array<uint8_t, 4> rgba) {
   Pixmap p;
   p.width = width;
   p.height = height;
-  for (std::uint32_t i = 0; i < width * height; ++i)
+  for (uint32_t i = 0; i < width * height; ++i)
     p.pixels.insert(p.pixels.end(), rgba.begin(), rgba.end());
   return p;
 }
 
 // 4x4 texels: red, green over blue, half-transparent white (alpha byte 128).
 Pixmap quadrant_pixmap() {
-  const std::array<std::uint8_t, 4> tl{255, 0, 0, 255}, tr{0, 255, 0, 255}, bl{0, 0, 255, 255},
+  const std::array<uint8_t, 4> tl{255, 0, 0, 255}, tr{0, 255, 0, 255}, bl{0, 0, 255, 255},
       br{255, 255, 255, 128};
   Pixmap p;
   p.width = 4;
@@ -159,13 +159,13 @@ class GfxTest : public ::testing::Test {
     return textures_.back();
   }
 
-  ShapeMesh shape(const std::vector<ShapeVertex>& vertices, const std::vector<std::uint16_t>& indices) {
+  ShapeMesh shape(const std::vector<ShapeVertex>& vertices, const std::vector<uint16_t>& indices) {
     shapes_.push_back(
         gfx_->create_shape_mesh(vertices.data(), byte_size(vertices), indices.data(), byte_size(indices)));
     return shapes_.back();
   }
 
-  StarMesh stars(const std::vector<StarVertex>& vertices, const std::vector<std::uint16_t>& indices) {
+  StarMesh stars(const std::vector<StarVertex>& vertices, const std::vector<uint16_t>& indices) {
     stars_.push_back(
         gfx_->create_star_mesh(vertices.data(), byte_size(vertices), indices.data(), byte_size(indices)));
     return stars_.back();
@@ -365,12 +365,12 @@ std::vector<ShapeVertex> three_squares() {
   return v;
 }
 
-std::vector<std::uint16_t> square_indices(int squares) {
-  std::vector<std::uint16_t> indices;
+std::vector<uint16_t> square_indices(int squares) {
+  std::vector<uint16_t> indices;
   for (int k = 0; k < squares; ++k) {
-    const auto c = static_cast<std::uint16_t>(4 * k);
+    const auto c = static_cast<uint16_t>(4 * k);
     for (int d : {0, 1, 2, 1, 3, 2})
-      indices.push_back(static_cast<std::uint16_t>(c + d));
+      indices.push_back(static_cast<uint16_t>(c + d));
   }
   return indices;
 }
@@ -402,7 +402,7 @@ TEST_F(GfxTest, ShapeDrawsItsIndexRangeWithAlphaMatrixAndColourTransform) {
 TEST_F(GfxTest, ShapeRangesOutsideTheIndexBufferDrawNothing) {
   const ShapeMesh mesh = shape(three_squares(), square_indices(2));  // 12 indices
   struct Case {
-    std::uint32_t first, count;
+    uint32_t first, count;
     bool drawn;
   };
   const Case cases[] = {
@@ -438,16 +438,16 @@ TEST_F(GfxTest, ShapeRangesOutsideTheIndexBufferDrawNothing) {
 }
 
 TEST_F(GfxTest, MeshCreatorsRefuseIndicesPastTheVertices) {
-  auto bytes = [](std::size_t n) { return std::vector<std::uint8_t>(n, 0); };
-  auto index_bytes = [](std::vector<std::uint16_t> indices, std::size_t extra = 0) {
-    std::vector<std::uint8_t> out(indices.size() * 2 + extra, 0);
+  auto bytes = [](std::size_t n) { return std::vector<uint8_t>(n, 0); };
+  auto index_bytes = [](std::vector<uint16_t> indices, std::size_t extra = 0) {
+    std::vector<uint8_t> out(indices.size() * 2 + extra, 0);
     std::memcpy(out.data(), indices.data(), indices.size() * 2);
     return out;
   };
   struct Case {
     const char* name;
     bool star;
-    std::vector<std::uint8_t> vertices, indices;
+    std::vector<uint8_t> vertices, indices;
     const char* error;  // beginning of the message, or null when the mesh is made
     int triangles;      // star mesh: expected triangle count
   };
@@ -555,7 +555,7 @@ TEST_F(GfxTest, QuadsAfterStarsRebindTheirTextureAndBlendAgain) {
 
 TEST_F(GfxTest, TexturesAreMipmappedOnlyWithPowerOfTwoSides) {
   struct Case {
-    std::uint32_t width, height;
+    uint32_t width, height;
     bool mipmapped;
   };
   const Case cases[] = {{64, 32, true}, {1, 1, true}, {1, 64, true}, {64, 48, false}, {100, 100, false}};
@@ -585,7 +585,7 @@ TEST_F(GfxTest, TexturesAreMipmappedOnlyWithPowerOfTwoSides) {
     EXPECT_EQ(wrap_s, GL_CLAMP_TO_EDGE);
     EXPECT_EQ(wrap_t, GL_CLAMP_TO_EDGE);
 
-    const std::uint32_t id = t.id;
+    const uint32_t id = t.id;
     gfx().delete_texture(t);
     EXPECT_EQ(t.id, 0u);
     EXPECT_EQ(t.width, 0);
@@ -625,7 +625,7 @@ TEST_F(GfxTest, CreateTextureRefusesSidesAboveTheGpuLimit) {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
   ASSERT_EQ(gfx().max_texture_size(), limit);
   ASSERT_GE(limit, 64);
-  const auto side = static_cast<std::uint32_t>(limit);
+  const auto side = static_cast<uint32_t>(limit);
   for (const auto& [width, height] : {std::pair{side + 1, 1u}, std::pair{1u, side + 1}}) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     SCOPED_TRACE(size);
@@ -658,7 +658,7 @@ TEST_F(GfxTest, ReadPixelsGivesTheTopRowFirstWithOpaqueAlpha) {
   solid(0, 0, kW, 1, 1, 0, 0);          // the top row, red
   solid(0, 32, kW, 64, 0, 1, 0, 0.5f);  // half-transparent green: would lower the alpha
   gfx().end_frame();
-  const std::vector<std::uint8_t> pixels = gfx().read_pixels(kW, kH);
+  const std::vector<uint8_t> pixels = gfx().read_pixels(kW, kH);
   ASSERT_EQ(pixels.size(), std::size_t{kW} * kH * 4);
   const Frame f(pixels);
   for (int x = 0; x < kW; ++x)
@@ -688,16 +688,16 @@ TEST_F(GfxTest, ShowcaseFrameIsWrittenAsBmp) {
   const Texture star_texture = texture(solid_pixmap(2, 2, {255, 255, 160, 255}));
   const ShapeMesh mesh = shape(three_squares(), square_indices(3));
   std::vector<StarVertex> star_vertices;
-  std::vector<std::uint16_t> star_indices;
+  std::vector<uint16_t> star_indices;
   for (int i = 0; i < 12; ++i) {
     const float x = 4.0f + 10 * i, phase = i / 12.0f, speed = 0.1f + 0.05f * (i % 4);
-    const auto c = static_cast<std::uint16_t>(star_vertices.size());
+    const auto c = static_cast<uint16_t>(star_vertices.size());
     star_vertices.push_back({x, 0, 0, 0, 0, 124, phase, speed});
     star_vertices.push_back({x + 3, 0, 1, 0, 0, 124, phase, speed});
     star_vertices.push_back({x, 0, 0, 1, 3, 127, phase, speed});
     star_vertices.push_back({x + 3, 0, 1, 1, 3, 127, phase, speed});
     for (int d : {0, 1, 2, 1, 3, 2})
-      star_indices.push_back(static_cast<std::uint16_t>(c + d));
+      star_indices.push_back(static_cast<uint16_t>(c + d));
   }
   const StarMesh field = stars(star_vertices, star_indices);
 
@@ -713,7 +713,7 @@ TEST_F(GfxTest, ShowcaseFrameIsWrittenAsBmp) {
   gfx().draw_quad(t, {0, 0, 4, 4}, Matrix{0.7, 0.7, -0.7, 0.7, 92, 4}, 40, 40, 1, 1, 1, 0.8f);
   gfx().pop_color_transform();
   gfx().end_frame();
-  std::vector<std::uint8_t> pixels = gfx().read_pixels(kW, kH);
+  std::vector<uint8_t> pixels = gfx().read_pixels(kW, kH);
 
   const char* tmp = std::getenv("KORVANEL_TEST_TMP");
   const std::filesystem::path dir = tmp ? tmp : GFX_TEST_OUTPUT_DIR;
@@ -733,7 +733,7 @@ TEST_F(GfxTest, ShowcaseFrameIsWrittenAsBmp) {
   const Frame f(pixels);
   for (auto [x, y] : {std::pair{20, 20}, {40, 40}, {64, 100}, {110, 30}}) {
     const auto* row =
-        static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
     EXPECT_TRUE(pixel_near(f, x, y, {double(row[x * 4]), double(row[x * 4 + 1]), double(row[x * 4 + 2])}, 0));
   }
   SDL_DestroySurface(rgba);
@@ -741,7 +741,7 @@ TEST_F(GfxTest, ShowcaseFrameIsWrittenAsBmp) {
 
 TEST_F(GfxTest, ReleaseDeletesTheRenderersOwnObjects) {
   Gfx other;
-  const std::uint32_t white = other.white_texture().id;
+  const uint32_t white = other.white_texture().id;
   EXPECT_TRUE(glIsTexture(white));
   EXPECT_EQ(other.white_texture().width, 1);
   other.release();

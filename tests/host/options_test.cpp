@@ -165,7 +165,7 @@ TEST(CommandLine, ReadsValuesAndDefaults) {
 
   struct FramesCase {
     const char* text;
-    std::int32_t frames;
+    int32_t frames;
   };
   for (const FramesCase& c :
        {FramesCase{"abc", 0}, FramesCase{"-4", -4}, FramesCase{"99999999999", 2147483647},
@@ -179,7 +179,7 @@ TEST(CommandLine, ReadsValuesAndDefaults) {
 TEST(CommandLine, ShotsByFrame) {
   struct Case {
     std::vector<const char*> words;
-    std::map<std::int32_t, fs::path> shots;
+    std::map<int32_t, fs::path> shots;
   };
   const Case cases[] = {
       {{"--frames", "10", "--shot", "out.bmp"}, {{9, "out.bmp"}}},
@@ -199,7 +199,7 @@ TEST(CommandLine, ScriptedInputsInOrder) {
                     "2147483647:0:0"});
   ASSERT_TRUE(p.accepted);
   struct Expected {
-    std::int32_t frame;
+    int32_t frame;
     const char* type;
     double x, y;
     const char* sensor;

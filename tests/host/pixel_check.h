@@ -17,9 +17,9 @@ struct Rgb {
 
 // Whether each channel of the pixel at (x, y) lies within tolerance of want; vertex colours,
 // texels and blending each round to bytes, so the default two units cover a chain of them.
-inline ::testing::AssertionResult pixel_near(const std::vector<std::uint8_t>& frame, int x, int y, Rgb want,
+inline ::testing::AssertionResult pixel_near(const std::vector<uint8_t>& frame, int x, int y, Rgb want,
                                              int tolerance = 2) {
-  const std::uint8_t* p = &frame[(static_cast<std::size_t>(y) * gl_test::kWindowWidth + x) * 4];
+  const uint8_t* p = &frame[(static_cast<std::size_t>(y) * gl_test::kWindowWidth + x) * 4];
   if (std::abs(p[0] - want.r) <= tolerance && std::abs(p[1] - want.g) <= tolerance &&
       std::abs(p[2] - want.b) <= tolerance)
     return ::testing::AssertionSuccess();

@@ -18,15 +18,15 @@ namespace {
 
 TEST(GamepadPointer, StickHasADeadZoneAndASquareResponse) {
   struct Case {
-    std::int16_t stick_x;
+    int16_t stick_x;
     bool moved;
     double dx;  // after one 1/60 s step in a 750-pixel-high window
   };
   const Case cases[] = {
-      {3277, false, 0},                                       // 0.1: inside the dead zone
-      {32767, true, 12.5},                                    // full right
-      {-32767, true, -12.5},                                  // full left
-      {static_cast<std::int16_t>(0.6 * 32767), true, 3.125},  // (0.4/0.8)^2 = 0.25 of full speed
+      {3277, false, 0},                                  // 0.1: inside the dead zone
+      {32767, true, 12.5},                               // full right
+      {-32767, true, -12.5},                             // full left
+      {static_cast<int16_t>(0.6 * 32767), true, 3.125},  // (0.4/0.8)^2 = 0.25 of full speed
   };
   for (const Case& c : cases) {
     GamepadPointer pointer;
@@ -77,12 +77,11 @@ TEST(GamepadPointer, SouthAndEastActAsOneButton) {
   EXPECT_FALSE(none.move_pointer(x, y, 1, 10, 10));  // no gamepad open
 }
 
-as3::Ref<const files::Pixmap> solid_image(std::uint32_t width, std::uint32_t height, std::uint8_t r,
-                                          std::uint8_t g, std::uint8_t b) {
+as3::Ref<const files::Pixmap> solid_image(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
   auto image = as3::make_ref<files::Pixmap>();
   image->width = width;
   image->height = height;
-  for (std::uint32_t i = 0; i < width * height; ++i)
+  for (uint32_t i = 0; i < width * height; ++i)
     image->pixels.insert(image->pixels.end(), {r, g, b, 255});
   return image;
 }
@@ -99,15 +98,15 @@ class Cursor : public ::testing::Test {
     EXPECT_EQ(gl_test::take_gl_error(), static_cast<unsigned>(GL_NO_ERROR));
   }
   // The colour at (x, y) of a frame with the cursor drawn over black, as 0xRRGGBB.
-  std::vector<std::uint8_t> draw(const NativeCursor& c, double x, double y, double time) {
+  std::vector<uint8_t> draw(const NativeCursor& c, double x, double y, double time) {
     gfx->begin_frame(gl_test::kWindowWidth, gl_test::kWindowHeight);
     gfx->end_frame();
     cursor->draw(c, x, y, time);
     return gfx->read_pixels(gl_test::kWindowWidth, gl_test::kWindowHeight);
   }
-  static std::uint32_t at(const std::vector<std::uint8_t>& pixels, int x, int y) {
+  static uint32_t at(const std::vector<uint8_t>& pixels, int x, int y) {
     const std::size_t i = (static_cast<std::size_t>(y) * gl_test::kWindowWidth + x) * 4;
-    return (std::uint32_t{pixels[i]} << 16) | (std::uint32_t{pixels[i + 1]} << 8) | pixels[i + 2];
+    return (uint32_t{pixels[i]} << 16) | (uint32_t{pixels[i + 1]} << 8) | pixels[i + 2];
   }
 
   std::unique_ptr<Gfx> gfx;

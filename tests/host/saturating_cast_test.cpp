@@ -15,7 +15,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 TEST(SaturatingCast, ToInt32) {
   struct Case {
     double in;
-    std::int32_t out;
+    int32_t out;
   };
   const Case cases[] = {
       {kNan, 0},
@@ -33,29 +33,29 @@ TEST(SaturatingCast, ToInt32) {
       {-0.0, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(saturating_cast<std::int32_t>(c.in), c.out) << c.in;
+    EXPECT_EQ(saturating_cast<int32_t>(c.in), c.out) << c.in;
 }
 
 TEST(SaturatingCast, ToUnsignedAndNarrowTypes) {
-  EXPECT_EQ(saturating_cast<std::uint32_t>(-1.0), 0u);
-  EXPECT_EQ(saturating_cast<std::uint32_t>(-0.5), 0u);
-  EXPECT_EQ(saturating_cast<std::uint32_t>(kNan), 0u);
-  EXPECT_EQ(saturating_cast<std::uint32_t>(4294967295.5), UINT32_MAX);
-  EXPECT_EQ(saturating_cast<std::uint32_t>(4294967296.0), UINT32_MAX);
-  EXPECT_EQ(saturating_cast<std::uint32_t>(123456789.75), 123456789u);
-  EXPECT_EQ(saturating_cast<std::uint16_t>(70000.0), 65535);
-  EXPECT_EQ(saturating_cast<std::int8_t>(-200.0), -128);
-  EXPECT_EQ(saturating_cast<std::uint8_t>(255.9), 255);
+  EXPECT_EQ(saturating_cast<uint32_t>(-1.0), 0u);
+  EXPECT_EQ(saturating_cast<uint32_t>(-0.5), 0u);
+  EXPECT_EQ(saturating_cast<uint32_t>(kNan), 0u);
+  EXPECT_EQ(saturating_cast<uint32_t>(4294967295.5), UINT32_MAX);
+  EXPECT_EQ(saturating_cast<uint32_t>(4294967296.0), UINT32_MAX);
+  EXPECT_EQ(saturating_cast<uint32_t>(123456789.75), 123456789u);
+  EXPECT_EQ(saturating_cast<uint16_t>(70000.0), 65535);
+  EXPECT_EQ(saturating_cast<int8_t>(-200.0), -128);
+  EXPECT_EQ(saturating_cast<uint8_t>(255.9), 255);
 }
 
 TEST(SaturatingCast, To64BitTypesAtTheEdgeOfDoublePrecision) {
   // 2^63 is the first double past INT64_MAX; the double just below it converts exactly.
-  EXPECT_EQ(saturating_cast<std::int64_t>(9223372036854775808.0), INT64_MAX);
-  EXPECT_EQ(saturating_cast<std::int64_t>(9223372036854774784.0), INT64_C(9223372036854774784));
-  EXPECT_EQ(saturating_cast<std::int64_t>(-9223372036854775808.0), INT64_MIN);
-  EXPECT_EQ(saturating_cast<std::int64_t>(-1e19), INT64_MIN);
-  EXPECT_EQ(saturating_cast<std::uint64_t>(18446744073709551616.0), UINT64_MAX);
-  EXPECT_EQ(saturating_cast<std::uint64_t>(kNan), 0u);
+  EXPECT_EQ(saturating_cast<int64_t>(9223372036854775808.0), INT64_MAX);
+  EXPECT_EQ(saturating_cast<int64_t>(9223372036854774784.0), INT64_C(9223372036854774784));
+  EXPECT_EQ(saturating_cast<int64_t>(-9223372036854775808.0), INT64_MIN);
+  EXPECT_EQ(saturating_cast<int64_t>(-1e19), INT64_MIN);
+  EXPECT_EQ(saturating_cast<uint64_t>(18446744073709551616.0), UINT64_MAX);
+  EXPECT_EQ(saturating_cast<uint64_t>(kNan), 0u);
   // Usable in constant expressions.
   static_assert(saturating_cast<int>(1e10) == INT32_MAX);
 }

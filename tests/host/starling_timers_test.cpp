@@ -67,7 +67,7 @@ TEST_F(StarlingTimers, FireByDueTimeThenIdAndOncePerStep) {
 }
 
 TEST_F(StarlingTimers, ClearedInsideAnotherCallbackOrItselfAndAddedInsideWaits) {
-  std::uint32_t self_id = 0;
+  uint32_t self_id = 0;
   starling->add_timer(acting([&] {
                         fired.push_back("first");
                         starling->timers.erase(2);

@@ -210,7 +210,7 @@ TEST(Dictionary, KeysByIdentityInInsertionOrder) {
   dict.set_dynamic(b, num(2));
   dict.set_dynamic(str("k"), num(3));
   std::vector<std::string> keys;
-  for (std::uint32_t c = dict.next_name_index(0); c != 0; c = dict.next_name_index(c)) {
+  for (uint32_t c = dict.next_name_index(0); c != 0; c = dict.next_name_index(c)) {
     const Value key = dict.next_name(c);
     keys.push_back(key.is_object() ? (as3::strict_equals(key, a) ? "a" : "b") : text(key));
   }

@@ -28,14 +28,13 @@ struct RunResult {
 // A colour expected at a point of a screenshot, or (with `absent`) a colour that must not be there.
 struct Probe {
   int x, y;
-  std::uint32_t rgb;
+  uint32_t rgb;
   const char* what;
   bool absent = false;
 };
 
-constexpr std::uint32_t kSky = 0x0D1B3E, kGround = 0x2E7D32, kSun = 0xFFC107, kOrange = 0xFF7043,
-                        kTeal = 0x26A69A, kViolet = 0x7E57C2, kPip = 0xFFEB3B, kWhite = 0xFFFFFF,
-                        kSpark = 0xFFF59D;
+constexpr uint32_t kSky = 0x0D1B3E, kGround = 0x2E7D32, kSun = 0xFFC107, kOrange = 0xFF7043, kTeal = 0x26A69A,
+                   kViolet = 0x7E57C2, kPip = 0xFFEB3B, kWhite = 0xFFFFFF, kSpark = 0xFFF59D;
 
 class Player : public ::testing::Test {
  protected:
@@ -80,7 +79,7 @@ class Player : public ::testing::Test {
 
   // A file of the save directory as text.
   std::string saved_file(const std::string& name) const {
-    const std::vector<std::uint8_t> bytes = files::read_whole_file(dir / "save" / name);
+    const std::vector<uint8_t> bytes = files::read_whole_file(dir / "save" / name);
     return std::string(bytes.begin(), bytes.end());
   }
 
@@ -247,7 +246,7 @@ TEST_F(Player, TheResumeLevelReachesTheGameAndTheGameCanExit) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "resume level ice-2\nflush flushed\nframe 1\nframe 2\n");
   EXPECT_EQ(r.err, "");
-  const std::vector<std::uint8_t> saved = files::read_whole_file(dir / "save" / "resume.sol");
+  const std::vector<uint8_t> saved = files::read_whole_file(dir / "save" / "resume.sol");
   EXPECT_EQ(std::string(saved.begin(), saved.end()), "level\ts\tice-2\nseen\tb\ttrue\n");
 }
 

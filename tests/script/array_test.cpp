@@ -80,7 +80,7 @@ TEST(Array, DeletingAnIndexClearsTheElement) {
 
 std::vector<Value> names_of(const as3::Object& o) {
   std::vector<Value> names;
-  for (std::uint32_t c = o.next_name_index(0); c != 0; c = o.next_name_index(c))
+  for (uint32_t c = o.next_name_index(0); c != 0; c = o.next_name_index(c))
     names.push_back(o.next_name(c));
   return names;
 }
@@ -107,13 +107,13 @@ TEST(Array, EnumeratesElementsThenNamedProperties) {
 TEST(Array, OutOfRangeCursorsReadUndefined) {
   auto a = as3::make_array({num(1), num(2)});
   a->set_dynamic(str("p"), num(3));
-  for (std::uint32_t cursor : {0u, 4u, 100u, 0xFFFFFFFFu}) {
+  for (uint32_t cursor : {0u, 4u, 100u, 0xFFFFFFFFu}) {
     EXPECT_TRUE(a->next_name(cursor).is_undefined()) << cursor;
     EXPECT_TRUE(a->next_value(cursor).is_undefined()) << cursor;
   }
   EXPECT_EQ(a->next_name_index(0xFFFFFFFFu), 0u);
   // A cursor kept after the array emptied.
-  std::uint32_t held = 2;
+  uint32_t held = 2;
   a->elements.clear();
   a->delete_dynamic(str("p"));
   EXPECT_TRUE(a->next_name(held).is_undefined());
@@ -190,7 +190,7 @@ TEST(Array, LengthIsBoundedByARangeError) {
     }
     EXPECT_TRUE(a->elements.empty());
   }
-  EXPECT_THROW(a->set_length(std::uint64_t{as3::kMaxArrayLength} + 1), as3::Error);
+  EXPECT_THROW(a->set_length(uint64_t{as3::kMaxArrayLength} + 1), as3::Error);
   EXPECT_THROW(a->set_length(4294967295u), as3::Error);
   a->set_dynamic(num(1000), num(1));
   EXPECT_EQ(a->elements.size(), 1001u);

@@ -128,7 +128,7 @@ TEST_F(Bind, ResultsBecomeValues) {
   EXPECT_TRUE(b.is_boolean() && b.as_boolean());
   Value i = bind_and_call([](as3::Vm&, PointObject&, Args) { return -3; });
   EXPECT_TRUE(i.is_number() && i.as_number() == -3);
-  Value u = bind_and_call([](as3::Vm&, PointObject&, Args) { return std::uint32_t{4294967295u}; });
+  Value u = bind_and_call([](as3::Vm&, PointObject&, Args) { return uint32_t{4294967295u}; });
   EXPECT_EQ(u.as_number(), 4294967295.0);
   Value d = bind_and_call([](as3::Vm&, PointObject&, Args) { return 0.5; });
   EXPECT_EQ(d.as_number(), 0.5);
@@ -321,7 +321,7 @@ TEST(Args, AbsentArgumentsGiveTheFallback) {
   struct Case {
     std::size_t index;
     double number;
-    std::int32_t integer;
+    int32_t integer;
     bool boolean;
     const char* text;
   };
@@ -339,7 +339,7 @@ TEST(Args, AbsentArgumentsGiveTheFallback) {
     }
     EXPECT_EQ(as3::int_arg(a, c.index, -1), c.integer);
     EXPECT_EQ(as3::uint_arg(a, c.index, 7),
-              c.index == 1 || c.index == 9 ? 7u : static_cast<std::uint32_t>(c.integer));
+              c.index == 1 || c.index == 9 ? 7u : static_cast<uint32_t>(c.integer));
     EXPECT_EQ(as3::bool_arg(a, c.index, true), c.boolean);
     EXPECT_EQ(as3::string_arg(a, c.index, "fallback"), c.text);
   }

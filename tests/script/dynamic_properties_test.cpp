@@ -20,7 +20,7 @@ Value str(const char* s) {
 template <class Step>
 std::vector<std::string> enumerate(const as3::Object& o, Step step) {
   std::vector<std::string> names;
-  std::uint32_t cursor = 0;
+  uint32_t cursor = 0;
   while ((cursor = o.next_name_index(cursor)) != 0) {
     Value name = o.next_name(cursor);
     names.push_back(as3::to_string(name));
@@ -48,7 +48,7 @@ TEST(DynamicProperties, NumberAndStringKeysAreOneKey) {
   EXPECT_TRUE(o.has_dynamic(str("0.5")));
 
   // Names come back as Strings, whatever the key was written as.
-  std::uint32_t cursor = o.next_name_index(0);
+  uint32_t cursor = o.next_name_index(0);
   Value name = o.next_name(cursor);
   ASSERT_TRUE(name.is_string());
   EXPECT_EQ(name.as_string(), "1");
@@ -74,7 +74,7 @@ TEST(DynamicProperties, ObjectKeysAreByIdentity) {
   EXPECT_TRUE(o.delete_dynamic(as3::make_object_value(watch.lock())));
   EXPECT_TRUE(watch.expired());
   // Enumeration gives the key object itself.
-  std::uint32_t cursor = o.next_name_index(0);
+  uint32_t cursor = o.next_name_index(0);
   EXPECT_EQ(o.next_name(cursor).object_ptr(), a.get());
 }
 
@@ -166,7 +166,7 @@ TEST(DynamicProperties, StaleCursorsReadUndefined) {
   as3::Object o;
   for (const char* k : {"a", "b", "c"})
     o.set_dynamic(str(k), Value::number(1));
-  std::uint32_t held = o.next_name_index(2);  // on "c"
+  uint32_t held = o.next_name_index(2);  // on "c"
   ASSERT_EQ(held, 3u);
   for (const char* k : {"a", "b", "c"})
     o.delete_dynamic(str(k));
@@ -178,7 +178,7 @@ TEST(DynamicProperties, StaleCursorsReadUndefined) {
   o.set_dynamic(str("d"), Value::number(1));
   EXPECT_EQ(o.next_name_index(held), 0u);
   // Cursor 0, and cursors past the end, read nothing.
-  for (std::uint32_t cursor : {0u, 2u, 1000u, 0xFFFFFFFFu}) {
+  for (uint32_t cursor : {0u, 2u, 1000u, 0xFFFFFFFFu}) {
     EXPECT_TRUE(o.next_name(cursor).is_undefined()) << cursor;
     EXPECT_TRUE(o.next_value(cursor).is_undefined()) << cursor;
   }

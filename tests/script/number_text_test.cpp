@@ -82,7 +82,7 @@ TEST(NumberToString, RoundTripsArbitraryDoubles) {
   std::mt19937_64 random(12345);
   int checked = 0;
   for (int i = 0; i < 20000; ++i) {
-    std::uint64_t bits = random();
+    uint64_t bits = random();
     double x;
     std::memcpy(&x, &bits, sizeof x);
     if (!std::isfinite(x)) continue;

@@ -114,8 +114,8 @@ TEST(Value, SizeIsThePayloadAndATag) {
 TEST(ToInt32, WrapsModulo2To32) {
   struct Case {
     double in;
-    std::int32_t i32;
-    std::uint32_t u32;
+    int32_t i32;
+    uint32_t u32;
   };
   const Case cases[] = {
       {0, 0, 0},
@@ -301,7 +301,7 @@ TEST(LooseEquals, CoversEveryPairOfAlternatives) {
 TEST(ToArrayIndex, AcceptsExactlyTheIndexes) {
   struct Case {
     Value v;
-    std::int64_t expected;
+    int64_t expected;
   };
   const Case cases[] = {
       {str("0"), 0},

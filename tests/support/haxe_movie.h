@@ -22,7 +22,7 @@ namespace haxe_movie {
 // The ABC block of the movie file at path, parsed. Throws std::runtime_error "cannot read <path>"
 // for a file that is missing or empty, and the reader's and parser's errors.
 inline as3::AbcFile read_abc(const char* path) {
-  const std::vector<std::uint8_t> movie = slurp(path);
+  const std::vector<uint8_t> movie = slurp(path);
   if (movie.empty()) throw std::runtime_error(std::string("cannot read ") + path);
   as3::AbcFile abc;
   as3::AbcFile::parse(abc, convert::read_swf_file(movie.data(), movie.size()).abc);

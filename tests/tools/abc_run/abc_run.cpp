@@ -57,7 +57,7 @@ int run(const char* path, const char* class_name) {
   as3::Value object = vm.construct(vm.get_definition(class_name), {});
   if (auto* display_object = object.object_as<display::DisplayObject>()) {
     runtime->stage->add_child_at(display_object->shared_display(),
-                                 static_cast<std::int64_t>(runtime->stage->num_children()));
+                                 static_cast<int64_t>(runtime->stage->num_children()));
   }
   if (as3::Object* instance = object.object_ptr()) vm.call_method_by_name(*instance, "onAddedToStage", {});
   runtime->advance_time(1.0 / 60);
