@@ -60,10 +60,7 @@ struct Log {
   // A native function that appends "name" and its arguments, then runs the extra step, if any.
   Value callback(std::string name, std::function<void(std::span<const Value>)> then = {}) {
     auto body = [this, name, then](as3::Vm&, const Value&, std::span<const Value> args) {
-      std::string line = name;
-      for (const Value& a : args)
-        line += " " + as3::to_string(a);
-      lines.push_back(line);
+      lines.push_back(script_test::call_line(name, args));
       if (then) then(args);
       return Value();
     };

@@ -103,10 +103,7 @@ TEST_F(TweenTest, CallbacksGetTheirArgumentsAndTheTweenAsReceiver) {
   std::vector<bool> receivers;
   auto check = [&](const char* name) {
     return Log::function([&, name](std::span<const Value> a) {
-      std::string line = name;
-      for (const Value& v : a)
-        line += " " + as3::to_string(v);
-      log.lines.push_back(line);
+      log.lines.push_back(script_test::call_line(name, a));
       return Value();
     });
   };

@@ -44,4 +44,11 @@ std::string trace_line(std::span<const as3::Value> args) {
   return line;
 }
 
+std::string call_line(std::string_view name, std::span<const as3::Value> args) {
+  std::string line(name);
+  for (const as3::Value& arg : args)
+    line += ' ' + as3::to_string(arg);
+  return line;
+}
+
 }  // namespace script_test

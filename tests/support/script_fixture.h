@@ -45,6 +45,9 @@ class ScriptMachine {
 // The arguments of one trace call as its line: their texts joined by single spaces.
 std::string trace_line(std::span<const as3::Value> args);
 
+// The line a test's callback logs for a call: the name, then each argument's text after a space.
+std::string call_line(std::string_view name, std::span<const as3::Value> args);
+
 // A machine over an empty file, made on first use and kept for the test program's life: the
 // built-ins are registered and no bytecode exists. For native bodies that take a machine.
 as3::Vm& empty_vm();
