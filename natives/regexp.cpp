@@ -13,13 +13,16 @@ namespace natives {
 
 namespace {
 
-void check_subject(std::string_view text, std::size_t pattern_length) {
+// The units of work a match of the text takes (see run_match); a text too long for the pattern
+// raises the RangeError.
+std::size_t check_subject(std::string_view text, std::size_t pattern_length) {
   const std::size_t limit = max_regexp_subject(pattern_length);
   if (text.size() > limit) {
     throw as3::Error("RangeError: text of " + std::to_string(text.size()) +
                      " bytes is too long for a RegExp of " + std::to_string(pattern_length) +
                      " bytes (at most " + std::to_string(limit) + ")");
   }
+  return text.size() * (pattern_length + 4);
 }
 
 // Refused before the engine sees them, as the engine refuses a bad brace, back-reference or
@@ -96,9 +99,9 @@ void RegExpObject::compile(std::string pattern, std::string flag_text) {
 
 std::ptrdiff_t RegExpObject::search(std::string_view text) const {
   if (!compiled) return -1;
-  check_subject(text, source.size());
+  const std::size_t units = check_subject(text, source.size());
   std::ptrdiff_t position = -1;
-  run_on_regexp_stack([&] {
+  run_match(units, [&] {
     std::cmatch match;
     if (std::regex_search(text.data(), text.data() + text.size(), match, expression))
       position = match.position(0);
@@ -108,11 +111,11 @@ std::ptrdiff_t RegExpObject::search(std::string_view text) const {
 
 std::string RegExpObject::replace(std::string_view text, std::string_view replacement) const {
   if (!compiled) return std::string(text);
-  check_subject(text, source.size());
+  const std::size_t units = check_subject(text, source.size());
   const bool global = flags.find('g') != std::string::npos;
   std::string out;
   std::size_t too_long = 0;  // the length the text would have reached past the limit
-  run_on_regexp_stack([&] {
+  run_match(units, [&] {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* pos = begin;     // where the next search starts

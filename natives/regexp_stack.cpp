@@ -105,7 +105,11 @@ std::size_t regexp_stack_size() {
   return kMaxRegExpWork * kStackPerUnit * 2 + (std::size_t{8} << 20);
 }
 
-void run_on_regexp_stack(const std::function<void()>& work) {
+void run_match(std::size_t units, const std::function<void()>& work) {
+  if (units <= kMaxRegExpWorkInPlace) {
+    work();
+    return;
+  }
   static Matcher matcher;
   matcher.run(work);
 }

@@ -19,10 +19,17 @@ inline constexpr std::size_t kMaxRegExpWork = std::size_t{1} << 19;
 // the engine's largest state count matched against a short text).
 std::size_t regexp_stack_size();
 
-// Runs work on the matcher's stack and returns once it has finished; an exception that work
-// throws is thrown again here. work runs on another thread while the caller waits: it must touch
-// only plain data (strings, the compiled expression, match results), never script values, whose
-// owner counts are not atomic. One work runs at a time.
-void run_on_regexp_stack(const std::function<void()>& work);
+// Work up to this many units runs on the caller's own stack (about 1.4 MiB of it at most, under
+// AddressSanitizer), sparing a short match the hand-over to the matcher's thread and back, which
+// costs far more than the match itself.
+inline constexpr std::size_t kMaxRegExpWorkInPlace = std::size_t{1} << 12;
+
+// Runs work, a match of that many units (subject length times (pattern length + 4), at most
+// kMaxRegExpWork), and returns once it has finished: in place up to kMaxRegExpWorkInPlace, on the
+// matcher's stack beyond, where an exception that work throws is thrown again here. There work
+// runs on another thread while the caller waits: it must touch only plain data (strings, the
+// compiled expression, match results), never script values, whose owner counts are not atomic.
+// One work runs there at a time.
+void run_match(std::size_t units, const std::function<void()>& work);
 
 }  // namespace natives

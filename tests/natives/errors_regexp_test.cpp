@@ -2,6 +2,7 @@
 // (flags, test, pattern errors, the subject and pattern bounds).
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "natives/errors.h"
@@ -167,14 +168,23 @@ TEST(RegExp, LongTextsAreMatchedWhole) {
   }
 }
 
-// The matcher's stack hands back what the work throws, and keeps working afterwards.
-TEST(RegExp, TheMatcherStackPassesErrorsBack) {
-  EXPECT_THROW(
-      natives::run_on_regexp_stack([] { throw std::regex_error(std::regex_constants::error_stack); }),
-      std::regex_error);
-  int runs = 0;
-  natives::run_on_regexp_stack([&runs] { ++runs; });
-  EXPECT_EQ(runs, 1);
+// Short work runs in place, long work on the matcher's thread; either hands back what the work
+// throws and keeps working afterwards.
+TEST(RegExp, MatchesRunInPlaceOrOnTheMatcherStack) {
+  const auto caller = std::this_thread::get_id();
+  for (std::size_t units : {std::size_t{1}, natives::kMaxRegExpWorkInPlace,
+                            natives::kMaxRegExpWorkInPlace + 1, natives::kMaxRegExpWork}) {
+    const bool in_place = units <= natives::kMaxRegExpWorkInPlace;
+    EXPECT_THROW(natives::run_match(units, [] { throw std::regex_error(std::regex_constants::error_stack); }),
+                 std::regex_error)
+        << units;
+    int runs = 0;
+    natives::run_match(units, [&] {
+      ++runs;
+      EXPECT_EQ(std::this_thread::get_id() == caller, in_place) << units;
+    });
+    EXPECT_EQ(runs, 1) << units;
+  }
 }
 
 TEST(RegExp, LongSubjectsAndPatternsAreClearErrors) {
