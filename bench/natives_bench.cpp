@@ -1,6 +1,6 @@
 // The String paths the game's script runs most (charAt, indexOf, substr and substring, split,
 // concatenation through add, Numbers turned into text) and Math.random, each through the native
-// calling convention as script calls reach them.
+// calling convention as script calls reach them; RegExp matching, on the matcher's own thread.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 
 #include "host/runtime/starling.h"
 #include "natives/natives.h"
+#include "natives/regexp.h"
 #include "script/abc_file.h"
 #include "script/interpreter_arith.h"
 #include "script/native_class.h"
@@ -120,6 +121,28 @@ void BM_NumberToStringRadix16(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NumberToStringRadix16);
+
+// A RegExp test of a short text: mostly the hand-over to the matcher's thread and back.
+void BM_RegExpTestShort(benchmark::State& state) {
+  natives::RegExpObject pattern;
+  pattern.compile("_boss\\.lvl$", "");
+  const std::string text = as3::to_string(kLevelName);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pattern.search(text));
+}
+BENCHMARK(BM_RegExpTestShort);
+
+// Every match of a one-byte pattern replaced in a 3,300-byte text: one hand-over for 330 matches.
+void BM_RegExpReplaceGlobal(benchmark::State& state) {
+  natives::RegExpObject pattern;
+  pattern.compile("x", "g");
+  std::string text(3300, '.');
+  for (std::size_t i = 0; i < text.size(); i += 10)
+    text[i] = 'x';
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pattern.replace(text, "y"));
+}
+BENCHMARK(BM_RegExpReplaceGlobal);
 
 void BM_MathRandom(benchmark::State& state) {
   registered();

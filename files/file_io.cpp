@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace files {
 
@@ -26,7 +27,9 @@ std::vector<uint8_t> read_file(const fs::path& path, std::uintmax_t max_bytes, b
   if (in.fail() || in.bad()) {
     throw std::runtime_error("cannot open " + path_to_string(path));
   }
-  const std::uintmax_t size = fs::file_size(path);
+  std::error_code size_error;
+  const std::uintmax_t size = fs::file_size(path, size_error);
+  if (size_error) throw std::runtime_error("cannot read " + path_to_string(path));
   if (refuse_larger && size > max_bytes) {
     throw std::runtime_error(path_to_string(path) + ": file too large (" + std::to_string(size) +
                              " bytes, limit " + std::to_string(max_bytes) + ")");

@@ -20,7 +20,7 @@ inline constexpr std::uintmax_t kMaxWholeFileSize = std::uintmax_t{256} << 20;
 
 // Reads the whole file as bytes. Throws std::runtime_error "cannot open <path>" or
 // "cannot read <path>", and "<path>: file too large (<size> bytes, limit <limit>)" above
-// max_size; a failed size query throws std::filesystem::filesystem_error.
+// max_size (a failed size query is "cannot read <path>" too).
 std::vector<uint8_t> read_whole_file(const std::filesystem::path& path,
                                      std::uintmax_t max_size = kMaxWholeFileSize);
 

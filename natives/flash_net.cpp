@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "files/file_io.h"
 #include "natives/flash_system.h"
 #include "natives/natives.h"
 #include "natives/shared_object_file.h"
@@ -90,9 +91,16 @@ Value shared_object_get_local(Vm&, Args args) {
   // Registered only once loaded: a load that fails part of the way leaves no half-read object behind.
   auto so = as3::make_ref<SharedObject>(name, save_directory / (name + ".sol"));
   as3::Object& data = *so->data;
-  read_sol_file(so->file, [&data](SolEntry& property) {
+  const std::string unreadable = read_sol_file(so->file, [&data](SolEntry& property) {
     data.set_dynamic(as3::make_string_value(property.name), to_script(property.value));
   });
+  if (!unreadable.empty()) {
+    // The player's progress may be in there: it is neither written over nor removed in this run.
+    so->kept_unread = true;
+    std::fprintf(stderr,
+                 "korvanel: cannot read the save %s: %s; it is kept as it is and not saved to in this run\n",
+                 files::path_to_string(so->file).c_str(), unreadable.c_str());
+  }
   registry().emplace(name, so);
   return as3::make_object_value(std::move(so));
 }
@@ -102,10 +110,21 @@ Value shared_object_data(SharedObject& so) {
   return as3::make_object_value(so.data);
 }
 
+// Prints the failure of a save's file operation, a repeat of the same failure only once.
+void report(SharedObject& so, const char* what, const std::string& reason) {
+  const std::string message = "korvanel: cannot " + std::string(what) + " " + shown(so.name) + ": " + reason;
+  if (message != so.reported) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    so.reported = message;
+  }
+}
+
 // Writes the null, Boolean, Number and String properties of the data to the file, replacing it
 // whole: "flushed". When the file cannot be written the old one stays, the failure is printed
-// (a repeat of the same failure only once) and the result is "pending": not saved yet.
+// (a repeat of the same failure only once) and the result is "pending": not saved yet. A file that
+// could not be read is never written: "pending", already reported when it was read.
 std::string shared_object_flush(Vm&, SharedObject& so, Args) {
+  if (so.kept_unread) return "pending";
   std::string text;
   const as3::Object& data = *so.data;
   for (uint32_t cursor = data.next_name_index(0); cursor != 0; cursor = data.next_name_index(cursor)) {
@@ -133,22 +152,26 @@ std::string shared_object_flush(Vm&, SharedObject& so, Args) {
     so.reported.clear();
     return "flushed";
   }
-  const std::string message = "korvanel: cannot save " + shown(so.name) + ": " + reason;
-  if (message != so.reported) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    so.reported = message;
-  }
+  report(so, "save", reason);
   return "pending";
 }
 
-// Empties the data (a new object: the old one is no longer saved) and removes the file.
+// Empties the data (a new object: the old one is no longer saved) and removes the file. A file
+// that cannot be removed stays, and the failure is printed as flush prints its own; a file that
+// could not be read is not removed.
 void shared_object_clear(Vm&, SharedObject& so, Args) {
   {
     as3::ReleaseScope scope;
     Value old = Value::object(std::exchange(so.data, as3::make_ref<as3::Object>()));
     as3::ReleaseScope::release(old);
   }
-  std::filesystem::remove(so.file);
+  if (so.kept_unread) return;
+  const std::string reason = remove_sol_file(so.file);
+  if (reason.empty()) {
+    so.reported.clear();
+  } else {
+    report(so, "clear", reason);
+  }
 }
 
 }  // namespace

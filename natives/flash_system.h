@@ -32,6 +32,7 @@ class SharedObject : public as3::Object {
   std::filesystem::path file;  // the save directory joined with name + ".sol"
   as3::ObjectPtr data;         // a plain object; never null
   std::string reported;        // the last save failure printed, so that a repeat stays quiet
+  bool kept_unread = false;    // the file exists but could not be read: never written or removed
 };
 
 class NativeApplication : public as3::Object {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace natives {
 
@@ -32,7 +33,7 @@ locale_t c_locale() {
 std::string radix_text(double value, int radix) {
   const double magnitude = std::trunc(std::fabs(value));
   const bool negative = value < 0 && magnitude > 0;
-  const auto k = static_cast<unsigned>(radix);
+  const auto k = static_cast<uint32_t>(radix);
   std::string digits;
   if (magnitude < 18446744073709551616.0) {  // 2^64: exact in 64-bit integers
     auto a = static_cast<uint64_t>(magnitude);
@@ -41,13 +42,29 @@ std::string radix_text(double value, int radix) {
       a /= k;
     } while (a != 0);
   } else {
-    // Beyond 64 bits the remainder is still exact (fmod is); the quotient is the nearest double.
-    double a = magnitude;
-    do {
-      const double d = std::fmod(a, radix);
-      digits.push_back(kDigits[static_cast<int>(d)]);
-      a = std::floor((a - d) / radix);
-    } while (a >= 1);
+    // The exact integer mantissa * 2^shift in 32-bit limbs, least significant first, divided by the
+    // radix limb by limb for each digit.
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int shift = exponent - 53;  // at least 12 here
+    std::vector<uint32_t> limbs(static_cast<std::size_t>(shift / 32) + 3, 0);
+    const unsigned bits = static_cast<unsigned>(shift % 32);
+    const std::size_t low = static_cast<std::size_t>(shift / 32);
+    limbs[low] = static_cast<uint32_t>(mantissa << bits);
+    limbs[low + 1] = static_cast<uint32_t>(mantissa >> (32 - bits));
+    limbs[low + 2] = bits == 0 ? 0 : static_cast<uint32_t>(mantissa >> (64 - bits));
+    while (!limbs.empty()) {
+      uint64_t remainder = 0;
+      for (std::size_t i = limbs.size(); i-- > 0;) {
+        const uint64_t part = (remainder << 32) | limbs[i];
+        limbs[i] = static_cast<uint32_t>(part / k);
+        remainder = part % k;
+      }
+      digits.push_back(kDigits[remainder]);
+      while (!limbs.empty() && limbs.back() == 0)
+        limbs.pop_back();
+    }
   }
   if (negative) digits.push_back('-');
   return std::string(digits.rbegin(), digits.rend());
@@ -100,9 +117,10 @@ double parse_int(std::string_view text, int radix) {
     }
   }
   if (!any) return std::nan("");
+  // The value is a 64-bit integer, converted as one: it has no sign of its own at zero ("-0" is 0).
   if (!negative) return static_cast<double>(static_cast<int64_t>(magnitude));
   if (magnitude == limit) return static_cast<double>(INT64_MIN);
-  return -static_cast<double>(static_cast<int64_t>(magnitude));
+  return static_cast<double>(-static_cast<int64_t>(magnitude));
 }
 
 double parse_float(std::string_view text) {

@@ -7,8 +7,8 @@
 
 namespace natives {
 
-// The digits of the value's integer part (truncated toward zero) in radix 2 to 36, lower-case, with
-// a minus sign for a negative integer part. The value must be finite.
+// The exact digits of the value's integer part (truncated toward zero) in radix 2 to 36, lower-case,
+// with a minus sign for a negative integer part, for every finite value up to the largest double.
 std::string radix_text(double value, int radix);
 
 // The value with `precision` (0 to 20) decimals, exactly rounded (ties of the exact value to even),

@@ -13,13 +13,16 @@ namespace natives {
 
 namespace {
 
-void check_subject(std::string_view text, std::size_t pattern_length) {
+// The units of work a match of the text takes (see run_match); a text too long for the pattern
+// raises the RangeError.
+std::size_t check_subject(std::string_view text, std::size_t pattern_length) {
   const std::size_t limit = max_regexp_subject(pattern_length);
   if (text.size() > limit) {
     throw as3::Error("RangeError: text of " + std::to_string(text.size()) +
                      " bytes is too long for a RegExp of " + std::to_string(pattern_length) +
                      " bytes (at most " + std::to_string(limit) + ")");
   }
+  return text.size() * (pattern_length + 4);
 }
 
 // Refused before the engine sees them, as the engine refuses a bad brace, back-reference or
@@ -96,74 +99,97 @@ void RegExpObject::compile(std::string pattern, std::string flag_text) {
 
 std::ptrdiff_t RegExpObject::search(std::string_view text) const {
   if (!compiled) return -1;
-  check_subject(text, source.size());
-  std::cmatch match;
-  if (!std::regex_search(text.data(), text.data() + text.size(), match, expression)) return -1;
-  return match.position(0);
+  const std::size_t units = check_subject(text, source.size());
+  std::ptrdiff_t position = -1;
+  run_match(units, [&] {
+    std::cmatch match;
+    if (std::regex_search(text.data(), text.data() + text.size(), match, expression))
+      position = match.position(0);
+  });
+  return position;
 }
 
 std::string RegExpObject::replace(std::string_view text, std::string_view replacement) const {
   if (!compiled) return std::string(text);
-  check_subject(text, source.size());
+  const std::size_t units = check_subject(text, source.size());
   const bool global = flags.find('g') != std::string::npos;
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
   std::string out;
-  const char* pos = begin;     // where the next search starts
-  const char* copied = begin;  // text before this is in out
-  std::cmatch match;
-  auto flags_for = [&](const char* at) {
-    return at == begin ? std::regex_constants::match_default : std::regex_constants::match_prev_avail;
-  };
-  while (pos <= end && std::regex_search(pos, end, match, expression, flags_for(pos))) {
-    const char* match_begin = match[0].first;
-    const char* match_end = match[0].second;
-    out.append(copied, match_begin);
-    expand_replacement(out, replacement, text, match);
-    as3::check_string_length(out.size());
-    copied = match_end;
-    if (!global) break;
-    if (match_end == match_begin) {
-      // An empty match: the next search starts one byte further, and the byte stays in the text.
-      if (match_end == end) break;
-      pos = match_end + 1;
-    } else {
-      pos = match_end;
+  std::size_t too_long = 0;  // the length the text would have reached past the limit
+  run_match(units, [&] {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* pos = begin;     // where the next search starts
+    const char* copied = begin;  // text before this is in out
+    std::cmatch match;
+    auto flags_for = [&](const char* at) {
+      return at == begin ? std::regex_constants::match_default : std::regex_constants::match_prev_avail;
+    };
+    while (pos <= end && std::regex_search(pos, end, match, expression, flags_for(pos))) {
+      const char* match_begin = match[0].first;
+      const char* match_end = match[0].second;
+      out.append(copied, match_begin);
+      too_long = expand_replacement(out, replacement, text, match);
+      if (too_long != 0) return;
+      copied = match_end;
+      if (!global) break;
+      if (match_end == match_begin) {
+        // An empty match: the next search starts one byte further, and the byte stays in the text.
+        if (match_end == end) break;
+        pos = match_end + 1;
+      } else {
+        pos = match_end;
+      }
     }
-  }
-  out.append(copied, end);
-  as3::check_string_length(out.size());
+    if (out.size() + static_cast<std::size_t>(end - copied) > as3::kMaxStringLength) {
+      too_long = out.size() + static_cast<std::size_t>(end - copied);
+      return;
+    }
+    out.append(copied, end);
+  });
+  if (too_long != 0) as3::throw_string_too_long(too_long);
   return out;
 }
 
-void expand_replacement(std::string& out, std::string_view replacement, std::string_view text,
-                        const std::cmatch& match) {
+std::size_t expand_replacement(std::string& out, std::string_view replacement, std::string_view text,
+                               const std::cmatch& match) {
   const std::size_t groups = match.size() - 1;
   const char* const text_begin = text.data();
   const std::size_t n = replacement.size();
+  // Appends a piece unless the text would pass the limit.
+  std::size_t too_long = 0;
+  auto add = [&](const char* first, const char* last) {
+    const auto length = static_cast<std::size_t>(last - first);
+    if (length > as3::kMaxStringLength - out.size()) {
+      too_long = out.size() + length;
+      return false;
+    }
+    out.append(first, last);
+    return true;
+  };
+  const char dollar_sign = '$';
   std::size_t i = 0;
   while (i < n) {
     // Text up to the next dollar sign is copied as it is.
     const std::size_t dollar = std::min(replacement.find('$', i), n);
-    as3::check_string_length(out.size() + (dollar - i));
-    out.append(replacement.substr(i, dollar - i));
+    if (!add(replacement.data() + i, replacement.data() + dollar)) return too_long;
     if (dollar + 1 >= n) {
-      if (dollar < n) out.push_back('$');
+      if (dollar < n && !add(&dollar_sign, &dollar_sign + 1)) return too_long;
       break;
     }
     i = dollar + 1;
     const char next = replacement[i];
+    bool fits = true;
     if (next == '$') {
-      out.push_back('$');
+      fits = add(&dollar_sign, &dollar_sign + 1);
       ++i;
     } else if (next == '&') {
-      out.append(match[0].first, match[0].second);
+      fits = add(match[0].first, match[0].second);
       ++i;
     } else if (next == '`') {
-      out.append(text_begin, match[0].first);
+      fits = add(text_begin, match[0].first);
       ++i;
     } else if (next == '\'') {
-      out.append(match[0].second, text_begin + text.size());
+      fits = add(match[0].second, text_begin + text.size());
       ++i;
     } else if (next >= '0' && next <= '9') {
       // Two digits when they name a group, else one digit when it names a group, else no group.
@@ -177,16 +203,17 @@ void expand_replacement(std::string& out, std::string_view replacement, std::str
         }
       }
       if (number >= 1 && number <= groups) {
-        if (match[number].matched) out.append(match[number].first, match[number].second);
+        if (match[number].matched) fits = add(match[number].first, match[number].second);
         i += used;
       } else {
-        out.push_back('$');  // the digits follow as plain text
+        fits = add(&dollar_sign, &dollar_sign + 1);  // the digits follow as plain text
       }
     } else {
-      out.push_back('$');
+      fits = add(&dollar_sign, &dollar_sign + 1);
     }
-    as3::check_string_length(out.size());
+    if (!fits) return too_long;
   }
+  return 0;
 }
 
 }  // namespace natives

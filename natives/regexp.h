@@ -6,18 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "natives/regexp_stack.h"
 #include "script/object.h"
 
 namespace natives {
 
-// The matcher recurses once per pattern step per byte it consumes: its native stack grows with the
-// subject's length times the pattern's complexity (measured: up to about 52 bytes of stack per
-// subject byte and pattern byte on the 32-bit device, 134 on x86_64, 325 under AddressSanitizer).
-// The subject's length times (the pattern's length + 4) is therefore bounded; beyond it a match
-// raises "RangeError: ..." instead of exhausting the stack. The bound leaves most of an 8 MiB stack
-// to the script calls below the match: a 4-byte pattern such as "^.*$" takes subjects up to 2048
-// bytes, a 12-byte one up to 1024.
-inline constexpr std::size_t kMaxRegExpWork = std::size_t{1} << 14;
+// A match runs on the matcher's own stack (natives/regexp_stack.h), whose size bounds the subject's
+// length times (the pattern's length + 4); beyond kMaxRegExpWork a match raises "RangeError: ..."
+// instead of exhausting the stack. A 4-byte pattern such as "^.*$" takes subjects up to 65536
+// bytes, a 1-byte one up to 104857.
 // Compiling recurses once per nesting level of the pattern: its length is bounded too.
 inline constexpr std::size_t kMaxRegExpSource = 4096;
 
@@ -48,8 +45,10 @@ class RegExpObject : public as3::Object {
 };
 
 // The expansion of a replacement text for one match (rules above); the group count decides whether
-// $nn names a two-digit group or group n followed by a digit.
-void expand_replacement(std::string& out, std::string_view replacement, std::string_view text,
-                        const std::cmatch& match);
+// $nn names a two-digit group or group n followed by a digit. Stops and gives the length the text
+// would have reached when that is more than kMaxStringLength; 0 when the whole expansion was
+// appended.
+std::size_t expand_replacement(std::string& out, std::string_view replacement, std::string_view text,
+                               const std::cmatch& match);
 
 }  // namespace natives

@@ -1,11 +1,13 @@
 #include "natives/shared_object_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <exception>
+#include <cstdint>
+#include <cstdio>
 #include <system_error>
 
 #include "files/file_io.h"
@@ -133,6 +135,11 @@ std::string errno_text(int error) {
   return std::generic_category().message(error);
 }
 
+// Whether a failure to reach a path says that no file of that name can be there.
+bool no_such_file(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
+}
+
 }  // namespace
 
 void parse_sol(std::string_view bytes, const std::function<void(SolEntry&)>& add) {
@@ -172,14 +179,66 @@ void append_sol_line(std::string& out, std::string_view name, const SolValue& va
   out += '\n';
 }
 
-void read_sol_file(const fs::path& path, const std::function<void(SolEntry&)>& add) {
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = files::read_whole_file(path);
-  } catch (const std::exception&) {
-    return;
+std::string read_sol_file(const fs::path& path, const std::function<void(SolEntry&)>& add) {
+  // Non-blocking, so that a FIFO planted there cannot stall the game; regular files ignore it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return no_such_file(errno) ? std::string() : errno_text(errno);
   }
-  parse_sol(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), add);
+  struct stat info {};
+  std::string bytes;
+  int error = 0;
+  if (::fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return "not a regular file";
+  } else if (static_cast<std::uintmax_t>(info.st_size) > files::kMaxWholeFileSize) {
+    error = EFBIG;
+  } else {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = errno;
+        break;
+      }
+      if (n == 0) {  // the file shrank meanwhile: what is there is the file
+        bytes.resize(done);
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+  if (error != 0) return errno_text(error);
+  parse_sol(bytes, add);
+  return std::string();
+}
+
+std::string remove_sol_file(const fs::path& path) {
+  if (std::remove(path.c_str()) == 0 || no_such_file(errno)) return std::string();
+  return errno_text(errno);
+}
+
+fs::path sol_temporary_path(const fs::path& path) {
+  // FNV-1a of the file name: the same on every build and platform.
+  uint64_t hash = 14695981039346656037u;
+  const fs::path file_name = path.filename();
+  for (const char c : file_name.native()) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211u;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name = ".sol-";
+  for (int shift = 60; shift >= 0; shift -= 4)
+    name += kHex[(hash >> shift) & 0xf];
+  name += ".tmp";
+  return path.parent_path() / name;
 }
 
 std::string write_sol_file(const fs::path& path, std::string_view bytes) {
@@ -189,8 +248,7 @@ std::string write_sol_file(const fs::path& path, std::string_view bytes) {
     fs::create_directories(directory, error);
     if (error) return error.message();
   }
-  fs::path temp = path;
-  temp += ".tmp";
+  const fs::path temp = sol_temporary_path(path);
   // A leftover of an earlier crash, or a link planted there, is removed; O_EXCL and O_NOFOLLOW then
   // make sure the write goes to a new file of our own.
   if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return errno_text(errno);

@@ -36,14 +36,25 @@ std::vector<SolEntry> parse_sol(std::string_view bytes);
 // name and the value, the escaped form otherwise.
 void append_sol_line(std::string& out, std::string_view name, const SolValue& value);
 
-// parse_sol over the file's bytes; nothing when it is missing, unreadable or beyond the whole-file
-// limit.
-void read_sol_file(const std::filesystem::path& path, const std::function<void(SolEntry&)>& add);
+// parse_sol over the file's bytes, and the empty string; nothing is added when there is no such
+// file. A file that exists but cannot be read whole (no permission, an I/O error, a directory,
+// beyond the whole-file limit) adds nothing and gives the reason ("Permission denied").
+std::string read_sol_file(const std::filesystem::path& path, const std::function<void(SolEntry&)>& add);
+
+// Removes the file (an empty directory in its place too), and gives the empty string, also when
+// there is no such file; otherwise the reason it stays ("Permission denied").
+std::string remove_sol_file(const std::filesystem::path& path);
+
+// Where write_sol_file writes before the rename: a hidden name in the file's directory, short
+// enough for any file system whatever the file's own name, fixed for each file (so a leftover of a
+// crash is replaced by the next write of the same file) and different for different files.
+std::filesystem::path sol_temporary_path(const std::filesystem::path& path);
 
 // Replaces the file with the bytes so that it holds either its old contents or the new ones, never
-// a mixture: creates the parent directories, writes "<path>.tmp" with every write and the close
-// checked, syncs it and renames it over the file. On failure the old file stays, the temporary one
-// is removed, and the reason is returned ("No space left on device"); on success, the empty string.
+// a mixture: creates the parent directories, writes the temporary file with every write and the
+// close checked, syncs it and renames it over the file. On failure the old file stays, the
+// temporary one is removed, and the reason is returned ("No space left on device"); on success, the
+// empty string.
 std::string write_sol_file(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace natives

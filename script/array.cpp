@@ -15,11 +15,11 @@ namespace {
 thread_local std::vector<const Array*> joining;
 constexpr std::size_t kMaxJoinDepth = 512;
 
-[[noreturn]] void throw_too_long(uint64_t length) {
-  raise<ErrorKind::ArrayTooLong>(length, kMaxArrayLength);
-}
-
 }  // namespace
+
+void check_array_length(uint64_t length) {
+  if (length > kMaxArrayLength) raise<ErrorKind::ArrayTooLong>(length, kMaxArrayLength);
+}
 
 Array::~Array() {
   ReleaseScope scope;
@@ -62,7 +62,7 @@ void Array::bad_receiver(const Value&) {
 }
 
 void Array::set_length(uint64_t length) {
-  if (length > kMaxArrayLength) throw_too_long(length);
+  check_array_length(length);
   elements.resize(static_cast<std::size_t>(length), element_default);
 }
 

@@ -19,6 +19,11 @@ namespace as3 {
 // Growing beyond it raises a RangeError instead.
 inline constexpr uint32_t kMaxArrayLength = uint32_t{1} << 24;
 
+// Raises the RangeError of an array longer than kMaxArrayLength when the length is above it. Every
+// way an array grows (index writes, the length setter, push, unshift, insertAt, splice, concat, the
+// constructors) checks the length it would reach here before anything is allocated.
+void check_array_length(uint64_t length);
+
 class Array : public Object {
  public:
   ~Array() override;

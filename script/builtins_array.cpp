@@ -66,6 +66,7 @@ void array_set_length(Array& self, const Value& value) {
 
 // a.push(items...): appends them in order; the new length.
 double array_push(Vm&, Array& self, Args args) {
+  check_array_length(uint64_t{self.elements.size()} + args.size());
   self.elements.insert(self.elements.end(), args.begin(), args.end());
   return static_cast<double>(self.elements.size());
 }
@@ -86,6 +87,7 @@ Value array_shift(Vm&, Array& self, Args) {
 
 // a.unshift(items...): inserts them at the front in order; the new length.
 double array_unshift(Vm&, Array& self, Args args) {
+  check_array_length(uint64_t{self.elements.size()} + args.size());
   self.elements.insert(self.elements.begin(), args.begin(), args.end());
   return static_cast<double>(self.elements.size());
 }
@@ -127,6 +129,7 @@ void array_insert_at(Vm&, Array& self, Args args) {
   int64_t index = to_int32(arg(args, 0));
   if (index < 0) index = std::max<int64_t>(index + c, 0);
   index = std::min(index, c);
+  check_array_length(static_cast<uint64_t>(c) + 1);
   self.elements.insert(self.elements.begin() + static_cast<Difference>(index), arg(args, 1));
 }
 
@@ -141,6 +144,7 @@ Value array_splice(Vm&, Array& self, Args args) {
     count =
         std::isnan(n) || n <= 0 ? 0 : (n >= static_cast<double>(count) ? count : static_cast<std::size_t>(n));
   }
+  if (args.size() > 2) check_array_length(uint64_t{c} - count + (args.size() - 2));
   auto first = self.elements.begin() + at(start);
   std::vector<Value> removed(std::make_move_iterator(first), std::make_move_iterator(first + at(count)));
   self.elements.erase(first, first + at(count));
@@ -163,7 +167,15 @@ Value array_slice(Vm&, Array& self, Args args) {
 // a.concat(items...): a new array of the elements, then each item's elements when it is an array,
 // or the item itself.
 Value array_concat(Vm&, Array& self, Args args) {
-  std::vector<Value> joined = self.elements;
+  uint64_t length = self.elements.size();
+  for (const Value& a : args) {
+    const Array* list = a.object_as<Array>();
+    length += list ? list->elements.size() : 1;
+  }
+  check_array_length(length);
+  std::vector<Value> joined;
+  joined.reserve(static_cast<std::size_t>(length));
+  joined.insert(joined.end(), self.elements.begin(), self.elements.end());
   for (const Value& a : args) {
     if (const Array* list = a.object_as<Array>()) {
       joined.insert(joined.end(), list->elements.begin(), list->elements.end());

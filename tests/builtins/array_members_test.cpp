@@ -266,6 +266,45 @@ TEST(ArrayMembers, Length) {
   EXPECT_EQ(show(a), "[]");
 }
 
+// Every way to grow stops at the length an index write stops at, with the same error, before the
+// receiver changes; members that do not grow it still work on a full array.
+TEST(ArrayMembers, NoMemberGrowsAnArrayPastTheLimit) {
+  const uint64_t limit = as3::kMaxArrayLength;
+  const std::string too_long = "RangeError: array length " + std::to_string(limit + 1) +
+                               " exceeds the limit of " + std::to_string(limit);
+  auto full = as3::make_array({});
+  full->set_length(limit);
+  const Value a = make_object_value(full);
+  struct Case {
+    const char* member;
+    std::vector<Value> args;
+    const char* error;  // null: no error
+    bool vector = false;
+  };
+  const Value one = array_of({num(1)});
+  const std::vector<Case> cases = {
+      {"push", {num(1)}, too_long.c_str()},
+      {"push", {num(1)}, too_long.c_str(), true},
+      {"unshift", {num(1)}, too_long.c_str()},
+      {"insertAt", {num(0), num(1)}, too_long.c_str()},
+      {"splice", {num(0), num(0), num(1)}, too_long.c_str()},
+      {"concat", {num(1)}, too_long.c_str()},
+      {"concat", {one}, too_long.c_str()},
+      {"push", {}, nullptr},
+      {"splice", {num(0), num(1), num(1)}, nullptr},
+  };
+  for (const Case& c : cases) {
+    full->is_vector = c.vector;
+    const auto& cls = c.vector ? as3::vector_native_class : as3::array_native_class;
+    const std::string error = error_of([&] { call(cls, c.member, a, c.args); });
+    EXPECT_EQ(error, c.error ? c.error : "no error") << c.member << "(" << show_all(c.args) << ")";
+    EXPECT_EQ(full->elements.size(), limit) << c.member << "(" << show_all(c.args) << ")";
+  }
+  full->is_vector = false;
+  EXPECT_EQ(error_of([&] { set(as3::array_native_class, "length", a, num(double(limit + 1))); }), too_long);
+  EXPECT_EQ(error_of([&] { full->set_dynamic(num(double(limit)), num(1)); }), too_long);
+}
+
 TEST(ArrayMembers, EveryMemberRefusesAReceiverThatIsNotAnArray) {
   const Value receivers[] = {undef(), null(), num(3), str("1,2"),
                              make_object_value(as3::make_ref<as3::Object>())};

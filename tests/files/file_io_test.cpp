@@ -32,9 +32,11 @@ TEST(ReadWholeFile, MissingFileNamesThePathAsSpelled) {
   expect_error<std::runtime_error>([&] { read_whole_file(spelled); }, "cannot open " + spelled.string());
 }
 
-TEST(ReadWholeFile, DirectoryGivesTheFileSystemError) {
+// A size query that fails is a plain read error naming the path, as every other failure is.
+TEST(ReadWholeFile, DirectoryCannotBeRead) {
   TempDir dir;
-  EXPECT_THROW(read_whole_file(dir.path()), fs::filesystem_error);
+  expect_error<std::runtime_error>([&] { read_whole_file(dir.path()); },
+                                   "cannot read " + dir.path().string());
 }
 
 TEST(ReadWholeFile, RefusesFilesAboveTheLimit) {

@@ -2,10 +2,12 @@
 // (flags, test, pattern errors, the subject and pattern bounds).
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "natives/errors.h"
 #include "natives/regexp.h"
+#include "natives/regexp_stack.h"
 #include "script/object.h"
 #include "script/ref.h"
 #include "tests/natives/natives_vm.h"
@@ -147,6 +149,44 @@ TEST(RegExp, BadPatternFailsWithTheEngineErrorAndKeepsTheOldExpression) {
   EXPECT_TRUE(test(regexp({str("\\{99999")}), {str("{99999")}));
 }
 
+// Ordinary work on long texts: every match of a short pattern over texts far beyond what the main
+// thread's stack could take.
+TEST(RegExp, LongTextsAreMatchedWhole) {
+  const std::string whole = "^(?:x\\.{9})*$";
+  for (std::size_t length : {3300u, 20000u, 100000u}) {
+    std::string text(length, '.');
+    for (std::size_t i = 0; i < length; i += 10)
+      text[i] = 'x';
+    const std::string replaced = as3::to_string(
+        call(natives::string_class, "replace", str(text), {regexp({str("x"), str("g")}), str("")}));
+    EXPECT_EQ(replaced.size(), length - (length + 9) / 10) << length;
+    if (length <= natives::max_regexp_subject(whole.size())) {
+      EXPECT_TRUE(test(regexp({str(whole)}), {str(text)})) << length;
+    }
+    EXPECT_EQ(call(natives::string_class, "search", str(text + "y"), {regexp({str("y")})}).as_number(),
+              static_cast<double>(length));
+  }
+}
+
+// Short work runs in place, long work on the matcher's thread; either hands back what the work
+// throws and keeps working afterwards.
+TEST(RegExp, MatchesRunInPlaceOrOnTheMatcherStack) {
+  const auto caller = std::this_thread::get_id();
+  for (std::size_t units : {std::size_t{1}, natives::kMaxRegExpWorkInPlace,
+                            natives::kMaxRegExpWorkInPlace + 1, natives::kMaxRegExpWork}) {
+    const bool in_place = units <= natives::kMaxRegExpWorkInPlace;
+    EXPECT_THROW(natives::run_match(units, [] { throw std::regex_error(std::regex_constants::error_stack); }),
+                 std::regex_error)
+        << units;
+    int runs = 0;
+    natives::run_match(units, [&] {
+      ++runs;
+      EXPECT_EQ(std::this_thread::get_id() == caller, in_place) << units;
+    });
+    EXPECT_EQ(runs, 1) << units;
+  }
+}
+
 TEST(RegExp, LongSubjectsAndPatternsAreClearErrors) {
   // The matcher's deepest use of the stack: one nesting level per byte of a match as long as the
   // subject, with nested groups; at the bound it still runs.
@@ -165,7 +205,7 @@ TEST(RegExp, LongSubjectsAndPatternsAreClearErrors) {
               }).rfind("RangeError: ", 0),
               0u);
   }
-  EXPECT_EQ(natives::max_regexp_subject(4), 2048u);
+  EXPECT_EQ(natives::max_regexp_subject(4), 65536u);
   const std::string nested =
       std::string(natives::kMaxRegExpSource / 2, '(') + std::string(natives::kMaxRegExpSource / 2, ')');
   EXPECT_NO_THROW(regexp({str(nested)}));

@@ -13,6 +13,7 @@
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
 #include "natives/natives.h"
+#include "natives/shared_object_file.h"
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/property_access.h"
@@ -285,7 +286,8 @@ TEST_F(FlashSystem, AFailedFlushKeepsTheOldSaveAndReportsPending) {
   EXPECT_EQ(flush(so), "flushed");
   write(data_of(so), "level", num(4));
   // Something that is no file of ours sits where the save is written first.
-  fs::create_directories(file("progress.sol.tmp") / "blocker");
+  const fs::path temp = natives::sol_temporary_path(file("progress.sol"));
+  fs::create_directories(temp / "blocker");
 
   testing::internal::CaptureStderr();
   EXPECT_EQ(flush(so), "pending");
@@ -293,11 +295,60 @@ TEST_F(FlashSystem, AFailedFlushKeepsTheOldSaveAndReportsPending) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "korvanel: cannot save progress: Is a directory\n");
   EXPECT_EQ(slurp_text(file("progress.sol")), "level\tn\t3\n");
 
-  fs::remove_all(file("progress.sol.tmp"));
+  fs::remove_all(temp);
   testing::internal::CaptureStderr();
   EXPECT_EQ(flush(so), "flushed");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(slurp_text(file("progress.sol")), "level\tn\t4\n");
+}
+
+// clear fails as flush does: the file stays, the reason is printed once, and no C++ exception
+// leaves the member; a name too long for any file has no file to remove.
+TEST_F(FlashSystem, AFailedClearKeepsTheFileAndReportsOnce) {
+  const Value so = get_local({str("progress")});
+  write(data_of(so), "level", num(3));
+  EXPECT_EQ(flush(so), "flushed");
+  fs::remove(file("progress.sol"));
+  fs::create_directories(file("progress.sol") / "inside");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(call(natives::shared_object_native_class, "clear", so).is_undefined());
+  EXPECT_TRUE(call(natives::shared_object_native_class, "clear", so).is_undefined());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "korvanel: cannot clear progress: Directory not empty\n");
+  EXPECT_TRUE(fs::exists(file("progress.sol") / "inside"));
+  EXPECT_TRUE(read(data_of(so), "level").is_undefined());
+
+  const std::string long_name(300, 'n');
+  const Value too_long = get_local({str(long_name.c_str())});
+  write(data_of(too_long), "level", num(3));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(call(natives::shared_object_native_class, "clear", too_long).is_undefined());
+  EXPECT_EQ(flush(too_long), "pending");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "korvanel: cannot save " + long_name + ": File name too long\n");
+}
+
+// A save that exists but cannot be read may hold the player's progress: it is named once on
+// standard error and then neither written over by flush nor removed by clear.
+TEST_F(FlashSystem, ASaveThatCannotBeReadIsNeverWrittenOverOrRemoved) {
+  fs::create_directories(file(""));
+  std::ofstream(file("huge.sol"), std::ios::binary) << "level\tn\t12\n";
+  const std::uintmax_t size = (std::uintmax_t{256} << 20) + 1;
+  fs::resize_file(file("huge.sol"), size);
+  testing::internal::CaptureStderr();
+  const Value so = get_local({str("huge")});
+  write(data_of(so), "level", num(1));
+  EXPECT_EQ(flush(so), "pending");
+  EXPECT_TRUE(call(natives::shared_object_native_class, "clear", so).is_undefined());
+  EXPECT_EQ(flush(so), "pending");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "korvanel: cannot read the save " + file("huge.sol").string() +
+                ": File too large; it is kept as it is and not saved to in this run\n");
+  EXPECT_EQ(fs::file_size(file("huge.sol")), size);
+  const std::string saved = "level\tn\t12\n";
+  std::ifstream in(file("huge.sol"), std::ios::binary);
+  std::string start(saved.size(), '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  EXPECT_EQ(start, saved);
 }
 
 // The host's --level start-up: the name reaches the "resume" save through the class by name.

@@ -1,5 +1,6 @@
 // The global functions (trace, isNaN, isFinite, parseFloat, parseInt), game time and the timers
 // through setTimeout and its relatives, Dictionary, and what registration declares.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,10 +104,17 @@ TEST(ParseInt, ScanFollowsPrefixRadixAndSaturation) {
       {"1\0"
        "2",
        undef(), "1"},
+      // A 64-bit integer has no negative zero.
+      {"-0", undef(), "0"},
+      {"-0x0", undef(), "0"},
+      {"-0.9", undef(), "0"},
+      {"-00", num(8), "0"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(text(call_global("parseInt", {str(c.text), c.radix})), c.expected)
-        << "parseInt('" << c.text << "', " << text(c.radix) << ")";
+    const Value result = call_global("parseInt", {str(c.text), c.radix});
+    EXPECT_EQ(text(result), c.expected) << "parseInt('" << c.text << "', " << text(c.radix) << ")";
+    EXPECT_FALSE(result.is_number() && result.as_number() == 0 && std::signbit(result.as_number()))
+        << "parseInt('" << c.text << "', " << text(c.radix) << ") is -0";
   }
   EXPECT_EQ(text(call_global("parseInt")), "NaN");
 }

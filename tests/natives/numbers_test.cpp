@@ -81,6 +81,16 @@ TEST(NumberToString, RadixCases) {
       {-18446744073709551616.0, num(16), "-10000000000000000"},
       {1e21, num(2), "1101100011010111001001101011011100010111011110101000000000000000000000"},
       {1.7976931348623157e308, num(32), "fvvvvvvvvvu" + std::string(194, '0')},
+      // From 2^64 on, in radixes that are no power of two (digits from exact integer arithmetic).
+      {18446744073709551616.0, num(3), "11112220022122120101211020120210210211221"},
+      {18446744073709555712.0, num(7), "45012021522523134152543"},
+      {1e21, num(3), "100010202110111202020110202012022202010121001"},
+      {1e30, num(36), "2oy99wnkl1ce84e0krgg"},
+      {-1e30, num(36), "-2oy99wnkl1ce84e0krgg"},
+      {1.7976931348623157e308, num(36),
+       "1a1e4vngaiku6scyil2a1vcbg6qvbzjfseu5nty6qyr6ft0fmxyr3nmwlm21axdq6ed914edar7zmc0m6nphl75ran22ulsb7gk2x"
+       "0w8eh76j"
+       "4mr2dvcv9tlpr9qo3ap6my00o4k4hhs2393945uo1rspbz2qhhhvhwp0k4z956e50710y4rp9wvby29lpsvd8xlurk"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(text(call(number_class, "toString", num(c.value), {c.radix})), c.expected)

@@ -3,6 +3,7 @@
 // the old save whenever the new one cannot be written whole.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -197,13 +198,39 @@ TEST(SolFile, ReadsAFileOfManyMegabytes) {
   EXPECT_EQ(std::get<std::string>(read[1].value).size(), 2u << 20);
 }
 
-TEST(SolFile, AMissingOrUnreadableFileReadsEmpty) {
+// A missing file is an empty save; one that exists but cannot be read gives its reason, so that
+// the caller can keep it rather than write over it.
+TEST(SolFile, AMissingFileReadsEmptyAnUnreadableOneGivesTheReason) {
   TempDir dir;
+  write_text(dir / "plain.sol", "a\tn\t1\n");
   fs::create_directories(dir / "directory.sol");
-  int entries = 0;
-  for (const char* name : {"missing.sol", "directory.sol"})
-    natives::read_sol_file(dir / name, [&entries](SolEntry&) { ++entries; });
-  EXPECT_EQ(entries, 0);
+  fs::resize_file(dir / "plain.sol", 0);
+  write_text(dir / "huge.sol", "a\tn\t1\n");
+  fs::resize_file(dir / "huge.sol", (std::uintmax_t{256} << 20) + 1);  // sparse: nothing is written
+  ASSERT_EQ(::mkfifo((dir / "fifo.sol").c_str(), 0600), 0);
+  write_text(dir / "locked.sol", "a\tn\t1\n");
+  fs::permissions(dir / "locked.sol", fs::perms::owner_write);
+  struct Case {
+    fs::path path;
+    std::string reason;
+    bool needs_permissions = false;  // root reads anything
+  };
+  const Case cases[] = {
+      {dir / "missing.sol", ""},
+      {dir / "plain.sol", ""},
+      {dir / "plain.sol" / "below.sol", ""},
+      {dir / (std::string(300, 'n') + ".sol"), ""},
+      {dir / "directory.sol", "Is a directory"},
+      {dir / "huge.sol", "File too large"},
+      {dir / "fifo.sol", "not a regular file"},
+      {dir / "locked.sol", "Permission denied", true},
+  };
+  for (const Case& c : cases) {
+    if (c.needs_permissions && ::geteuid() == 0) continue;
+    int entries = 0;
+    EXPECT_EQ(natives::read_sol_file(c.path, [&entries](SolEntry&) { ++entries; }), c.reason) << c.path;
+    EXPECT_EQ(entries, 0) << c.path;
+  }
 }
 
 TEST(SolFile, WritingCreatesTheDirectoryAndReplacesTheFileWhole) {
@@ -220,11 +247,25 @@ TEST(SolFile, WritingCreatesTheDirectoryAndReplacesTheFileWhole) {
 TEST(SolFile, ALeftoverOrPlantedTemporaryFileIsReplacedNotFollowed) {
   TempDir dir;
   write_text(dir / "elsewhere", "untouched");
-  fs::create_symlink(dir / "elsewhere", dir / "game.sol.tmp");
+  const fs::path temp = natives::sol_temporary_path(dir / "game.sol");
+  fs::create_symlink(dir / "elsewhere", temp);
   EXPECT_EQ(natives::write_sol_file(dir / "game.sol", "a\tz\tnull\n"), "");
   EXPECT_EQ(slurp_text(dir / "elsewhere"), "untouched");
   EXPECT_EQ(slurp_text(dir / "game.sol"), "a\tz\tnull\n");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "game.sol.tmp")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+}
+
+// Every save whose own name fits the file system's 255 bytes can be written, whatever the length.
+TEST(SolFile, ANameThatFitsIsWrittenWhateverItsLength) {
+  TempDir dir;
+  for (std::size_t length : {1u, 200u, 246u, 247u, 248u, 249u, 250u, 251u}) {
+    const fs::path file = dir / (std::string(length, 'n') + ".sol");
+    EXPECT_EQ(natives::write_sol_file(file, "a\tn\t1\n"), "") << length;
+    EXPECT_EQ(slurp_text(file), "a\tn\t1\n") << length;
+    EXPECT_EQ(natives::sol_temporary_path(file).parent_path(), dir.path()) << length;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 8);
+  EXPECT_NE(natives::sol_temporary_path(dir / "a.sol"), natives::sol_temporary_path(dir / "b.sol"));
 }
 
 // Each way a save can fail keeps the old file as it was and leaves no temporary file behind.
@@ -268,7 +309,7 @@ TEST(SolFile, AFailedWriteKeepsTheOldFile) {
     if (had_file) {
       EXPECT_EQ(slurp_text(file), before) << c.what;
     }
-    EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(file) += ".tmp"))) << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(natives::sol_temporary_path(file)))) << c.what;
     fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::add);
   }
 }
@@ -294,7 +335,7 @@ TEST(SolFile, ASaveThatStopsHalfwayKeepsTheOldFile) {
 
   EXPECT_EQ(reason, "File too large");
   EXPECT_EQ(slurp_text(file), old_save);
-  EXPECT_FALSE(fs::exists(dir / "progress.sol.tmp"));
+  EXPECT_FALSE(fs::exists(natives::sol_temporary_path(file)));
 }
 
 }  // namespace
