@@ -13,6 +13,13 @@
 
 namespace display {
 
+// The most ancestors an object on the display list may have (a root has none). Drawing, bounds,
+// hit tests and disposal recurse once per level. Measured per level (the deepest of the four,
+// disposal): about 240 bytes of native stack on x86-64 and 112 on armhf, 560 with the address
+// sanitizer; a tree of this depth thus needs at most about 1.1 MiB of the 8 MiB main-thread stack,
+// leaving room for the script frames that call into it. Game scenes are a few dozen levels deep.
+inline constexpr std::size_t kMaxDisplayDepth = 2000;
+
 class Container : public DisplayObject {
  public:
   Container() = default;
@@ -36,12 +43,15 @@ class Container : public DisplayObject {
   // Inserts the child at the index (negative counts from the end, clamped to 0; past the end
   // appends), taking it from a previous parent first; an own child is moved. Throws as3::Error
   // "ArgumentError: An object cannot be added as a child to itself or one of its children" when the
-  // child is this container or one of its ancestors, changing nothing.
+  // child is this container or one of its ancestors, and "ArgumentError: the display list would be
+  // more than <kMaxDisplayDepth> levels deep" when an object of the child's subtree would have more
+  // ancestors than that, changing nothing.
   void add_child_at(as3::Ref<DisplayObject> child, std::int64_t index);
   // Moves an own child to the index (rules of add_child_at); nothing when it is not a child.
   void set_child_index(DisplayObject* child, std::int64_t index);
   // Puts the child at the index, taking out the object there (disposed when asked); past the end
-  // appends. The same ArgumentError as add_child_at for this container or an ancestor.
+  // appends. The same ArgumentErrors as add_child_at for this container or an ancestor and for a
+  // tree too deep.
   void replace_child_at(as3::Ref<DisplayObject> child, std::uint32_t index, bool dispose);
   // Removes the child at the index (disposed when asked); nothing past the end.
   void remove_child_at(std::uint32_t index, bool dispose);
@@ -62,6 +72,8 @@ class Container : public DisplayObject {
  private:
   // Takes the child at the index out, clearing its parent link; the caller holds the reference.
   as3::Ref<DisplayObject> take_child_at(std::size_t index);
+  // Throws the errors of add_child_at for a child that is this container or an ancestor, or that
+  // would make the tree too deep.
   void refuse_cycle(const DisplayObject* child) const;
 
   std::vector<as3::Ref<DisplayObject>> children_;
