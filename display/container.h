@@ -14,11 +14,12 @@
 namespace display {
 
 // The most ancestors an object on the display list may have (a root has none). Drawing, bounds,
-// hit tests and disposal recurse once per level. Measured per level (the deepest of the four,
-// disposal): about 240 bytes of native stack on x86-64 and 112 on armhf, 560 with the address
-// sanitizer; a tree of this depth thus needs at most about 1.1 MiB of the 8 MiB main-thread stack,
-// leaving room for the script frames that call into it. Game scenes are a few dozen levels deep.
-inline constexpr std::size_t kMaxDisplayDepth = 2000;
+// hit tests and disposal recurse once per level; their native stack per level, measured with gcc
+// 12 at -O2 (display_render_test prints it), is at most 128 bytes on x86-64, 159 on armhf and 913
+// with the address and undefined-behaviour sanitizers. A tree of this depth thus takes at most
+// about 160 KiB of the 8 MiB main-thread stack (0.9 MiB under the sanitizers), leaving the rest to
+// the script calls around it. Game scenes are a few dozen levels deep.
+inline constexpr std::size_t kMaxDisplayDepth = 1000;
 
 class Container : public DisplayObject {
  public:

@@ -269,13 +269,21 @@ class StackProbe : public DisplayObject {
   std::uintptr_t render_at = 0, bounds_at = 0, hit_at = 0, dispose_at = 0;
 };
 
+// A leaf that draws nothing and is never hit.
+class Blank : public DisplayObject {
+ public:
+  void render(host::Gfx&, const Matrix&, float) override {}
+};
+
 TEST_F(DisplayRenderTest, TheDeepestTreeDrawsMeasuresHitTestsAndDisposesWithinAQuarterOfTheMainStack) {
-  // A chain of containers whose leaf has the most ancestors the display list allows.
+  // A chain of containers whose leaf has the most ancestors the display list allows. Each holds a
+  // blank leaf after the next container, so that no level ends in a call that could reuse its frame.
   auto root = as3::make_ref<Sprite>();
   Container* bottom = root.get();
   for (std::size_t level = 1; level < kMaxDisplayDepth; ++level) {
     auto next = as3::make_ref<Sprite>();
     bottom->add_child_at(next, 0);
+    bottom->add_child_at(as3::make_ref<Blank>(), 1);
     bottom = next.get();
   }
   auto probe = as3::make_ref<StackProbe>();
