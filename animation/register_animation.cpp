@@ -9,7 +9,6 @@
 #include "animation/tween.h"
 #include "animation/tween_function.h"
 #include "animation/tween_sound.h"
-#include "host/saturating_cast.h"
 #include "script/array.h"
 #include "script/bind.h"
 #include "script/packages.h"
@@ -134,12 +133,12 @@ double delayed_call_current_time(DelayedCall& delayed) {
   return delayed.current_time;
 }
 
-// repeatCount: the Number saturated to 32 bits (NaN gives 0).
+// repeatCount: the int32 conversion, modulo 2^32 (NaN and the infinities give 0).
 double delayed_call_repeat_count(DelayedCall& delayed) {
   return delayed.repeat_count;
 }
 void delayed_call_set_repeat_count(DelayedCall& delayed, const Value& value) {
-  delayed.repeat_count = host::saturating_cast<int32_t>(as3::to_number(value));
+  delayed.repeat_count = as3::to_int32(value);
 }
 
 // A construct hook running body on the receiver as a T.

@@ -189,7 +189,7 @@ void Tween::update_property(std::size_t index) {
     if (p.hint == PropertyHint::rad) end = nearest_turn(start, end, 3.141592653589793);
     if (p.hint == PropertyHint::deg) end = nearest_turn(start, end, 180);
     value = progress * (end - start) + start;
-    if (round_to_int) value = host::saturating_cast<int32_t>(std::round(value));
+    if (round_to_int) value = std::round(value);
   }
   const as3::Value receiver = target;  // the setter may reset the tween
   write_property(animation_vm(), receiver, p, value);

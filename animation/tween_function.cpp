@@ -6,7 +6,6 @@
 #include "animation/eased_step.h"
 #include "animation/transitions.h"
 #include "animation/tween.h"
-#include "host/saturating_cast.h"
 #include "script/vm.h"
 
 namespace animation {
@@ -44,7 +43,7 @@ void TweenFunction::advance_time(double seconds) {
   const std::optional<double> eased = eased_step(*this, seconds, previous);
   if (!eased) return;
   double value = start_value + *eased * (end_value - start_value);
-  if (round_to_int) value = host::saturating_cast<int32_t>(std::round(value));
+  if (round_to_int) value = std::round(value);
   as3::Value function = target;  // the call may replace the field
   as3::Value argument = as3::Value::number(value);
   as3::call_function(animation_vm(), function, as3::Value(), {&argument, 1});

@@ -2,7 +2,6 @@
 #include "animation/callback_members.h"
 #include "animation/members.h"
 #include "animation/tween.h"
-#include "host/saturating_cast.h"
 #include "script/bind.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -58,12 +57,12 @@ void tween_set_transition_func(Tween& tween, const Value& value) {
   tween.set_transition_function(value);
 }
 
-// repeatCount: the Number saturated to 32 bits (NaN gives 0).
+// repeatCount: the int32 conversion, modulo 2^32 (NaN and the infinities give 0).
 double tween_repeat_count(Tween& tween) {
   return tween.repeat_count;
 }
 void tween_set_repeat_count(Tween& tween, const Value& value) {
-  tween.repeat_count = host::saturating_cast<int32_t>(as3::to_number(value));
+  tween.repeat_count = as3::to_int32(value);
 }
 
 // reverse, roundToInt: Booleans.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "display/native_classes.h"
 #include "host/gfx/gfx.h"
 #include "script/error.h"
+#include "script/error_messages.h"
 
 namespace display {
 
@@ -17,6 +19,25 @@ std::size_t insert_position(int64_t index, std::size_t count) {
   int64_t n = static_cast<int64_t>(count);
   int64_t p = index >= 0 ? index : std::max<int64_t>(index + n, 0);
   return static_cast<std::size_t>(std::min(p, n));
+}
+
+// Levels of descendants below the object: 0 for a leaf or an empty container. The walk keeps its
+// own list, so it takes no native stack per level.
+std::size_t height_below(const DisplayObject& object) {
+  const auto* top = dynamic_cast<const Container*>(&object);
+  if (!top || top->num_children() == 0) return 0;
+  std::size_t height = 0;
+  std::vector<std::pair<const Container*, std::size_t>> pending{{top, 0}};
+  while (!pending.empty()) {
+    const auto [container, level] = pending.back();
+    pending.pop_back();
+    height = std::max(height, level + 1);
+    for (const as3::Ref<DisplayObject>& child : container->children()) {
+      const auto* inner = dynamic_cast<const Container*>(child.get());
+      if (inner && inner->num_children() != 0) pending.emplace_back(inner, level + 1);
+    }
+  }
+  return height;
 }
 
 }  // namespace
@@ -44,11 +65,15 @@ as3::Ref<DisplayObject> Container::take_child_at(std::size_t index) {
 }
 
 void Container::refuse_cycle(const DisplayObject* child) const {
+  std::size_t child_depth = 0;  // the ancestors the child would have
   for (const DisplayObject* p = this; p; p = p->parent_) {
     if (p == child)
       throw as3::Error(
           "ArgumentError: An object cannot be added as a child to itself or one of its children");
+    ++child_depth;
   }
+  if (child_depth > kMaxDisplayDepth || height_below(*child) > kMaxDisplayDepth - child_depth)
+    as3::raise<as3::ErrorKind::DisplayListTooDeep>(kMaxDisplayDepth);
 }
 
 void Container::add_child_at(as3::Ref<DisplayObject> child, int64_t index) {

@@ -13,6 +13,14 @@
 
 namespace display {
 
+// The most ancestors an object on the display list may have (a root has none). Drawing, bounds,
+// hit tests and disposal recurse once per level; their native stack per level, measured with gcc
+// 12 at -O2 (display_render_test prints it), is at most 128 bytes on x86-64, 159 on armhf and 913
+// with the address and undefined-behaviour sanitizers. A tree of this depth thus takes at most
+// about 160 KiB of the 8 MiB main-thread stack (0.9 MiB under the sanitizers), leaving the rest to
+// the script calls around it. Game scenes are a few dozen levels deep.
+inline constexpr std::size_t kMaxDisplayDepth = 1000;
+
 class Container : public DisplayObject {
  public:
   Container() = default;
@@ -36,12 +44,15 @@ class Container : public DisplayObject {
   // Inserts the child at the index (negative counts from the end, clamped to 0; past the end
   // appends), taking it from a previous parent first; an own child is moved. Throws as3::Error
   // "ArgumentError: An object cannot be added as a child to itself or one of its children" when the
-  // child is this container or one of its ancestors, changing nothing.
+  // child is this container or one of its ancestors, and "ArgumentError: the display list would be
+  // more than <kMaxDisplayDepth> levels deep" when an object of the child's subtree would have more
+  // ancestors than that, changing nothing.
   void add_child_at(as3::Ref<DisplayObject> child, int64_t index);
   // Moves an own child to the index (rules of add_child_at); nothing when it is not a child.
   void set_child_index(DisplayObject* child, int64_t index);
   // Puts the child at the index, taking out the object there (disposed when asked); past the end
-  // appends. The same ArgumentError as add_child_at for this container or an ancestor.
+  // appends. The same ArgumentErrors as add_child_at for this container or an ancestor and for a
+  // tree too deep.
   void replace_child_at(as3::Ref<DisplayObject> child, uint32_t index, bool dispose);
   // Removes the child at the index (disposed when asked); nothing past the end.
   void remove_child_at(uint32_t index, bool dispose);
@@ -62,6 +73,8 @@ class Container : public DisplayObject {
  private:
   // Takes the child at the index out, clearing its parent link; the caller holds the reference.
   as3::Ref<DisplayObject> take_child_at(std::size_t index);
+  // Throws the errors of add_child_at for a child that is this container or an ancestor, or that
+  // would make the tree too deep.
   void refuse_cycle(const DisplayObject* child) const;
 
   std::vector<as3::Ref<DisplayObject>> children_;

@@ -166,16 +166,16 @@ void AssetStore::unload_level(const std::string& name) noexcept {
   for (const files::Atlas& atlas : data.atlases) {
     for (const files::AtlasRegion& region : atlas.regions) {
       regions.erase(region.id);
-      image_pool.erase(region.id);
+      erase_pool(image_pool, region.id);
     }
   }
   for (const auto& [id, code] : data.timelines) {
     timelines.erase(id);
-    timeline_pool.erase(id);
+    erase_pool(timeline_pool, id);
   }
   for (const files::ShapeRef& ref : data.shape_refs) {
     shapes.erase(ref.shape_id);
-    shape_pool.erase(ref.shape_id);
+    erase_pool(shape_pool, ref.shape_id);
   }
   for (const files::SoundEntry& entry : data.sounds) {
     if (entry.flagged) continue;
@@ -194,11 +194,28 @@ void AssetStore::unload_level(const std::string& name) noexcept {
 }
 
 void AssetStore::count_new_object(uint16_t id) {
+  if (pooled_objects_ >= kMaxPooledObjects) {
+    throw std::runtime_error("the levels' objects exceed the limit of " + std::to_string(kMaxPooledObjects) +
+                             " (at object " + std::to_string(id) + ")");
+  }
   if (acquire_depth_ == 0) return;
   if (++new_objects_ > kMaxNewObjectsPerAcquire) {
     throw std::runtime_error("timeline object " + std::to_string(top_id_) + " makes more than " +
                              std::to_string(kMaxNewObjectsPerAcquire) + " new objects (at object " +
                              std::to_string(id) + ")");
+  }
+}
+
+void AssetStore::add_to_pool(std::vector<DisplayObjectPtr>& pool, const DisplayObjectPtr& object) {
+  pool.push_back(object);
+  ++pooled_objects_;
+}
+
+void AssetStore::erase_pool(std::unordered_map<uint16_t, std::vector<DisplayObjectPtr>>& pools,
+                            uint16_t id) noexcept {
+  if (auto pool = pools.find(id); pool != pools.end()) {
+    pooled_objects_ -= static_cast<int>(pool->second.size());
+    pools.erase(pool);
   }
 }
 
@@ -221,7 +238,7 @@ DisplayObjectPtr AssetStore::acquire_image(uint16_t id, bool touchable) {
   } else {
     object = display::make_quad(10, 10, 0x00ff00);
   }
-  image_pool[id].push_back(object);
+  add_to_pool(image_pool[id], object);
   return object;
 }
 
@@ -258,7 +275,7 @@ DisplayObjectPtr AssetStore::acquire_timeline_object(uint16_t id, bool touchable
   object->name = object_name != object_names.end() ? object_name->second : std::string();
   // Pooled only while its level still defines the id: an unload during init erased the pool.
   if (auto still = timelines.find(id); still != timelines.end() && still->second.level == timeline.level) {
-    timeline_pool[id].push_back(object);
+    add_to_pool(timeline_pool[id], object);
   }
   object->touchable = touchable;
   return object;
@@ -284,7 +301,7 @@ DisplayObjectPtr AssetStore::acquire_shape(uint16_t id) {
   const host::ShapeMesh& mesh = level->meshes.at(ref.mesh_index);
   count_new_object(id);
   DisplayObjectPtr object = make_timeline_shape(level, &mesh, ref.first_index, ref.triangle_count);
-  shape_pool[id].push_back(object);
+  add_to_pool(shape_pool[id], object);
   return object;
 }
 

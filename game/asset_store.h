@@ -12,7 +12,10 @@
 //  - Pools: acquire_image, acquire_timeline_object(_by_name), acquire_shape hand out a pooled
 //    object that is free (no parent, not in its init) or make a new one. A new timeline object runs
 //    its init before it is pooled; one top-level acquire may nest at most kMaxTimelineNesting
-//    timeline objects deep and make at most kMaxNewObjectsPerAcquire new objects.
+//    timeline objects deep and make at most kMaxNewObjectsPerAcquire new objects, and the pools
+//    together hold at most kMaxPooledObjects. Every way for timelines to grow the display list
+//    needs new objects (a pooled one is reused only once it has left the list), so this bound ends
+//    any such growth with an error.
 //  - Lookups: image_id_by_name, sound_by_id, named_image_region, level_blob, symbol_pixmap.
 //  - The timeline classes (game/timeline_object.h) reach the store through
 //    host::runtime_globals().asset_store.
@@ -50,6 +53,10 @@ class AssetStore {
   static constexpr int kMaxTimelineNesting = 32;
   // New objects (images, timeline objects, shapes) made while one top-level acquire runs.
   static constexpr int kMaxNewObjectsPerAcquire = 100000;
+  // Objects (images, timeline objects, shapes) the pools of all loaded levels hold at once. A level
+  // needs a few thousand at most; this leaves a wide margin while keeping the memory of a runaway
+  // timeline well within a small device's.
+  static constexpr int kMaxPooledObjects = 200000;
 
   // Reads the symbol list of the cache directory (a missing list gives no symbols); errors of that
   // read propagate.
@@ -74,8 +81,8 @@ class AssetStore {
   // An Image of the region, or a 10 x 10 green Quad when the region is unknown.
   DisplayObjectPtr acquire_image(uint16_t id, bool touchable);
   // A TimelineSprite (frame count 1) or a TimelineMovie, restarted by its init. Throws
-  // "unknown timeline object <id>", the reader's error for code under 2 bytes, the nesting and
-  // fan-out limit errors, and whatever init raises.
+  // "unknown timeline object <id>", the reader's error for code under 2 bytes, the nesting,
+  // fan-out and pool limit errors, and whatever init raises.
   DisplayObjectPtr acquire_timeline_object(uint16_t id, bool touchable);
   // Throws "unknown timeline object <name>" for a name no level defined.
   DisplayObjectPtr acquire_timeline_object_by_name(const std::string& name, bool touchable);
@@ -123,15 +130,20 @@ class AssetStore {
   std::map<std::string, as3::Ref<const files::Pixmap>> pixmaps;
 
  private:
-  // Counts one new object against the running top-level acquire's budget.
+  // Counts one new object against the pools' bound and the running top-level acquire's budget.
   void count_new_object(uint16_t id);
+  // Appends a new object to its pool.
+  void add_to_pool(std::vector<DisplayObjectPtr>& pool, const DisplayObjectPtr& object);
+  // Erases the pool of the id.
+  void erase_pool(std::unordered_map<uint16_t, std::vector<DisplayObjectPtr>>& pools, uint16_t id) noexcept;
   friend class AcquireScope;
 
   // Unloaded levels that objects may still hold; their GL objects are released with the store.
   std::vector<as3::WeakRef<Level>> retired_;
-  int acquire_depth_ = 0;  // timeline-object acquires running, one inside the other
-  int new_objects_ = 0;    // new objects made since the outermost of them began
-  uint16_t top_id_ = 0;    // the id the outermost one was asked for
+  int acquire_depth_ = 0;   // timeline-object acquires running, one inside the other
+  int new_objects_ = 0;     // new objects made since the outermost of them began
+  uint16_t top_id_ = 0;     // the id the outermost one was asked for
+  int pooled_objects_ = 0;  // objects in all pools
 };
 
 }  // namespace game

@@ -241,14 +241,33 @@ void TimelineMovie::advance_time(double seconds) {
     time += seconds;
   }
   as3::Ref<as3::Object> keep = shared_from_this();
-  // One pass over the timeline at most: a huge step or a tiny frame time drops the rest.
+  // A step longer than a pass runs one pass with all its effects, then skips the whole passes left
+  // and runs the rest. A pass that ran to the end without stopping or setting the clock only takes
+  // the duration off the time, so the skip does that, pass by pass, and the movie lands on the
+  // frame and the time of running every frame (beyond kMaxSkippedPasses passes only the phase
+  // within a pass is kept). Time left after that, which only a frame count below the frames in
+  // the code leaves, is dropped.
+  constexpr double kMaxSkippedPasses = 65536;
   const int64_t limit = int64_t{totalFrames} + 1;
+  bool skipped = false;
   for (int64_t runs = 0; playing && time > frames_time(frame_time, currentFrame); ++runs) {
-    if (runs == limit) {
+    if (runs < limit) {
+      run_frame();
+      continue;
+    }
+    if (skipped || currentFrame > totalFrames || !std::isfinite(time)) {
       time = frames_time(frame_time, currentFrame);
       break;
     }
-    run_frame();
+    skipped = true;
+    runs = -1;
+    // A pass from here comes back to this frame when the time, less the duration, still lies
+    // beyond the start of this frame.
+    const double frame_start = current_frame_start();
+    if ((time - frame_start) / duration > kMaxSkippedPasses)
+      time = frame_start + std::fmod(time - frame_start, duration);
+    while (time - duration > frame_start)
+      time -= duration;
   }
 }
 
@@ -388,7 +407,7 @@ void TimelineMovie::place(files::ByteReader& reader, uint8_t op, bool replay, ui
   }
   const bool kept = object != nullptr;
   if (!kept) {
-    object = acquire_placed_object(store, header.flags, header.object_id, touchable);
+    object = acquire_placed_object(store, *this, header.flags, header.object_id, touchable);
     if (epoch_ != epoch) return;
   }
   object->num_id = header.object_id;
@@ -500,37 +519,40 @@ void TimelineMovie::goto_and_stop(const FrameTarget& target) {
   seek(target);
 }
 
+void TimelineMovie::run_frames_playing(const std::function<void()>& frames) {
+  if (playing) {
+    frames();
+    return;
+  }
+  // A handler that started the movie meanwhile is overruled, and an error leaves it stopped too:
+  // a movie marked playing outside the juggler would ignore play() for good.
+  playing = true;
+  try {
+    frames();
+  } catch (...) {
+    stop();
+    throw;
+  }
+  stop();
+}
+
 void TimelineMovie::next_frame() {
   if (currentFrame >= totalFrames) return;
   as3::Ref<as3::Object> keep = shared_from_this();
-  if (playing) {
-    run_frame();
-  } else {
-    // Played for this one frame only; a handler that started the movie meanwhile is overruled, and
-    // an error leaves it stopped as well.
-    playing = true;
-    try {
-      run_frame();
-    } catch (...) {
-      stop();
-      throw;
-    }
-    stop();
-  }
+  run_frames_playing([this] { run_frame(); });
   time = current_frame_start();
 }
 
 void TimelineMovie::forward_to_frame(int32_t n) {
   as3::Ref<as3::Object> keep = shared_from_this();
-  const bool was_playing = playing;
-  playing = true;
-  time = std::min(duration, frame_time * (static_cast<double>(n) - 1));
-  const int64_t limit = int64_t{totalFrames} + 1;
-  for (int64_t runs = 0; runs < limit && time > frames_time(frame_time, currentFrame); ++runs) {
-    run_frame();
-    if (!playing) break;
-  }
-  if (!was_playing) playing = false;
+  run_frames_playing([this, n] {
+    time = std::min(duration, frame_time * (static_cast<double>(n) - 1));
+    const int64_t limit = int64_t{totalFrames} + 1;
+    for (int64_t runs = 0; runs < limit && time > frames_time(frame_time, currentFrame); ++runs) {
+      run_frame();
+      if (!playing) break;
+    }
+  });
   time = current_frame_start();
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -47,7 +48,8 @@ class TimelineMovie : public TimelineObject, public animation::Animatable {
   // default juggler; then frame 1 runs.
   void init() override;
   // Adds the step (and any speed boost) to the time and runs every frame that is due, at most
-  // totalFrames + 1 of them; time beyond those is dropped.
+  // totalFrames + 1 of them before the whole passes left are skipped (landing where running them
+  // would), and as many again after that; time beyond those is dropped.
   void advance_time(double seconds) override;
   // Delivers a pending label, then (while playing) runs the ops of one frame.
   void run_frame();
@@ -63,7 +65,9 @@ class TimelineMovie : public TimelineObject, public animation::Animatable {
   void goto_and_stop(const FrameTarget& target);
   // Runs one frame with all its effects unless at the last frame; a stopped movie stays stopped.
   void next_frame();
-  // Runs frames until frame n - 1 or the last frame, never the end op, never backwards.
+  // Runs frames until frame n - 1 or the last frame, never the end op, never backwards. Like
+  // next_frame, a stopped movie plays for these frames only and is stopped again afterwards, also
+  // when a frame fails.
   void forward_to_frame(int32_t n);
   // Runs frames until the label is pending, at most one pass over the timeline, ending early when a
   // frame leaves the movie stopped.
@@ -115,6 +119,9 @@ class TimelineMovie : public TimelineObject, public animation::Animatable {
   void modify(files::ByteReader& reader);
   void join_juggler();
   void leave_juggler();
+  // Runs the frames as a playing movie; one that was stopped is stopped again afterwards (out of
+  // the juggler), whether the frames end normally, stop it, restart it or fail.
+  void run_frames_playing(const std::function<void()>& frames);
 
   uint64_t epoch_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "display/quad.h"
 #include "game/asset_store.h"
 #include "game/native_classes.h"
+#include "game/timeline_movie.h"
 #include "host/gfx/gfx.h"
 #include "host/runtime/runtime_globals.h"
 #include "host/saturating_cast.h"
@@ -148,7 +149,8 @@ void TimelineSprite::init() {
       case 0x05:
       case 0x0a: {
         const PlaceHeader place = read_place_header(reader, op, store);
-        DisplayObjectPtr object = acquire_placed_object(store, place.flags, place.object_id, touchable);
+        DisplayObjectPtr object =
+            acquire_placed_object(store, *this, place.flags, place.object_id, touchable);
         object->num_id = place.object_id;
         object->set_transformation_matrix(read_timeline_matrix(reader, place.flags));
         read_place_color(reader, place.flags, *object, true);
@@ -250,11 +252,37 @@ void read_place_color(files::ByteReader& reader, uint8_t flags, display::Display
   }
 }
 
-DisplayObjectPtr acquire_placed_object(AssetStore& store, uint8_t flags, uint16_t id, bool touchable) {
+namespace {
+
+// The byte code a sprite or a movie runs; empty for every other object.
+ByteSpan timeline_code_of(const display::DisplayObject& object) {
+  if (const auto* sprite = dynamic_cast<const TimelineSprite*>(&object)) return sprite->code;
+  if (const auto* movie = dynamic_cast<const TimelineMovie*>(&object)) return movie->code;
+  return {};
+}
+
+// A timeline placed inside an object that runs its own code, or below one, would place itself again
+// in the copy each time the copy plays that frame: the display list would double every pass.
+void refuse_placing_itself(const AssetStore& store, const display::DisplayObject& holder, uint16_t id) {
+  auto placed = store.timelines.find(id);
+  if (placed == store.timelines.end()) return;  // the factory reports an unknown id
+  const ByteSpan code = placed->second.code;
+  for (const display::DisplayObject* object = &holder; object; object = object->parent()) {
+    const ByteSpan running = timeline_code_of(*object);
+    if (running.data() == code.data() && running.size() == code.size())
+      throw std::runtime_error("timeline object " + std::to_string(id) + " is placed inside itself");
+  }
+}
+
+}  // namespace
+
+DisplayObjectPtr acquire_placed_object(AssetStore& store, const TimelineObject& holder, uint8_t flags,
+                                       uint16_t id, bool touchable) {
   switch (flags & place_flag::kKindMask) {
     case 0:
       return store.acquire_image(id, touchable);
     case 1:
+      refuse_placing_itself(store, holder, id);
       return store.acquire_timeline_object(id, touchable);
     case 2:
       return store.acquire_shape(id);

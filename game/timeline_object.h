@@ -147,9 +147,12 @@ void patch_timeline_matrix(files::ByteReader& reader, uint8_t flags, host::Matri
 // The colour transform (0x40) or else the alpha byte (0x80), given to the object; with neither,
 // alpha 1 when `place` (a place op) and no change otherwise (the modify op).
 void read_place_color(files::ByteReader& reader, uint8_t flags, display::DisplayObject& object, bool place);
-// A new object of the kind in the flags from the store: image and timeline object with the
-// touchable flag, shape without. Kinds 3 to 7: "unknown timeline object <id>".
-DisplayObjectPtr acquire_placed_object(AssetStore& store, uint8_t flags, uint16_t id, bool touchable);
+// A new object of the kind in the flags from the store, to be placed in `holder`: image and
+// timeline object with the touchable flag, shape without. Kinds 3 to 7: "unknown timeline object
+// <id>". A timeline object whose code the holder or one of its ancestors runs: "timeline object
+// <id> is placed inside itself".
+DisplayObjectPtr acquire_placed_object(AssetStore& store, const TimelineObject& holder, uint8_t flags,
+                                       uint16_t id, bool touchable);
 
 // core.Global.onAddNamedObject(child) on the current virtual machine (null for no child); script
 // errors propagate. Without a virtual machine nothing happens.

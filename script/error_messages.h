@@ -29,6 +29,7 @@ namespace as3 {
   X(FrameValuesExceeded, "Error", "stack overflow: the running calls need more than {} values") \
   X(ExecutionLimit, "Error", "execution limit reached")                                         \
   X(StackTooDeep, "VerifyError", "stack deeper than {} values")                                 \
+  X(DisplayListTooDeep, "ArgumentError", "the display list would be more than {} levels deep")  \
   /* names and properties */                                                                    \
   X(NotDefined, "ReferenceError", "{} is not defined")                                          \
   X(CannotAccessProperty, "TypeError", "cannot access property {} of {}")                       \

@@ -226,6 +226,14 @@ TEST_F(TweenFunctionTest, CallsTheFunctionWithTheEasedNumber) {
   for (int i = 0; i < 4; ++i)
     rounded->advance_time(0.25);
   EXPECT_EQ(log.joined(), "f 3; f 5; f 8; f 10");
+  // Numbers beyond the int range round as they are.
+  log.lines.clear();
+  auto large = make(1, 0, 6e9 + 2);
+  large->round_to_int = 1;
+  large->on_start = large->on_update = large->on_complete = Value::null();
+  for (int i = 0; i < 2; ++i)
+    large->advance_time(0.5);
+  EXPECT_EQ(log.joined(), "f 3000000001; f 6000000002");
 
   // The surplus of an overshooting step is dropped: the last call passes exactly the end.
   log.lines.clear();

@@ -175,9 +175,16 @@ TEST_F(MembersTest, TweenMembers) {
   EXPECT_EQ(get(tween_native_class, "currentTime", tween).as_number(), -1);
   EXPECT_EQ(get(tween_native_class, "delay", tween).as_number(), 1);
 
-  // Counts saturate; flags convert.
-  for (auto [count, expected] :
-       {std::pair{2.7, 2.0}, {-1.0, -1.0}, {1e10, 2147483647.0}, {-1e10, -2147483648.0}}) {
+  // Counts take the int32 conversion, modulo 2^32; flags convert.
+  for (auto [count, expected] : {std::pair{2.7, 2.0},
+                                 {-1.0, -1.0},
+                                 {1e10, 1410065408.0},
+                                 {-1e10, -1410065408.0},
+                                 {4294967297.0, 1.0},
+                                 {2147483648.0, -2147483648.0},
+                                 {-INFINITY, 0.0},
+                                 {INFINITY, 0.0},
+                                 {NAN, 0.0}}) {
     set(tween_native_class, "repeatCount", tween, num(count));
     EXPECT_EQ(get(tween_native_class, "repeatCount", tween).as_number(), expected) << count;
   }
@@ -317,8 +324,12 @@ TEST_F(MembersTest, DelayedCallMembers) {
   EXPECT_EQ(log.joined(), "d");
   EXPECT_EQ(get(delayed_call_native_class, "currentTime", delayed).as_number(), 2);
   EXPECT_FALSE(get(delayed_call_native_class, "isComplete", delayed).as_boolean());
-  set(delayed_call_native_class, "repeatCount", delayed, num(1e15));
-  EXPECT_EQ(get(delayed_call_native_class, "repeatCount", delayed).as_number(), 2147483647);
+  // The int32 conversion, as for Tween: -Infinity repeats for ever, 2^32 + 1 makes the next call
+  // the last.
+  for (auto [count, expected] : {std::pair{1e15, -1530494976.0}, {-INFINITY, 0.0}, {4294967297.0, 1.0}}) {
+    set(delayed_call_native_class, "repeatCount", delayed, num(count));
+    EXPECT_EQ(get(delayed_call_native_class, "repeatCount", delayed).as_number(), expected) << count;
+  }
 }
 
 }  // namespace

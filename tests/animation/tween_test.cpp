@@ -17,6 +17,7 @@ namespace {
 using animation::Tween;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class TweenTest : public AnimationTest {
  protected:
@@ -268,14 +269,17 @@ TEST_F(TweenTest, ColoursMoveChannelByChannel) {
   }
 }
 
-TEST_F(TweenTest, RoundingSaturates) {
+TEST_F(TweenTest, RoundingGoesToTheNearestIntegerWithoutALimit) {
   struct Case {
     double progress;
     double expected;
   };
-  // From 0 to 1: the value is the progress.
+  // From 0 to 1: the value is the progress. Beyond the int range nothing is cut; NaN stays NaN.
   const Case cases[] = {
-      {2.5, 3}, {-2.5, -3}, {0.49, 0}, {1e12, 2147483647}, {-1e12, -2147483648.0}, {kNaN, 0},
+      {2.5, 3},       {-2.5, -3},
+      {0.49, 0},      {1e12 + 0.5, 1e12 + 1},
+      {-1e12, -1e12}, {4294967297.4, 4294967297},
+      {kNaN, kNaN},   {-kInf, -kInf},
   };
   for (const Case& c : cases) {
     Value target = object({{"x", 0}});
@@ -284,7 +288,8 @@ TEST_F(TweenTest, RoundingSaturates) {
     tween->round_to_int = 1;
     tween->animate("x", 1);
     tween->advance_time(0.5);
-    EXPECT_EQ(number(target, "x"), c.expected) << c.progress;
+    const double x = number(target, "x");
+    EXPECT_TRUE(x == c.expected || (std::isnan(x) && std::isnan(c.expected))) << c.progress << " gave " << x;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "display/quad.h"
 #include "script/error.h"
 #include "script/ref.h"
+#include "tests/support/error_of.h"
 
 namespace {
 
@@ -610,15 +611,75 @@ TEST(Lifetime, DestroyedContainerLeavesNoDanglingParent) {
   EXPECT_EQ(child->hit_test(false, 1, 1), child.get());
 }
 
-TEST(Lifetime, DeepTreeIsDestroyedWithoutDeepRecursion) {
+const std::string kTooDeep =
+    "ArgumentError: the display list would be more than " + std::to_string(kMaxDisplayDepth) + " levels deep";
+
+TEST(Lifetime, ATreeBuiltFromTheBottomStopsAtTheDepthLimitAndIsDestroyedWithoutDeepRecursion) {
   auto top = sprite();
-  for (int i = 0; i < 200000; ++i) {
+  for (std::size_t i = 0; i < kMaxDisplayDepth; ++i) {
     auto next = sprite();
     next->add_child_at(top, 0);
     top = next;
   }
-  top.reset();  // would overflow the stack if each level destroyed the next inside itself
-  SUCCEED();
+  auto next = sprite();
+  EXPECT_EQ(error_of([&] { next->add_child_at(top, 0); }), kTooDeep);
+  EXPECT_EQ(next->num_children(), 0u);
+  EXPECT_EQ(top->parent(), nullptr);
+  top.reset();  // each level is released after the one above, not inside it
+}
+
+TEST(Depth, AnAddThatWouldGiveAnObjectTooManyAncestorsIsRefused) {
+  // chain[k] has k ancestors; the last one the most allowed.
+  std::vector<as3::Ref<Sprite>> chain{sprite("root")};
+  for (std::size_t k = 1; k <= kMaxDisplayDepth; ++k) {
+    chain.push_back(sprite());
+    chain[k - 1]->add_child_at(chain[k], 0);
+  }
+  const std::size_t last = kMaxDisplayDepth;
+  // A sprite over a sprite over a quad: two levels below its top.
+  auto two_levels = [] {
+    auto top = sprite("two levels");
+    auto middle = sprite();
+    top->add_child_at(middle, 0);
+    middle->add_child_at(make_quad(1, 1, 0), 0);
+    return top;
+  };
+  auto side = sprite("side");
+  chain[1]->add_child_at(side, 1);  // beside chain[2], with 2 ancestors
+  struct Case {
+    const char* what;
+    Container* parent;
+    as3::Ref<DisplayObject> child;
+    bool replace;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a leaf below the deepest", chain[last].get(), make_quad(1, 1, 0), false, true},
+      {"a leaf beside the deepest", chain[last - 1].get(), make_quad(1, 1, 0), false, false},
+      {"two levels that just fit", chain[last - 3].get(), two_levels(), false, false},
+      {"two levels one too deep", chain[last - 2].get(), two_levels(), false, true},
+      {"replacing with two levels one too deep", chain[last - 2].get(), two_levels(), true, true},
+      {"the deep chain moved one level down", side.get(), chain[2], false, true},
+      {"the deep chain moved one level up", chain[0].get(), chain[2], false, false},
+  };
+  for (const Case& c : cases) {
+    Container* const before = c.child->parent();
+    const std::size_t count = c.parent->num_children();
+    const std::string error = error_of([&] {
+      if (c.replace)
+        c.parent->replace_child_at(c.child, 0, false);
+      else
+        c.parent->add_child_at(c.child, 0);
+    });
+    if (c.refused) {
+      EXPECT_EQ(error, kTooDeep) << c.what;
+      EXPECT_EQ(c.child->parent(), before) << c.what;
+      EXPECT_EQ(c.parent->num_children(), count) << c.what;
+    } else {
+      EXPECT_EQ(error, "no error") << c.what;
+      EXPECT_EQ(c.child->parent(), c.parent) << c.what;
+    }
+  }
 }
 
 TEST(Cycles, AddingAContainerIntoItselfOrItsSubtreeIsRefused) {

@@ -7,10 +7,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/container.h"
@@ -244,6 +246,66 @@ TEST_F(DisplayRenderTest, ImagesOfOneTextureShareADrawCall) {
     }
     draw();
     EXPECT_EQ(gfx_->draw_count(), c.draws);
+  }
+}
+
+// ---- Native stack use of the deepest tree ----
+
+// A leaf that notes how far down the native stack each recursive operation reaches it.
+class StackProbe : public DisplayObject {
+ public:
+  static std::uintptr_t frame() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
+  void render(host::Gfx&, const Matrix&, float) override { render_at = frame(); }
+  Rect get_bounds(DisplayObject*) override {
+    bounds_at = frame();
+    return {};
+  }
+  DisplayObject* hit_test(bool, double, double) override {
+    hit_at = frame();
+    return nullptr;
+  }
+  void dispose() override { dispose_at = frame(); }
+
+  std::uintptr_t render_at = 0, bounds_at = 0, hit_at = 0, dispose_at = 0;
+};
+
+// A leaf that draws nothing and is never hit.
+class Blank : public DisplayObject {
+ public:
+  void render(host::Gfx&, const Matrix&, float) override {}
+};
+
+TEST_F(DisplayRenderTest, TheDeepestTreeDrawsMeasuresHitTestsAndDisposesWithinAQuarterOfTheMainStack) {
+  // A chain of containers whose leaf has the most ancestors the display list allows. Each holds a
+  // blank leaf after the next container, so that no level ends in a call that could reuse its frame.
+  auto root = as3::make_ref<Sprite>();
+  Container* bottom = root.get();
+  for (std::size_t level = 1; level < kMaxDisplayDepth; ++level) {
+    auto next = as3::make_ref<Sprite>();
+    bottom->add_child_at(next, 0);
+    bottom->add_child_at(as3::make_ref<Blank>(), 1);
+    bottom = next.get();
+  }
+  auto probe = as3::make_ref<StackProbe>();
+  bottom->add_child_at(probe, 0);
+
+  const std::uintptr_t top = StackProbe::frame();
+  gfx_->begin_frame(kW, kH);
+  root->render(*gfx_, Matrix{}, 1.0f);
+  gfx_->end_frame();
+  root->get_bounds(root.get());
+  root->hit_test(false, 0, 0);
+  root->dispose();
+  const std::pair<const char*, std::uintptr_t> reached[] = {{"render", probe->render_at},
+                                                            {"bounds", probe->bounds_at},
+                                                            {"hit test", probe->hit_at},
+                                                            {"dispose", probe->dispose_at}};
+  constexpr std::uintptr_t kMainStack = 8u << 20;
+  for (const auto& [operation, at] : reached) {
+    ASSERT_NE(at, 0u) << operation;
+    const std::uintptr_t used = top - at;
+    std::printf("%s: %zu bytes per level\n", operation, static_cast<std::size_t>(used / kMaxDisplayDepth));
+    EXPECT_LT(used, kMainStack / 4) << operation;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "display/quad.h"
 #include "files/symbol_list.h"
 #include "files/texture_cache.h"
+#include "game/timeline_movie.h"
 #include "game/timeline_object.h"
 #include "host/runtime/sound.h"
 #include "script/ref.h"
@@ -434,7 +435,7 @@ TEST_F(StoreLifetimeTest, TheStoreReleasesTheGlObjectsOfLevelsStillHeldWhenItGoe
 
 using StoreNestingTest = StoreTest;
 
-TEST_F(StoreNestingTest, SelfPlacingTimelinesStopAtTheNestingLimit) {
+TEST_F(StoreNestingTest, SelfPlacingTimelinesAreRefusedAndPlacingLoopsStopAtTheNestingLimit) {
   LevelSet level;
   auto places = [](uint16_t id) {
     return TimelineCodeWriter(1).place({.id = id, .kind = Placed::timeline}).end_frame().bytes();
@@ -443,10 +444,28 @@ TEST_F(StoreNestingTest, SelfPlacingTimelinesStopAtTheNestingLimit) {
   write(level, "loops");
   store->load_level("loops");
   EXPECT_EQ(error_of([&] { store->acquire_timeline_object(1, true); }),
-            "timeline object 1 nests timeline objects more than 32 deep (at timeline object 1)");
+            "timeline object 1 is placed inside itself");
   EXPECT_EQ(error_of([&] { store->acquire_timeline_object(2, true); }),
             "timeline object 2 nests timeline objects more than 32 deep (at timeline object 2)");
   EXPECT_TRUE(store->timeline_pool.at(1).empty());
+}
+
+TEST_F(StoreNestingTest, AMovieThatPlacesItselfInALaterFrameFailsThereInsteadOfDoublingEveryPass) {
+  // The whole level file: timeline 1 of two frames, the second placing timeline 1.
+  LevelSet level;
+  level.full.timeline({.timelines = {{1, TimelineCodeWriter(2)
+                                             .end_frame()
+                                             .place({.id = 1, .kind = Placed::timeline})
+                                             .end_frame()
+                                             .end()
+                                             .bytes()}}});
+  ASSERT_EQ(level.full.bytes().size(), 35u);
+  write(level, "twice");
+  store->load_level("twice");
+  auto movie = std::static_pointer_cast<game::TimelineMovie>(store->acquire_timeline_object(1, true));
+  EXPECT_EQ(error_of([&] { movie->advance_time(0.05); }), "timeline object 1 is placed inside itself");
+  EXPECT_EQ(movie->num_children(), 0u);
+  EXPECT_EQ(store->timeline_pool.at(1).size(), 1u);
 }
 
 TEST_F(StoreNestingTest, AnObjectInItsInitIsNotFree) {
@@ -481,6 +500,32 @@ TEST_F(StoreNestingTest, AFanOutBombStopsAtTheObjectLimit) {
             "timeline object 1 makes more than 100000 new objects (at object 899)");
   // The next top-level acquire starts with a full budget.
   EXPECT_EQ(store->acquire_timeline_object(2, true)->num_id, 2);
+}
+
+TEST_F(StoreNestingTest, ThePoolsOfAllLevelsHoldABoundedNumberOfObjects) {
+  // Each copy of sprite 1 is 1001 new objects (itself and 1000 fallback quads), all kept in use.
+  TimelineCodeWriter sprite(1);
+  for (uint16_t i = 0; i < 1000; ++i)
+    sprite.place({.id = i, .depth = 0});
+  LevelSet level;
+  level.full.timeline({.timelines = {{1, sprite.end_frame().bytes()}}});
+  write(level, "many");
+  store->load_level("many");
+  auto holder = as3::make_ref<display::Sprite>();
+  for (int copy = 0; copy < 199; ++copy)
+    holder->add_child_at(store->acquire_timeline_object(1, true), 0);
+  // 199 x 1001 pooled, then the 200th copy's first 801 quads reach 200000.
+  EXPECT_EQ(error_of([&] { holder->add_child_at(store->acquire_timeline_object(1, true), 0); }),
+            "the levels' objects exceed the limit of 200000 (at object 801)");
+  EXPECT_EQ(error_of([&] { store->acquire_image(5000, true); }),
+            "the levels' objects exceed the limit of 200000 (at object 5000)");
+  // Pooled objects are reused without counting, and unloading gives back the room of the level's
+  // pools (here the 199 sprites; the quads stay pooled under their ids).
+  holder->remove_child_at(0, true);
+  EXPECT_EQ(std::static_pointer_cast<TimelineSprite>(store->acquire_timeline_object(1, true))->num_children(),
+            1000u);
+  store->unload_level("many");
+  EXPECT_NO_THROW(store->acquire_image(5000, true));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // play and stop alone and with nested movies, and the speed-up.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
+#include <utility>
 
 #include "host/runtime/runtime_globals.h"
 #include "script/ref.h"
@@ -257,6 +259,26 @@ TEST_F(Seeking, ForwardToFrameRunsUpToTheFrameBeforeTheTarget) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "complete"), 0) << c.target;
     m->dispose();
     log.clear();
+  }
+}
+
+TEST_F(Seeking, AFailingFrameLeavesAStoppedMovieStoppedWhicheverControlRanIt) {
+  TimelineCodeWriter bad(3);
+  bad.end_frame().raw({0x0b}).end_frame().end_frame().end();
+  const std::pair<const char*, std::function<void(TimelineMovie&)>> controls[] = {
+      {"next_frame", [](TimelineMovie& m) { m.next_frame(); }},
+      {"forward_to_frame", [](TimelineMovie& m) { m.forward_to_frame(3); }},
+  };
+  for (const auto& [name, control] : controls) {
+    auto broken = movie(bad, 2);
+    broken->stop();
+    EXPECT_EQ(error_of([&] { control(*broken); }), "unknown timeline op 11") << name;
+    EXPECT_FALSE(broken->playing) << name;
+    EXPECT_FALSE(in_juggler(*broken)) << name;
+    // Still a movie that play() starts.
+    broken->play();
+    EXPECT_TRUE(in_juggler(*broken)) << name;
+    broken->dispose();
   }
 }
 

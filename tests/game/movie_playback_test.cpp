@@ -487,23 +487,117 @@ TEST_F(MovieTest, TintPassesToNewChildrenDuringPlayback) {
 
 // ---- Guards against code and scripts that would never end ----
 
-TEST_F(MovieTest, OneAdvanceRunsAtMostOnePassAndDropsTheRest) {
+TEST_F(MovieTest, ALongStepSkipsWholePassesAndKeepsTheLoopsPhase) {
+  // Four frames at 25 per second: a pass takes 0.16 s. The frames and times are those of running
+  // every frame one by one from frame 1 at time 0, to the last bit (1 s ends a hair before frame
+  // 2 is due); past 65536 passes only the phase is kept.
+  struct Case {
+    double step;
+    int frame;
+    double time;
+  };
+  const Case cases[] = {
+      {0.7, 2, 0.05999999999999989},        {1.0, 1, 0.03999999999999987},
+      {1.01, 2, 0.04999999999999988},       {2.345, 3, 0.10500000000000023},
+      {100.05, 2, 0.05000000000142052},     {3600.1, 3, 0.10000000095416997},
+      {1e6 + 0.05, 2, 0.04999999995590026},
+  };
+  store->strings[1] = "f";
+  TimelineCodeWriter code(4);
+  for (int i = 0; i < 4; ++i)
+    code.named_sound(1).end_frame();
+  code.end();
+  for (const Case& c : cases) {
+    auto m = movie(code);
+    log.clear();
+    m->advance_time(c.step);
+    EXPECT_EQ(m->currentFrame, c.frame) << c.step;
+    EXPECT_EQ(m->time, c.time) << c.step;
+    EXPECT_LE(log.size(), 10u) << c.step;  // one pass, then at most one more
+    m->dispose();
+  }
+}
+
+TEST_F(MovieTest, AnEndlessStepOrAFrameCountThatLiesDropsTheTimeLeft) {
   store->strings[1] = "f";
   TimelineCodeWriter code(3);
   code.named_sound(1).end_frame().named_sound(1).end_frame().named_sound(1).end_frame().end();
   auto m = movie(code);
-  for (double step : {1e300, std::numeric_limits<double>::infinity(), 40.0}) {
+  for (double step : {std::numeric_limits<double>::infinity(), 1e300}) {
     log.clear();
     m->advance_time(step);
-    EXPECT_EQ(log.size(), 4u) << step;  // totalFrames + 1 frames
-    EXPECT_DOUBLE_EQ(m->time, m->frame_time * m->currentFrame) << step;
-    const int frame = m->currentFrame;
-    m->advance_time(0.001);  // the next frame is due at once, the one after is not
-    EXPECT_EQ(m->currentFrame, frame % 3 + 1) << step;
+    EXPECT_LE(log.size(), 8u) << step;  // totalFrames + 1 frames, twice at most
+    EXPECT_LE(m->time, m->frame_time * m->currentFrame) << step;
+    EXPECT_GT(m->time, m->frame_time * (m->currentFrame - 1)) << step;
   }
+  // Infinity leaves no phase to keep: the next frame is due at once, the one after is not.
+  log.clear();
+  m->advance_time(std::numeric_limits<double>::infinity());
+  EXPECT_EQ(log.size(), 4u);
+  EXPECT_DOUBLE_EQ(m->time, m->frame_time * m->currentFrame);
+  const int frame = m->currentFrame;
+  m->advance_time(0.001);
+  EXPECT_EQ(m->currentFrame, frame % 3 + 1);
+
+  // Two frames said, five in the code: no pass ever catches up with the clock.
+  TimelineCodeWriter liar(2);
+  for (int i = 0; i < 5; ++i)
+    liar.named_sound(1).end_frame();
+  auto l = movie(liar.end(), 2);
+  log.clear();
+  l->advance_time(10);
+  EXPECT_EQ(log.size(), 3u);  // 3 frames, then the rest is dropped
+  EXPECT_DOUBLE_EQ(l->time, l->frame_time * l->currentFrame);
+
   m->speed_up(1e-300, 0, 0);
   m->advance_time(0.001);
   EXPECT_TRUE(std::isfinite(m->time));
+}
+
+TEST_F(MovieTest, ATimelinePlacedInsideItselfIsRefused) {
+  // Timeline 1 places 2 at once; in their second frames each places a timeline: itself, the other,
+  // a second copy of a sibling, or the empty timeline 3.
+  auto second_frame_places = [](uint16_t id) {
+    TimelineCodeWriter code(2);
+    code.end_frame().place({.id = id, .depth = 9, .kind = Placed::timeline}).end_frame().end();
+    return code;
+  };
+  struct Case {
+    const char* what;
+    uint16_t outer_places, inner_places;
+    bool seek;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"itself", 1, 3, false, "timeline object 1 is placed inside itself"},
+      {"itself, seeking", 1, 3, true, "timeline object 1 is placed inside itself"},
+      {"its child itself", 3, 2, false, "timeline object 2 is placed inside itself"},
+      {"its parent", 3, 1, false, "timeline object 1 is placed inside itself"},
+      {"a sibling of the same id", 2, 3, false, "no error"},
+  };
+  for (const Case& c : cases) {
+    store->timeline_pool.clear();  // no copy of an earlier case's timeline 2
+    define(2, second_frame_places(c.inner_places));
+    define(3, TimelineCodeWriter(2).end_frame().end_frame().end());
+    TimelineCodeWriter outer(2);
+    outer.place({.id = 2, .kind = Placed::timeline}).end_frame();
+    outer.place({.id = c.outer_places, .depth = 9, .kind = Placed::timeline}).end_frame().end();
+    auto m = movie(outer);
+    auto* inner = dynamic_cast<game::TimelineMovie*>(m->children().at(0).get());
+    ASSERT_NE(inner, nullptr) << c.what;
+    // The outer movie's second frame first, then the inner one's.
+    const std::string error = error_of([&] {
+      if (c.seek) {
+        m->goto_and_stop(game::FrameTarget{2});
+      } else {
+        m->advance_time(0.05);
+        inner->advance_time(0.05);
+      }
+    });
+    EXPECT_EQ(error, c.error) << c.what;
+    EXPECT_LE(m->num_children() + inner->num_children(), 3u) << c.what;
+    m->dispose();
+  }
 }
 
 TEST_F(MovieTest, AFirstFrameWithoutEndOfFrameStopsWithAnError) {
