@@ -108,6 +108,7 @@ int run(const Options& options) {
   RendererGuard renderer;
   Gfx& gfx = renderer.gfx.emplace();
   keep_libraries_loaded();
+  gfx.check_frame_size(pixel_width, pixel_height);
   GlobalsGuard globals;
   AudioGuard audio;
   // A scripted run never opens audio; without a device the game runs silently.
