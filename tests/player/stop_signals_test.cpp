@@ -53,12 +53,15 @@ TEST_P(StopSignals, EndTheRun) {
   argv.push_back(nullptr);
   setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
   pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  ASSERT_EQ(posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
 
   // The game saves "ready" in its first frame.
+  int status = 0;
   const auto deadline = Clock::now() + std::chrono::seconds(120);
-  while (!fs::exists(save / "ready.sol") && Clock::now() < deadline)
+  while (!fs::exists(save / "ready.sol") && Clock::now() < deadline) {
+    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the player ended early, status " << status;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   const bool ready = fs::exists(save / "ready.sol");
   EXPECT_TRUE(ready) << "the game's first frame never came";
   std::this_thread::sleep_for(std::chrono::duration<double>(c.first_after));
@@ -69,7 +72,6 @@ TEST_P(StopSignals, EndTheRun) {
   }
   if (!ready) kill(child, SIGKILL);
 
-  int status = 0;
   pid_t done = 0;
   const auto end_by = Clock::now() + std::chrono::seconds(30);
   while ((done = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < end_by)
