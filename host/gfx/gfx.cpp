@@ -226,6 +226,13 @@ Gfx::Gfx() {
   GLint max_side = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
   max_texture_size_ = max_side;
+  // A frame larger than these makes some drivers write past their buffers instead of failing.
+  GLint viewport[2] = {0, 0};
+  GLint renderbuffer = 0;
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  max_frame_width_ = std::min(viewport[0], renderbuffer);
+  max_frame_height_ = std::min(viewport[1], renderbuffer);
   try {
     quad_program_ = link_program(kQuadVertexShader, kQuadFragmentShader);
     shape_program_ = link_program(kShapeVertexShader, kShapeFragmentShader);
@@ -506,6 +513,15 @@ void Gfx::delete_star_mesh(StarMesh& mesh) {
   glDeleteBuffers(1, &mesh.vertex_buffer);
   glDeleteBuffers(1, &mesh.index_buffer);
   mesh = StarMesh{};
+}
+
+void Gfx::check_frame_size(int width, int height) const {
+  if (width <= max_frame_width_ && height <= max_frame_height_) return;
+  throw std::runtime_error(
+      "the window is " + std::to_string(width) + "x" + std::to_string(height) +
+      " pixels, more than this GPU can draw: " + std::to_string(max_frame_width_) + "x" +
+      std::to_string(max_frame_height_) +
+      " at most (GL_MAX_VIEWPORT_DIMS, GL_MAX_RENDERBUFFER_SIZE); choose a smaller --size");
 }
 
 std::vector<uint8_t> Gfx::read_pixels(int width, int height) {

@@ -120,6 +120,10 @@ class Gfx {
   void delete_shape_mesh(ShapeMesh& mesh);
   void delete_star_mesh(StarMesh& mesh);
 
+  // Throws std::runtime_error when a frame of that many pixels is larger than the GL context can
+  // draw (its viewport and renderbuffer limits, queried once at construction).
+  void check_frame_size(int width, int height) const;
+
   // The frame's pixels as RGBA rows, top row first.
   std::vector<uint8_t> read_pixels(int width, int height);
 
@@ -152,6 +156,8 @@ class Gfx {
   int height_ = 0;
   int draw_count_ = 0;
   int max_texture_size_ = 0;
+  int max_frame_width_ = 0;
+  int max_frame_height_ = 0;
 };
 
 }  // namespace host

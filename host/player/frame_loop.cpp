@@ -11,6 +11,7 @@
 #include "host/player/game.h"
 #include "host/player/gamepad_pointer.h"
 #include "host/player/resident_memory.h"
+#include "host/player/stop_signals.h"
 #include "host/runtime/starling.h"
 #include "host/saturating_cast.h"
 #include "natives/flash_events.h"
@@ -85,7 +86,8 @@ FrameLoop::FrameLoop(const Options& options, Game& game, Gfx& gfx, SDL_Window* w
       scripted_(options.frames >= 1),
       pointer_inside_(!scripted_),
       window_full_screen_(options.fullscreen),
-      inputs_(options.inputs) {
+      inputs_(options.inputs),
+      previous_start_(SDL_GetTicksNS()) {
   read_window_size();
   pointer_x_ = pixel_width_ * 0.5;
   pointer_y_ = pixel_height_ * 0.5;
@@ -103,53 +105,57 @@ void FrameLoop::read_window_size() {
 }
 
 void FrameLoop::run() {
-  uint64_t previous_start = SDL_GetTicksNS();
-  for (;;) {
-    if (scripted_ && frame_index_ >= options_.frames) break;
-    quit_ = false;
-    // The frame's processor time counts its input events and scripted inputs too.
-    const double cpu0 = options_.stats ? thread_cpu_seconds() : 0.0;
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-      handle_event(event);
-    replay_inputs();
-    Starling* starling = game_.starling.get();
-    if (quit_ || starling->exit_requested) break;
-
-    const uint64_t t0 = SDL_GetTicksNS();
-    const double interval = static_cast<double>(t0 - previous_start) / 1e9;
-    const double step = scripted_ ? kScriptedStep : (interval < 1.0 ? interval : 1.0);
-    if (gamepad_.move_pointer(pointer_x_, pointer_y_, step, pixel_width_, pixel_height_)) {
-      game_.dispatch_mouse("mouseMove", pointer_x_, pointer_y_);
-      pointer_inside_ = true;
-    }
-    try {
-      starling->advance_time(step);
-    } catch (const std::exception& e) {
-      game_.report_error(e);
-    }
-    ++game_.frame_count;
-
-    const uint64_t t1 = SDL_GetTicksNS();
-    starling->render(gfx_);
-    draw_cursor();
-    const int draws = gfx_.draw_count();
-
-    const uint64_t t2 = SDL_GetTicksNS();
-    if (auto shot = options_.shots.find(frame_index_); shot != options_.shots.end()) {
-      write_screenshot(shot->second.string());
-    }
-    if (!scripted_) sync_full_screen();
-    SDL_GL_SwapWindow(window_);
-    if (options_.stats) {
-      const uint64_t t3 = SDL_GetTicksNS();
-      draws_.add(draws);
-      account_statistics(interval, (t1 - t0) / 1e9, (t2 - t1) / 1e9, (t3 - t2) / 1e9,
-                         thread_cpu_seconds() - cpu0);
-    }
-    previous_start = t0;
-    ++frame_index_;
+  while (run_frame()) {
   }
+}
+
+bool FrameLoop::run_frame() {
+  if (scripted_ && frame_index_ >= options_.frames) return false;
+  StopSignals::frame_started();
+  quit_ = false;
+  // The frame's processor time counts its input events and scripted inputs too.
+  const double cpu0 = options_.stats ? thread_cpu_seconds() : 0.0;
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    handle_event(event);
+  replay_inputs();
+  Starling* starling = game_.starling.get();
+  if (quit_ || StopSignals::requested() || starling->exit_requested) return false;
+
+  const uint64_t t0 = SDL_GetTicksNS();
+  const double interval = static_cast<double>(t0 - previous_start_) / 1e9;
+  const double step = scripted_ ? kScriptedStep : (interval < 1.0 ? interval : 1.0);
+  if (gamepad_.move_pointer(pointer_x_, pointer_y_, step, pixel_width_, pixel_height_)) {
+    game_.dispatch_mouse("mouseMove", pointer_x_, pointer_y_);
+    pointer_inside_ = true;
+  }
+  try {
+    starling->advance_time(step);
+  } catch (const std::exception& e) {
+    game_.report_error(e);
+  }
+  ++game_.frame_count;
+
+  const uint64_t t1 = SDL_GetTicksNS();
+  starling->render(gfx_);
+  draw_cursor();
+  const int draws = gfx_.draw_count();
+
+  const uint64_t t2 = SDL_GetTicksNS();
+  if (auto shot = options_.shots.find(frame_index_); shot != options_.shots.end()) {
+    write_screenshot(shot->second.string());
+  }
+  if (!scripted_) sync_full_screen();
+  SDL_GL_SwapWindow(window_);
+  if (options_.stats) {
+    const uint64_t t3 = SDL_GetTicksNS();
+    draws_.add(draws);
+    account_statistics(interval, (t1 - t0) / 1e9, (t2 - t1) / 1e9, (t3 - t2) / 1e9,
+                       thread_cpu_seconds() - cpu0);
+  }
+  previous_start_ = t0;
+  ++frame_index_;
+  return true;
 }
 
 void FrameLoop::handle_event(const SDL_Event& event) {
@@ -330,11 +336,14 @@ void FrameLoop::account_statistics(double interval, double update, double render
   const double n = kStatisticsFrames;
   const ResidentMemory memory = read_resident_memory();
   std::printf(
-      "stats: fps %.1f  interval %.1f/%.1f  update %.1f/%.1f  render %.1f/%.1f  swap %.1f/%.1f  "
-      "cpu %.2f/%.2f ms  draws %.0f/%.0f  rss %ld/%ld KB\n",
+      "stats: fps %.1f  interval %.1f/%.1f  update %.1f/%.1f  render %.1f/%.1f  swap %.1f/%.1f ms  "
+      "draws %.0f/%.0f\n",
       n / interval_.sum, interval_.sum * 1000 / n, interval_.max * 1000, update_.sum * 1000 / n,
       update_.max * 1000, render_.sum * 1000 / n, render_.max * 1000, swap_.sum * 1000 / n, swap_.max * 1000,
-      cpu_.sum * 1000 / n, cpu_.max * 1000, draws_.sum / n, draws_.max, memory.current_kb, memory.peak_kb);
+      draws_.sum / n, draws_.max);
+  // The player's own figures on a line of their own, so that the line above keeps its fields.
+  std::printf("process: cpu %.2f/%.2f ms  rss %ld/%ld KB\n", cpu_.sum * 1000 / n, cpu_.max * 1000,
+              memory.current_kb, memory.peak_kb);
   std::fflush(stdout);
   stats_frames_ = 0;
   interval_ = update_ = render_ = swap_ = cpu_ = draws_ = Measure{};

@@ -25,8 +25,11 @@ class FrameLoop {
   FrameLoop(const Options& options, Game& game, Gfx& gfx, SDL_Window* window, CursorRenderer& cursor,
             GamepadPointer& gamepad);
 
-  // Runs until a quit request, Ctrl+Q, the script's exit request or the last scripted frame.
+  // Runs until a quit request, Ctrl+Q, SIGINT or SIGTERM, the script's exit request or the last
+  // scripted frame.
   void run();
+  // One iteration of the loop: false, with nothing advanced or drawn, when the loop ends instead.
+  bool run_frame();
   // A screenshot could not be written.
   bool screenshot_failed() const { return screenshot_failed_; }
 
@@ -58,6 +61,7 @@ class FrameLoop {
   bool window_full_screen_;
   int32_t frame_index_ = 0;
   std::vector<ScriptedInput> inputs_;
+  uint64_t previous_start_;  // SDL ticks (ns) at the start of the previous iteration
   bool screenshot_failed_ = false;
   bool quit_ = false;
 

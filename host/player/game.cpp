@@ -30,17 +30,26 @@ Game::Game(const Options& options, Gfx& gfx, int pixel_width, int pixel_height)
   globals.renderer = &gfx;
   vm.verbose = options.verbose;
   vm.trace_sink = [this, verbose = options.verbose](std::string_view text) {
-    if (verbose) {
-      std::printf("%6d %.*s\n", frame_count, static_cast<int>(text.size()), text.data());
-    } else {
-      std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
-    }
+    // The whole text, zero bytes included.
+    if (verbose) std::printf("%6d ", frame_count);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
   };
   BootConfig config{&gfx, options.save_dir, static_cast<double>(pixel_width),
                     static_cast<double>(pixel_height)};
-  booted_ = true;
-  starling = boot_runtime(vm, config);
+  // Once the runtime is booted, a failing start-up call leaves through the same teardown as the end
+  // of a run: the destructor does not run for an object whose constructor threw.
+  try {
+    booted_ = true;
+    starling = boot_runtime(vm, config);
+    start_game(options);
+  } catch (...) {
+    tear_down();
+    throw;
+  }
+}
 
+void Game::start_game(const Options& options) {
   if (!options.level.empty()) {
     const as3::Value level = as3::make_string_value(options.level);
     const as3::Value resume_name = as3::make_string_value("resume");
@@ -64,6 +73,10 @@ Game::Game(const Options& options, Gfx& gfx, int pixel_width, int pixel_height)
 }
 
 Game::~Game() {
+  tear_down();
+}
+
+void Game::tear_down() {
   if (starling) {
     try {
       starling->stage->dispose_children();
@@ -74,6 +87,7 @@ Game::~Game() {
   runtime_globals().juggler->purge();
   starling.reset();
   if (booted_) shutdown_runtime();
+  booted_ = false;
 }
 
 as3::Value Game::global_class() {

@@ -47,7 +47,12 @@ class Game {
   int32_t frame_count = 0;
 
  private:
-  bool booted_ = false;  // the runtime was booted: the destructor shuts it down
+  // The start-up calls into the game's script, after the boot.
+  void start_game(const Options& options);
+  // Disposes the stage's children, purges the default juggler and shuts the booted runtime down.
+  void tear_down();
+
+  bool booted_ = false;  // the runtime was booted: the teardown shuts it down
 };
 
 }  // namespace host

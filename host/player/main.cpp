@@ -10,8 +10,7 @@ int main(int argc, char** argv) {
   host::keep_freed_memory();
   try {
     host::Options options;
-    host::set_default_directories(host::process_environment(), options);
-    if (!host::parse_command_line(argc, argv, options)) {
+    if (!host::read_options(argc, argv, host::process_environment(), options)) {
       std::fputs(host::usage_text(argc > 0 ? argv[0] : "korvanel").c_str(), stderr);
       return 2;
     }

@@ -24,8 +24,8 @@ fs::path home_directory(const Environment& env) {
   const char* home = env("HOME");
   if (!home || !home[0]) {
     throw std::runtime_error(
-        "cannot find the home directory: HOME is not set and the account has none; set HOME, or "
-        "KORVANEL_DATA, KORVANEL_CACHE and KORVANEL_SAVE");
+        "cannot find the home directory: HOME is not set and the account has none; set HOME, or give "
+        "--data, --cache and --save (or KORVANEL_DATA, KORVANEL_CACHE and KORVANEL_SAVE)");
   }
   return home;
 }
@@ -101,18 +101,28 @@ fs::path env_directory(const Environment& env, const char* override_name, const 
   return base / "korvanel";
 }
 
-void set_default_directories(const Environment& env, Options& options) {
-  if (const char* data = env("KORVANEL_DATA")) {
-    options.data_dir = data;
-  } else {
-    options.data_dir = home_directory(env) / "Games/kesh/korvanel-1/drive_c/KESH Games/Korvanel 1/Data";
+void set_default_directories(const Environment& env, Options& options, const GivenDirectories& given) {
+  if (!given.data) {
+    if (const char* data = env("KORVANEL_DATA")) {
+      options.data_dir = data;
+    } else {
+      options.data_dir = home_directory(env) / "Games/kesh/korvanel-1/drive_c/KESH Games/Korvanel 1/Data";
+    }
   }
-  options.cache_dir = env_directory(env, "KORVANEL_CACHE", "XDG_CACHE_HOME", ".cache");
-  options.save_dir = env_directory(env, "KORVANEL_SAVE", "XDG_DATA_HOME", ".local/share");
+  if (!given.cache) options.cache_dir = env_directory(env, "KORVANEL_CACHE", "XDG_CACHE_HOME", ".cache");
+  if (!given.save) options.save_dir = env_directory(env, "KORVANEL_SAVE", "XDG_DATA_HOME", ".local/share");
 }
 
-bool parse_command_line(int argc, const char* const* argv, Options& options) {
+bool read_options(int argc, const char* const* argv, const Environment& env, Options& options) {
+  GivenDirectories given;
+  if (!parse_command_line(argc, argv, options, &given)) return false;
+  set_default_directories(env, options, given);
+  return true;
+}
+
+bool parse_command_line(int argc, const char* const* argv, Options& options, GivenDirectories* given) {
   Options o = options;
+  GivenDirectories g;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     auto is_flag = [&](std::string_view name, bool& field) {
@@ -135,10 +145,13 @@ bool parse_command_line(int argc, const char* const* argv, Options& options) {
     const std::string_view text = value;
     if (option == "--data") {
       o.data_dir = value;
+      g.data = true;
     } else if (option == "--cache") {
       o.cache_dir = value;
+      g.cache = true;
     } else if (option == "--save") {
       o.save_dir = value;
+      g.save = true;
     } else if (option == "--level") {
       o.level = value;
     } else if (option == "--frames") {
@@ -184,6 +197,7 @@ bool parse_command_line(int argc, const char* const* argv, Options& options) {
     return false;
   }
   options = std::move(o);
+  if (given) *given = g;
   return true;
 }
 

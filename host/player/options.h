@@ -47,12 +47,26 @@ Environment process_environment();
 std::filesystem::path env_directory(const Environment& env, const char* override_name, const char* xdg_name,
                                     const char* default_relative);
 
-// Fills data_dir, cache_dir and save_dir from the environment.
-void set_default_directories(const Environment& env, Options& options);
+// The directories a command line gave.
+struct GivenDirectories {
+  bool data = false;
+  bool cache = false;
+  bool save = false;
+};
+
+// Fills data_dir, cache_dir and save_dir from the environment, except those given.
+void set_default_directories(const Environment& env, Options& options, const GivenDirectories& given = {});
 
 // Reads the arguments after the program name into options (whose directories are already set).
-// Returns false when the command line is rejected.
-bool parse_command_line(int argc, const char* const* argv, Options& options);
+// Returns false when the command line is rejected; `given`, when not null, tells which directories
+// it gave.
+bool parse_command_line(int argc, const char* const* argv, Options& options,
+                        GivenDirectories* given = nullptr);
+
+// The options of the player's command line: false when the line is rejected, whatever the
+// environment holds. The directories the line does not give come from the environment; throws
+// std::runtime_error when one of them needs the home directory and there is none.
+bool read_options(int argc, const char* const* argv, const Environment& env, Options& options);
 
 // The usage text for that program name, three lines.
 std::string usage_text(const char* program);

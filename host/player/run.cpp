@@ -11,6 +11,7 @@
 #include "host/player/frame_loop.h"
 #include "host/player/game.h"
 #include "host/player/gamepad_pointer.h"
+#include "host/player/stop_signals.h"
 #include "host/runtime/audio_engine.h"
 #include "host/runtime/runtime_globals.h"
 
@@ -21,11 +22,6 @@
 
 namespace host {
 
-namespace {
-
-// Each acquired resource is released by its guard, so every path out of run — errors included —
-// tears down in the order of the normal shutdown: the game state, the audio output, the runtime
-// globals, the renderer, the GL context, the window, SDL.
 // Sanitizer builds: Mesa's EGL and GL drivers keep a few KB of state that SDL_Quit's unloading of
 // them leaves unreachable (a bare SDL program shows the same), which LeakSanitizer would report
 // from unknown modules. Every library loaded so far is kept mapped, so that state stays reachable.
@@ -41,6 +37,11 @@ void keep_libraries_loaded() {
 #endif
 }
 
+namespace {
+
+// Each acquired resource is released by its guard, so every path out of run — errors included —
+// tears down in the order of the normal shutdown: the game state, the audio output, the runtime
+// globals, the renderer, the GL context, the window, SDL.
 struct SdlGuard {
   ~SdlGuard() { SDL_Quit(); }
 };
@@ -76,6 +77,9 @@ struct AudioGuard {
 int run(const Options& options) {
   const bool scripted = options.frames >= 1;
   SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
+  // SIGINT and SIGTERM are the run's own (StopSignals): SDL's handlers only queue a quit event,
+  // which a frame that never ends never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const SDL_InitFlags subsystems =
       scripted ? SDL_INIT_VIDEO : SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMEPAD;
   if (!SDL_Init(subsystems)) {
@@ -83,6 +87,7 @@ int run(const Options& options) {
     return 1;
   }
   SdlGuard sdl;
+  StopSignals stop_signals;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -103,12 +108,14 @@ int run(const Options& options) {
   RendererGuard renderer;
   Gfx& gfx = renderer.gfx.emplace();
   keep_libraries_loaded();
+  gfx.check_frame_size(pixel_width, pixel_height);
   GlobalsGuard globals;
   AudioGuard audio;
   // A scripted run never opens audio; without a device the game runs silently.
   if (!scripted && !AudioEngine::instance().open()) std::fprintf(stderr, "audio: %s\n", SDL_GetError());
 
   std::optional<Game> game;
+  StopSignals::frame_started();  // the start-up calls count as a frame
   game.emplace(options, gfx, pixel_width, pixel_height);
   // Destroyed before the game state, in this order: the gamepad closed, then the cursor textures.
   CursorRenderer cursor(gfx);

@@ -11,4 +11,8 @@ namespace host {
 // after everything acquired so far was released.
 int run(const Options& options);
 
+// In sanitizer builds, keeps every library loaded so far mapped for the life of the process (the
+// GL drivers' state would otherwise show as leaks once SDL unloads them); nothing otherwise.
+void keep_libraries_loaded();
+
 }  // namespace host

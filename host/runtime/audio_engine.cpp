@@ -14,10 +14,19 @@ namespace host {
 
 namespace {
 
-// Frames a voice may decode per callback while it skips to its start position, so that a start far
-// into a long sound spreads over several callbacks instead of holding the stream's lock for the
-// whole decode. About 0.8 s of audio.
+// Frames a voice may decode per callback while it skips to its start position where the frame
+// headers cannot be followed (data that is not a run of like Layer III frames), so that such a skip
+// spreads over several callbacks instead of holding the stream's lock for the whole decode. About
+// 0.8 s of audio.
 constexpr int kSkipFramesPerCallback = 32;
+
+// The most main data a frame may take from the frames before it (the bit reservoir), in bytes.
+constexpr int kReservoirBytes = 511;
+// Frames passed over by their headers whose place is kept for decoding again before the target.
+constexpr int kKeptFrames = 32;
+// A decoder started afresh takes a frame for one only when this many like frames follow it (or the
+// data ends first); otherwise it searches on.
+constexpr int kSyncFrames = 10;
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
 
@@ -118,7 +127,93 @@ void Voice::set_gains(const natives::SoundTransform& transform) {
   gain_rr = static_cast<float>(transform.right_to_right * gain_right);
 }
 
+int64_t Voice::skip_frames_by_headers(int64_t count) {
+  const int available = samples_in_frame - next_index;
+  if (samples_in_frame == 0 || count <= available) return count;
+  const uint8_t* data = bytes->data();
+  const std::size_t size = bytes->size();
+  int64_t rest = count - available;
+  std::size_t offsets[kKeptFrames];
+  int main_data[kKeptFrames];
+  int passed = 0;
+  std::size_t at = static_cast<std::size_t>(read_offset);
+  Mp3FrameHeader first, header;
+  while (at < size && read_mp3_frame_header(data + at, size - at, header) &&
+         static_cast<std::size_t>(header.length) <= size - at) {
+    if (passed == 0) first = header;
+    if (header.sync != first.sync || rest <= header.samples) break;
+    // A frame counts only where a like frame follows it or the data ends: the decoder drops it
+    // otherwise.
+    const std::size_t next = at + static_cast<std::size_t>(header.length);
+    Mp3FrameHeader following;
+    if (next != size &&
+        !(read_mp3_frame_header(data + next, size - next, following) && following.sync == first.sync)) {
+      break;
+    }
+    offsets[passed % kKeptFrames] = at;
+    main_data[passed % kKeptFrames] = header.main_data;
+    ++passed;
+    rest -= header.samples;
+    at += static_cast<std::size_t>(header.length);
+  }
+  if (passed == 0) return count;
+  // The last two frames passed over are decoded with all their main data, so that the target frame
+  // finds the overlap and the synthesis state a decode of every frame leaves; the frames before
+  // them refill the bit reservoir, from a decoder started afresh.
+  int warm = 2;
+  int reservoir = 0;
+  while (warm < passed && warm < kKeptFrames && reservoir < kReservoirBytes) {
+    reservoir += main_data[(passed - 1 - warm) % kKeptFrames];
+    ++warm;
+  }
+  // The fresh decoder's first frame needs like frames after it: start earlier near other data.
+  int ahead = 0;
+  for (std::size_t next = at; ahead <= kSyncFrames && next < size; ++ahead) {
+    if (!read_mp3_frame_header(data + next, size - next, header) || header.sync != first.sync ||
+        static_cast<std::size_t>(header.length) > size - next) {
+      break;
+    }
+    next += static_cast<std::size_t>(header.length);
+    if (next == size) ahead = kSyncFrames;  // the data ends: as good as enough frames
+  }
+  if (warm + ahead <= kSyncFrames) warm = kSyncFrames + 1 - ahead;
+  int decode = passed;  // few enough frames: decoded in turn from where the decoder is
+  if (warm < passed) {
+    decode = warm;
+    mp3dec_init(&decoder);
+    read_offset = static_cast<int>(offsets[(passed - warm) % kKeptFrames]);
+  }
+  int samples = 0;
+  for (int i = 0; i < decode && read_offset < static_cast<int>(size); ++i) {
+    mp3dec_frame_info_t info;
+    samples =
+        mp3dec_decode_frame(&decoder, data + read_offset, static_cast<int>(size) - read_offset, pcm, &info);
+    if (info.frame_bytes == 0) break;
+    read_offset += info.frame_bytes;
+    if (samples > 0) {
+      channels = info.channels;
+      step = static_cast<double>(info.hz) / kOutputRate;
+      pass_yielded = true;
+    }
+  }
+  // All of the last frame is consumed: its last two samples are the previous and current pair.
+  samples_in_frame = samples;
+  next_index = samples;
+  if (samples >= 2) {
+    const int before = (samples - 2) * channels;
+    previous_left = pcm[before] * kSampleScale;
+    previous_right = pcm[before + channels - 1] * kSampleScale;
+  }
+  if (samples >= 1) {
+    const int last = (samples - 1) * channels;
+    current_left = pcm[last] * kSampleScale;
+    current_right = pcm[last + channels - 1] * kSampleScale;
+  }
+  return rest;
+}
+
 int64_t Voice::skip_source(int64_t count, int frame_budget) {
+  count = skip_frames_by_headers(count);
   while (count > 0) {
     int available = samples_in_frame - next_index;
     if (available <= 0) {
@@ -272,8 +367,11 @@ void AudioEngine::update(double dt) {
 void AudioEngine::stop_all() {
   for (const as3::Ref<SoundChannel>& channel : channels_)
     channel->playing = false;
-  sync_voices();
-  finish_voices(voices_);
+  // The voice list belongs to the audio thread while the stream's lock is free.
+  if (stream_) SDL_LockAudioStream(stream_);
+  for (const std::shared_ptr<Voice>& voice : voices_)
+    voice->finished = true;
+  if (stream_) SDL_UnlockAudioStream(stream_);
   std::vector<as3::Ref<SoundChannel>> released;
   released.swap(channels_);
 }

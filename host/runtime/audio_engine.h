@@ -63,8 +63,14 @@ struct Voice {
 
  private:
   // Consumes `count` source samples without output (whole frames at a time), decoding at most
-  // `frame_budget` frames; returns the samples still to consume.
+  // `frame_budget` frames where the frame headers cannot be followed; returns the samples still to
+  // consume.
   int64_t skip_source(int64_t count, int frame_budget);
+  // Passes over the whole frames that `count` samples cover after the current frame by their
+  // headers alone, and decodes again only the few frames just before the target, which leaves the
+  // decoder as decoding every frame would. Returns the samples still to consume after the frames
+  // passed over. Stops at data that is not a run of like Layer III frames.
+  int64_t skip_frames_by_headers(int64_t count);
   int64_t source_to_skip_ = 0;  // source samples still to skip, once converted
 };
 

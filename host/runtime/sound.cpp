@@ -22,6 +22,28 @@ const Mp3Bytes& no_bytes() {
 
 }  // namespace
 
+bool read_mp3_frame_header(const uint8_t* b, std::size_t available, Mp3FrameHeader& header) {
+  if (available < 4) return false;
+  const unsigned b1 = b[1], b2 = b[2], b3 = b[3];
+  const unsigned version = (b1 >> 3) & 3, layer = (b1 >> 1) & 3;
+  const unsigned bitrate_index = b2 >> 4, rate_index = (b2 >> 2) & 3;
+  if (b[0] != 0xFF || b1 < 0xE0 || layer != 1 || version == 1 || bitrate_index == 0 || bitrate_index == 15 ||
+      rate_index == 3) {
+    return false;
+  }
+  const bool mpeg1 = version == 3;
+  const bool mono = (b3 >> 6) == 3;
+  header.samples = mpeg1 ? 1152 : 576;
+  header.rate = kSampleRates[version][rate_index];
+  const int bitrate = (mpeg1 ? kBitratesMpeg1 : kBitratesMpeg2)[bitrate_index];
+  header.length = header.samples / 8 * bitrate * 1000 / header.rate + static_cast<int>((b2 >> 1) & 1);
+  const int crc = (b1 & 1) ? 0 : 2;
+  const int side_info = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+  header.main_data = header.length - 4 - crc - side_info;
+  header.sync = (b1 & 0xFEu) << 8 | (b2 & 0x0Cu);
+  return true;
+}
+
 double mp3_duration_ms(const uint8_t* b, unsigned n) {
   std::size_t p = 0;
   if (n >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
@@ -31,21 +53,15 @@ double mp3_duration_ms(const uint8_t* b, unsigned n) {
   }
   uint64_t total = 0;
   int rate = 0;
+  Mp3FrameHeader header;
   while (p + 4 <= n) {
-    const unsigned b1 = b[p + 1], b2 = b[p + 2];
-    const unsigned version = (b1 >> 3) & 3, layer = (b1 >> 1) & 3;
-    const unsigned bitrate_index = b2 >> 4, rate_index = (b2 >> 2) & 3;
-    if (b[p] != 0xFF || b1 < 0xE0 || layer != 1 || version == 1 || bitrate_index == 0 ||
-        bitrate_index == 15 || rate_index == 3) {
+    if (!read_mp3_frame_header(b + p, n - p, header)) {
       ++p;
       continue;
     }
-    const int samples = version == 3 ? 1152 : 576;
-    const int bitrate = (version == 3 ? kBitratesMpeg1 : kBitratesMpeg2)[bitrate_index];
-    rate = kSampleRates[version][rate_index];
-    const int length = samples / 8 * bitrate * 1000 / rate + static_cast<int>((b2 >> 1) & 1);
-    total += static_cast<uint64_t>(samples);
-    p += static_cast<std::size_t>(length);
+    rate = header.rate;
+    total += static_cast<uint64_t>(header.samples);
+    p += static_cast<std::size_t>(header.length);
   }
   if (rate == 0) return 0;
   return static_cast<double>(total) * 1000 / rate;

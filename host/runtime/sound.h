@@ -21,6 +21,20 @@ struct Voice;
 // An MP3 file's bytes; never changed once made, so the audio thread reads them without a lock.
 using Mp3Bytes = std::shared_ptr<const std::vector<uint8_t>>;
 
+// One MPEG audio Layer III frame as its four header bytes describe it.
+struct Mp3FrameHeader {
+  int length = 0;     // bytes, the header included
+  int samples = 0;    // per channel
+  int rate = 0;       // Hz
+  int main_data = 0;  // bytes after the header, its checksum and the side information
+  // The version, layer and sample-rate bits: frames that share them follow each other in a stream.
+  unsigned sync = 0;
+};
+
+// Whether the bytes at `b` (of which `available` are readable) begin with a Layer III frame header;
+// fills `header` when they do.
+bool read_mp3_frame_header(const uint8_t* b, std::size_t available, Mp3FrameHeader& header);
+
 // The duration in milliseconds from a scan of the Layer III frame headers (after an ID3v2 tag);
 // 0 when no such frame is found.
 double mp3_duration_ms(const uint8_t* bytes, unsigned length);

@@ -167,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Tones, Recording,
                                            RecordCase{"pan_full_left", {{"tone22.mp3", 0, 1, 1, -1}}},
                                            RecordCase{"two_loops", {{"tone22.mp3", 0, 2, 1, 0}}},
                                            RecordCase{"start_500ms", {{"tone44.mp3", 500, 1, 1, 0}}},
+                                           RecordCase{"start_5s", {{"long44.mp3", 5000, 1, 1, 0}}},
+                                           RecordCase{"start_15s", {{"long22.mp3", 15000, 1, 1, 0}}},
                                            RecordCase{
                                                "two_loud_voices_clamped",
                                                {{"loud44.mp3", 0, 1, 1, 0}, {"loud44.mp3", 0, 1, 1, 0}}}),

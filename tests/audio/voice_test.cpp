@@ -94,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MixCase{"three_loops", "tone22.mp3", 1, 0, 0, 0, 3, 0, 4096},
                       MixCase{"start_500ms_44", "tone44.mp3", 1, 0, 0, 0, 1, 500, 1024},
                       MixCase{"start_500ms_22", "tone22.mp3", 1, 0, 0, 0, 1, 500, 777},
-                      MixCase{"start_500ms_looped", "tone44.mp3", 0.7, 0.2, 0, 0, 2, 500, 512}),
+                      MixCase{"start_500ms_looped", "tone44.mp3", 0.7, 0.2, 0, 0, 2, 500, 512},
+                      // Far into the data the voice still plays from its first callback on.
+                      MixCase{"start_5s_44", "long44.mp3", 1, 0, 0, 0, 1, 5000, 1024},
+                      MixCase{"start_15s_44", "long44.mp3", 1, 0, 0, 0, 1, 15000, 4096},
+                      MixCase{"start_5s_22_reservoir", "long22.mp3", 1, 0, 0, 0, 1, 5000, 1024},
+                      MixCase{"start_15s_22_reservoir", "long22.mp3", 1, 0, 0, 0, 1, 15000, 333}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Voice, HalfRateSourceAlternatesSamplesAndMidpoints) {
@@ -212,19 +217,27 @@ TEST(Voice, StartInALaterPassPlaysTheRestOfThatPassAndThoseAfter) {
   EXPECT_TRUE(matched);
 }
 
-// A start far into the data is worked off a bounded number of frames per callback: the voice stays
-// silent meanwhile and then plays from the right sample.
-TEST(Voice, LongSkipSpreadsOverCallbacks) {
-  const std::vector<uint8_t> bytes = tone("tone44.mp3");
+// Where the data stops being a run of like frames (here a block of junk after frame 100, 2.6 s in),
+// the start is decoded towards, a bounded number of frames per callback: the voice stays silent
+// meanwhile and then plays from the right sample.
+TEST(Voice, SkipThroughDataThatIsNotAFrameRunSpreadsOverCallbacks) {
+  std::vector<uint8_t> bytes = tone("long44.mp3");
+  std::size_t at = 0;
+  host::Mp3FrameHeader header;
+  for (int frame = 0; frame < 100; ++frame) {
+    ASSERT_TRUE(host::read_mp3_frame_header(bytes.data() + at, bytes.size() - at, header));
+    at += static_cast<std::size_t>(header.length);
+  }
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), 300, 0x55);
   const audio_test::Pcm pcm = audio_test::decode_all(bytes);
   Voice voice(shared_bytes(bytes));
-  voice.start_at(1200, host::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size())), 1);
-  const std::vector<float> got = run_voice(voice, 256);
+  voice.start_at(10000, host::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size())), 1);
+  const std::vector<float> got = run_voice(voice, 1024);
   const std::size_t silent = audio_test::first_sound(got);
-  ASSERT_GE(silent, 256u) << "the first callback only skips";
-  const std::vector<float> want = expected_output(pcm, 1, 1200 * 441 / 10);
+  ASSERT_GE(silent, 1024u) << "the first callback only skips";
+  const std::vector<float> want = expected_output(pcm, 1, 10000 * 441 / 10);
   const std::size_t lead = audio_test::first_sound(want);
-  ASSERT_EQ((silent - lead) % 256, 0u);
+  ASSERT_EQ((silent - lead) % 1024, 0u);
   expect_starts_with(
       std::vector<float>(got.begin() + 2 * static_cast<std::ptrdiff_t>(silent - lead), got.end()), want);
 }

@@ -89,6 +89,46 @@ TEST(Directories, UnknownHomeIsAClearErrorNotTheWorkingDirectory) {
   }
 }
 
+// Without a home directory the command line is read first: a rejected line is a usage error, and
+// only a directory that neither the line nor the environment gives is an error.
+TEST(Directories, CommandLineComesBeforeTheHomeDirectory) {
+  struct Case {
+    std::vector<const char*> words;
+    std::map<std::string, std::string> vars;
+    const char* outcome;  // "accepted", "rejected" or "no home"
+  };
+  const Case cases[] = {
+      {{"--data", "A", "--cache", "B", "--save", "C"}, {}, "accepted"},
+      {{"--data", "A", "--save", "C"}, {{"KORVANEL_CACHE", "/c"}}, "accepted"},
+      {{"--data", "A", "--save", "C"}, {{"XDG_CACHE_HOME", "/xc"}}, "accepted"},
+      {{"--help"}, {}, "rejected"},
+      {{"--data", "A", "--cache", "B", "--frames"}, {}, "rejected"},
+      {{"--data", "A", "--cache", "B"}, {}, "no home"},
+      {{"--cache", "B", "--save", "C"}, {}, "no home"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> words = c.words;
+    words.insert(words.begin(), "korvanel");
+    SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(words.begin(), words.end())));
+    Options o;
+    std::string outcome;
+    try {
+      outcome = read_options(static_cast<int>(words.size()), words.data(), env_of(c.vars), o) ? "accepted"
+                                                                                              : "rejected";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot find the home directory"), std::string::npos);
+      outcome = "no home";
+    }
+    EXPECT_EQ(outcome, c.outcome);
+  }
+  Options o;
+  const char* words[] = {"korvanel", "--data", "A", "--cache", "", "--save", "C"};
+  ASSERT_TRUE(read_options(7, words, env_of({{"KORVANEL_CACHE", "/c"}, {"HOME", "/h"}}), o));
+  EXPECT_EQ(o.data_dir, "A");
+  EXPECT_EQ(o.cache_dir, "");  // given, even empty: the environment does not replace it
+  EXPECT_EQ(o.save_dir, "C");
+}
+
 TEST(Directories, ProcessEnvironmentFallsBackToThePasswordDatabase) {
   const char* saved = std::getenv("HOME");
   std::string keep = saved ? saved : "";

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/swf_reader.h"
 #include "files/file_io.h"
 #include "host/player/run.h"
+#include "host/runtime/audio_engine.h"
+#include "host/runtime/starling.h"
+#include "tests/player/game_cache.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -47,11 +49,7 @@ class Player : public ::testing::Test {
   // A copy of the demo's cache whose "Main.abc" is that of a variant of the game.
   void install(const char* variant) {
     cache = dir / "cache";
-    fs::copy(KORVANEL_DEMO_CACHE, cache, fs::copy_options::recursive);
-    const auto movie =
-        files::read_whole_file(fs::path(KORVANEL_PLAYER_GAMES) / (std::string(variant) + ".swf"));
-    const auto contents = convert::read_swf_file(movie.data(), movie.size());
-    files::write_file_atomically(cache / "Main.abc", contents.abc.data(), contents.abc.size());
+    player_test::install_game(cache, variant);
   }
 
   RunResult run(std::vector<std::string> words) {
@@ -215,6 +213,15 @@ TEST_F(Player, StartUpErrorsLeaveRun) {
   RunResult failing = run({"--frames", "1"});
   EXPECT_EQ(failing.error, "ReferenceError: noSuchFunction is not defined");
   EXPECT_EQ(failing.out, "onResize\nadded to stage\n");
+  // The booted runtime was torn down on the way out: nothing of it outlives the run.
+  EXPECT_EQ(host::current_starling(), nullptr);
+  EXPECT_TRUE(host::AudioEngine::instance().channels().empty());
+  // And the next run in this process plays.
+  cache = KORVANEL_DEMO_CACHE;
+  const RunResult next = run({"--frames", "2"});
+  EXPECT_EQ(next.error, "");
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.out, kStartLines + kLevelLines);
 }
 
 TEST_F(Player, AFrameErrorIsPrintedOnceAndTheRunGoesOn) {

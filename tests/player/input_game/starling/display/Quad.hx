@@ -1,0 +1,6 @@
+package starling.display;
+
+// Supplied natively by the player.
+extern class Quad {
+  public function new(width:Float, height:Float, color:Int);
+}
