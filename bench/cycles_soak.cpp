@@ -1,6 +1,6 @@
 // cycles-soak MOVIE PATTERN [off]: runs one pattern of tests/cycles/haxe/Patterns.hx (a class name
 // there, such as Pairs) for 20,000 frames of the booted runtime (one round of the pattern, 40
-// instances, every tenth frame) and prints the resident memory after the first 1,000 frames and at
+// instances, every tenth frame) and prints the resident memory after the first 5,000 frames and at
 // the end, the live objects and the slowest frame. With "off" the automatic cycle collections are
 // switched off, which shows what the pattern leaks without them. One pattern per process, so that
 // memory freed by one run does not hide the growth of the next.
@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kFrames = 20000;
-constexpr int kWarmFrames = 1000;
+constexpr int kWarmFrames = 5000;
 constexpr int kRoundEvery = 10;
 
 as3::AbcFile read_movie(const char* path) {

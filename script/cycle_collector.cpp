@@ -39,7 +39,7 @@ void track_object(Object* object) {
 }
 
 void untrack_object(Object* object) noexcept {
-  std::vector<Object*>& list = tracked->generation[object->gc_generation_];
+  std::vector<Object*>& list = tracked->generation[TrackedObjects::list_of(object->gc_generation_)];
   Object* last = list.back();
   list[object->gc_slot_] = last;
   last->gc_slot_ = object->gc_slot_;
@@ -81,7 +81,7 @@ class CycleCollector {
   static constexpr long kHeld = std::numeric_limits<long>::max() / 2;
 
   std::uint32_t node_of(const Object* object) const {
-    if (object->gc_generation_ == TrackedObjects::kYoung) {
+    if (object->gc_generation_ != TrackedObjects::kOld) {
       return static_cast<std::uint32_t>(young_offset_ + object->gc_slot_);
     }
     return full_ ? object->gc_slot_ : kNone;
@@ -168,19 +168,27 @@ class CycleCollector {
     return freed;
   }
 
-  // The young objects left become old; the thresholds grow with what survived.
+  // Young objects that survive their first young collection stay young for one more: what a frame
+  // was still using when the collection came (a tween in flight) mostly dies soon after, and would
+  // otherwise wait for a full collection. The others become old. The next young collection is due
+  // when the objects made since outnumber twice those kept (within bounds).
   void promote_survivors() {
     std::vector<Object*>& young = objects_.generation[TrackedObjects::kYoung];
     std::vector<Object*>& old = objects_.generation[TrackedObjects::kOld];
-    const std::size_t survivors = young.size();
-    old.reserve(old.size() + young.size());
+    std::size_t kept = 0;
     for (Object* object : young) {
+      if (!full_ && object->gc_generation_ == TrackedObjects::kYoung) {
+        object->gc_generation_ = TrackedObjects::kYoungSurvivor;
+        object->gc_slot_ = static_cast<std::uint32_t>(kept);
+        young[kept++] = object;
+        continue;
+      }
       object->gc_generation_ = TrackedObjects::kOld;
       object->gc_slot_ = static_cast<std::uint32_t>(old.size());
       old.push_back(object);
     }
-    young.clear();
-    objects_.young_limit = std::clamp(2 * survivors, kMinYoungLimit, kMaxYoungLimit);
+    young.resize(kept);
+    objects_.young_limit = kept + std::clamp(2 * kept, kMinYoungLimit, kMaxYoungLimit);
     if (full_) objects_.old_limit = old.size() + std::max(old.size() / 2, kMinOldGrowth);
   }
 

@@ -8,9 +8,9 @@
 // runs during a collection.
 //
 // Objects are tracked in two generations. New objects are young; a young collection looks at the
-// young ones only (references from old objects count as held from outside) and makes the survivors
-// old. A full collection looks at all of them and runs only when the old generation has grown by
-// half since the last one, so a large steady heap is not scanned again and again.
+// young ones only (references from old objects count as held from outside) and makes old those that
+// survive it for the second time. A full collection looks at all of them and runs only when the old
+// generation has grown by half since the last one, so a large steady heap is not scanned again and again.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +26,12 @@ class Value;
 
 // The objects of one thread, by generation; each object knows its position (Object::gc_slot_).
 struct TrackedObjects {
+  // An object's generation: young, young after surviving one collection, or old. The first two
+  // share the young list.
   static constexpr std::uint8_t kYoung = 0;
   static constexpr std::uint8_t kOld = 1;
+  static constexpr std::uint8_t kYoungSurvivor = 2;
+  static constexpr std::size_t list_of(std::uint8_t generation) { return generation & 1; }
   std::vector<Object*> generation[2];
   // A young collection is due when the young generation reaches this size.
   std::size_t young_limit = 0;
