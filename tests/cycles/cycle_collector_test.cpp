@@ -4,6 +4,7 @@
 // one of them, or, for what something outside holds, none: those still work afterwards.
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ struct Pattern {
   const char* check;    // the class printing how many held objects still work; null: freed
   const char* working;  // what it prints
 };
+
+void PrintTo(const Pattern& pattern, std::ostream* out) {
+  *out << pattern.name;
+}
 
 class CyclePatterns : public testing::TestWithParam<Pattern> {};
 
