@@ -2,11 +2,24 @@
 
 #include "animation/classes.h"
 #include "animation/tween.h"
+#include "script/cycle_collector.h"
 
 namespace animation {
 
 DelayedCall::~DelayedCall() {
   as3::ReleaseScope scope;
+  as3::ReleaseScope::release(call);
+  as3::ReleaseScope::release(args);
+}
+
+void DelayedCall::visit_references(as3::ReferenceVisitor& visitor) const {
+  JugglerAnimation::visit_references(visitor);
+  visitor.visit(call);
+  visitor.visit(args);
+}
+
+void DelayedCall::release_references() {
+  JugglerAnimation::release_references();
   as3::ReleaseScope::release(call);
   as3::ReleaseScope::release(args);
 }

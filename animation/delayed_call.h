@@ -13,6 +13,9 @@ class DelayedCall final : public JugglerAnimation {
  public:
   ~DelayedCall() override;
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the call and its arguments.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   // Waits the delay (at least 0.0001 s) before calling the call with the arguments; one call.
   void reset(const as3::Value& call, const as3::Value& args, double delay);

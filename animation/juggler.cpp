@@ -9,6 +9,7 @@
 #include "animation/tween_function.h"
 #include "animation/tween_sound.h"
 #include "script/array.h"
+#include "script/cycle_collector.h"
 #include "script/error.h"
 #include "script/vm.h"
 
@@ -63,6 +64,18 @@ void JugglerAnimation::drop_listeners() {
 
 Juggler::~Juggler() {
   as3::ReleaseScope scope;
+  for (JugglerEntry& entry : entries)
+    clear_entry(entry);
+}
+
+void Juggler::visit_references(as3::ReferenceVisitor& visitor) const {
+  as3::Object::visit_references(visitor);
+  for (const JugglerEntry& entry : entries)
+    visitor.visit(entry.owner);
+}
+
+void Juggler::release_references() {
+  as3::Object::release_references();
   for (JugglerEntry& entry : entries)
     clear_entry(entry);
 }

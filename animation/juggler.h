@@ -53,6 +53,9 @@ class Juggler : public as3::Object, public Animatable {
  public:
   ~Juggler() override;
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the entries.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   // Appends the object unless it is null or already here; "TypeError: object is not animatable"
   // when it has no Animatable view. A juggler that is this one, or that contains this one directly

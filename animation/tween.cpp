@@ -6,6 +6,7 @@
 #include "animation/classes.h"
 #include "host/saturating_cast.h"
 #include "script/class_object.h"
+#include "script/cycle_collector.h"
 #include "script/error.h"
 #include "script/function.h"
 #include "script/vm.h"
@@ -92,9 +93,24 @@ Tween::Tween() : easing_(find_transition("linear")) {}
 
 Tween::~Tween() {
   as3::ReleaseScope scope;
-  for (as3::Value* v : {&target, &transition_func, &on_start, &on_update, &on_repeat, &on_complete,
-                        &on_start_args, &on_update_args, &on_repeat_args, &on_complete_args, &next_tween})
+  for (as3::Value* v : held_values(*this))
     as3::ReleaseScope::release(*v);
+}
+
+void Tween::visit_references(as3::ReferenceVisitor& visitor) const {
+  JugglerAnimation::visit_references(visitor);
+  for (const as3::Value* value : held_values(*this))
+    visitor.visit(*value);
+  for (const TweenProperty& property : properties)
+    visitor.visit(property.key);
+}
+
+void Tween::release_references() {
+  JugglerAnimation::release_references();
+  for (as3::Value* value : held_values(*this))
+    as3::ReleaseScope::release(*value);
+  for (TweenProperty& property : properties)
+    as3::ReleaseScope::release(property.key);
 }
 
 const as3::NativeClass* Tween::native_class() const {

@@ -3,6 +3,7 @@
 // angle hints, four callbacks and a follow-up tween.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,6 +43,9 @@ class Tween final : public JugglerAnimation {
   Tween();
   ~Tween() override;
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the target, the callbacks and their arguments.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   // The initial state for the target, transition (undefined: "linear"; a String: that name; a
   // function: "custom") and time (0 or less: 0.0001). Raises "ArgumentError: Transition must be
@@ -87,6 +91,13 @@ class Tween final : public JugglerAnimation {
   std::vector<TweenProperty> properties;
 
  private:
+  // Every Value field, for the destructor and the cycle collector.
+  template <class Self>
+  static auto held_values(Self& self) {
+    return std::array{&self.target,         &self.transition_func,  &self.on_start,      &self.on_update,
+                      &self.on_repeat,      &self.on_complete,      &self.on_start_args, &self.on_update_args,
+                      &self.on_repeat_args, &self.on_complete_args, &self.next_tween};
+  }
   EasingFunction easing_;  // the function `transition` names; null for "custom"
 };
 

@@ -6,15 +6,28 @@
 #include "animation/eased_step.h"
 #include "animation/transitions.h"
 #include "animation/tween.h"
+#include "host/saturating_cast.h"
+#include "script/cycle_collector.h"
 #include "script/vm.h"
 
 namespace animation {
 
 TweenFunction::~TweenFunction() {
   as3::ReleaseScope scope;
-  for (as3::Value* v :
-       {&target, &on_start, &on_update, &on_complete, &on_start_args, &on_update_args, &on_complete_args})
+  for (as3::Value* v : held_values(*this))
     as3::ReleaseScope::release(*v);
+}
+
+void TweenFunction::visit_references(as3::ReferenceVisitor& visitor) const {
+  JugglerAnimation::visit_references(visitor);
+  for (const as3::Value* value : held_values(*this))
+    visitor.visit(*value);
+}
+
+void TweenFunction::release_references() {
+  JugglerAnimation::release_references();
+  for (as3::Value* value : held_values(*this))
+    as3::ReleaseScope::release(*value);
 }
 
 const as3::NativeClass* TweenFunction::native_class() const {

@@ -2,6 +2,7 @@
 // an end value along a named transition.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,9 @@ class TweenFunction final : public JugglerAnimation {
  public:
   ~TweenFunction() override;
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the target, the callbacks and their arguments.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   // The start for that function, transition name (checked at the first step) and time (at least
   // 0.0001); callbacks null, numbers 0, no rounding.
@@ -37,6 +41,14 @@ class TweenFunction final : public JugglerAnimation {
   uint8_t round_to_int = 0;
   as3::Value on_start, on_update, on_complete;
   as3::Value on_start_args, on_update_args, on_complete_args;
+
+ private:
+  // Every Value field, for the destructor and the cycle collector.
+  template <class Self>
+  static auto held_values(Self& self) {
+    return std::array{&self.target,        &self.on_start,       &self.on_update,       &self.on_complete,
+                      &self.on_start_args, &self.on_update_args, &self.on_complete_args};
+  }
 };
 
 }  // namespace animation

@@ -7,15 +7,27 @@
 #include "animation/transitions.h"
 #include "animation/tween.h"
 #include "script/array.h"
+#include "script/cycle_collector.h"
 #include "script/vm.h"
 
 namespace animation {
 
 TweenSound::~TweenSound() {
   as3::ReleaseScope scope;
-  for (as3::Value* v : {&target, &sound_transform, &on_start, &on_update, &on_complete, &on_start_args,
-                        &on_update_args, &on_complete_args})
+  for (as3::Value* v : held_values(*this))
     as3::ReleaseScope::release(*v);
+}
+
+void TweenSound::visit_references(as3::ReferenceVisitor& visitor) const {
+  JugglerAnimation::visit_references(visitor);
+  for (const as3::Value* value : held_values(*this))
+    visitor.visit(*value);
+}
+
+void TweenSound::release_references() {
+  JugglerAnimation::release_references();
+  for (as3::Value* value : held_values(*this))
+    as3::ReleaseScope::release(*value);
 }
 
 const as3::NativeClass* TweenSound::native_class() const {

@@ -3,6 +3,7 @@
 // soundTransform property on every step.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "animation/juggler.h"
@@ -14,6 +15,9 @@ class TweenSound final : public JugglerAnimation {
  public:
   ~TweenSound() override;
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the target, the callbacks and their arguments.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   // The start for that target, transition name (checked at the first step) and time (0 or less:
   // 0.0001); callbacks null. Makes the tween's SoundTransform on first use; keeps the volumes.
@@ -38,6 +42,14 @@ class TweenSound final : public JugglerAnimation {
   as3::Value sound_transform;
   as3::Value on_start, on_update, on_complete;
   as3::Value on_start_args, on_update_args, on_complete_args;
+
+ private:
+  // Every Value field, for the destructor and the cycle collector.
+  template <class Self>
+  static auto held_values(Self& self) {
+    return std::array{&self.target,      &self.sound_transform, &self.on_start,       &self.on_update,
+                      &self.on_complete, &self.on_start_args,   &self.on_update_args, &self.on_complete_args};
+  }
 };
 
 }  // namespace animation

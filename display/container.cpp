@@ -7,6 +7,7 @@
 
 #include "display/native_classes.h"
 #include "host/gfx/gfx.h"
+#include "script/cycle_collector.h"
 #include "script/error.h"
 #include "script/error_messages.h"
 
@@ -51,6 +52,19 @@ Container::~Container() {
     as3::Value value = as3::Value::object(std::move(child));
     as3::ReleaseScope::release(value);
   }
+}
+
+void Container::visit_references(as3::ReferenceVisitor& visitor) const {
+  DisplayObject::visit_references(visitor);
+  for (const as3::Ref<DisplayObject>& child : children_)
+    visitor.visit(child);
+}
+
+void Container::release_references() {
+  DisplayObject::release_references();
+  for (as3::Ref<DisplayObject>& child : children_)
+    child->parent_ = nullptr;
+  children_.clear();
 }
 
 const as3::NativeClass* Container::native_class() const {

@@ -29,6 +29,9 @@ class Container : public DisplayObject {
 
   // The starling.display.DisplayObjectContainer descriptor.
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the children (each let go of its parent link).
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   void render(Gfx& gfx, const Matrix& parent_matrix, float parent_alpha) override;
   // dispose_children, then the colour transform goes.

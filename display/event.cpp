@@ -7,6 +7,7 @@
 #include "display/container.h"
 #include "display/display_object.h"
 #include "display/native_classes.h"
+#include "script/cycle_collector.h"
 #include "script/function.h"
 #include "script/vm.h"
 
@@ -20,6 +21,20 @@ Event::~Event() {
   as3::ReleaseScope::release(currentTarget);
   as3::ReleaseScope::release(target);
   as3::ReleaseScope::release(data);
+}
+
+void Event::visit_references(as3::ReferenceVisitor& visitor) const {
+  as3::Object::visit_references(visitor);
+  visitor.visit(data);
+  visitor.visit(target);
+  visitor.visit(currentTarget);
+}
+
+void Event::release_references() {
+  as3::Object::release_references();
+  as3::ReleaseScope::release(data);
+  as3::ReleaseScope::release(target);
+  as3::ReleaseScope::release(currentTarget);
 }
 
 const as3::NativeClass* Event::native_class() const {

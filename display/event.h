@@ -26,6 +26,9 @@ class Event : public as3::Object {
 
   // starling.events.Event (also for events made through flash.events.Event).
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the data, target and currentTarget.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   std::string type;
   bool bubbles = false;

@@ -8,6 +8,7 @@
 #include "display/display_object.h"
 #include "display/native_classes.h"
 #include "script/array.h"
+#include "script/cycle_collector.h"
 #include "script/vm.h"
 
 namespace display {
@@ -39,6 +40,19 @@ bool same_owner(const as3::WeakRef<const as3::Object>& a, const as3::Ref<const a
 Touch::Touch(int32_t id_) : id(id_) {}
 
 Touch::~Touch() = default;
+
+void Touch::visit_references(as3::ReferenceVisitor& visitor) const {
+  as3::Object::visit_references(visitor);
+  visitor.visit(target);
+  for (const as3::Ref<DisplayObject>& link : bubbleChain)
+    visitor.visit(link);
+}
+
+void Touch::release_references() {
+  as3::Object::release_references();
+  target.reset();
+  bubbleChain.clear();
+}
 
 const as3::NativeClass* Touch::native_class() const {
   return &touch_native_class;
@@ -114,6 +128,17 @@ void TouchEvent::dispatch(const std::vector<as3::Ref<DisplayObject>>& chain) {
 TouchProcessor::TouchProcessor(Stage* root_) : root(root_) {}
 
 TouchProcessor::~TouchProcessor() = default;
+
+void TouchProcessor::visit_references(as3::ReferenceVisitor& visitor) const {
+  as3::Object::visit_references(visitor);
+  for (const as3::Ref<Touch>& touch : currentTouches)
+    visitor.visit(touch);
+}
+
+void TouchProcessor::release_references() {
+  as3::Object::release_references();
+  currentTouches.clear();
+}
 
 const as3::NativeClass* TouchProcessor::native_class() const {
   return &touch_processor_native_class;

@@ -36,6 +36,9 @@ class Touch : public as3::Object {
   ~Touch() override;
 
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the target and the bubble chain.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   // A new target rebuilds the chain (target, its parent, ... up to the object without parent); the
   // same target (or null again) changes nothing.
@@ -92,6 +95,9 @@ class TouchProcessor : public as3::Object {
   ~TouchProcessor() override;
 
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the current touches.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   // Queues one input for the next advance_time (or a later batch of the running one).
   void enqueue(int32_t touch_id, std::string phase, double global_x, double global_y);

@@ -1,8 +1,3 @@
-# Fuzzing builds track every live script object, so that the targets can break the reference
-# cycles scripts leave behind and keep leak detection on (vm_fuzz::break_cycles).
-if(KORVANEL_FUZZ)
-  target_compile_definitions(korvanel_script PUBLIC KORVANEL_TRACK_OBJECTS)
-endif()
 # Loading fuzzed bytecode into the virtual machine: build it, resolve every script definition (which
 # creates the classes), then construct the classes and read their members.
 korvanel_fuzz_target(vm_load

@@ -39,7 +39,6 @@ void touch_members(as3::Vm& vm, const as3::Value& object, const std::vector<as3:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  const vm_fuzz::CycleBreaker cycles;
   std::unique_ptr<as3::Vm> vm = vm_fuzz::load(data, size);
   if (!vm) return 0;
   vm->verbose = true;

@@ -24,7 +24,6 @@ constexpr std::size_t kMaxCalls = 16;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  const vm_fuzz::CycleBreaker cycles;
   std::unique_ptr<as3::Vm> vm = vm_fuzz::load(data, size);
   if (!vm) return 0;
 

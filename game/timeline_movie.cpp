@@ -23,6 +23,7 @@
 #include "host/runtime/sound.h"
 #include "host/saturating_cast.h"
 #include "natives/media.h"
+#include "script/cycle_collector.h"
 #include "script/object.h"
 #include "script/vm.h"
 
@@ -160,6 +161,16 @@ TimelineMovie::TimelineMovie(LevelPtr level_block, ByteSpan bytes, double rate)
 
 TimelineMovie::~TimelineMovie() {
   as3::ReleaseScope scope;
+  as3::ReleaseScope::release(onFrameLabel);
+}
+
+void TimelineMovie::visit_references(as3::ReferenceVisitor& visitor) const {
+  TimelineObject::visit_references(visitor);
+  visitor.visit(onFrameLabel);
+}
+
+void TimelineMovie::release_references() {
+  TimelineObject::release_references();
   as3::ReleaseScope::release(onFrameLabel);
 }
 

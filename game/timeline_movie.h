@@ -41,6 +41,9 @@ class TimelineMovie : public TimelineObject, public animation::Animatable {
 
   // display.TimelineMovie.
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the frame-label callback.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
   // Stops, leaves the parent (not disposed), clears name, tint and colour transform, disposes the
   // children, forgets the label handler and the pending label.
   void dispose() override;

@@ -10,6 +10,7 @@
 #include "natives/native_stage.h"
 #include "script/args.h"
 #include "script/bind.h"
+#include "script/cycle_collector.h"
 #include "script/packages.h"
 #include "script/script_class.h"
 #include "script/vm.h"
@@ -36,6 +37,16 @@ Bitmap::~Bitmap() {
   as3::ReleaseScope scope;
   as3::ReleaseScope::release(bitmapData);
 }
+void Bitmap::visit_references(as3::ReferenceVisitor& visitor) const {
+  as3::Object::visit_references(visitor);
+  visitor.visit(bitmapData);
+}
+
+void Bitmap::release_references() {
+  as3::Object::release_references();
+  as3::ReleaseScope::release(bitmapData);
+}
+
 const as3::NativeClass* Bitmap::native_class() const {
   return &bitmap_native_class;
 }

@@ -43,6 +43,9 @@ class Bitmap : public as3::Object {
  public:
   ~Bitmap() override;
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the bitmap data.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   as3::Value bitmapData = as3::Value::null();
 };

@@ -14,6 +14,7 @@
 #include "natives/shared_object_file.h"
 #include "script/args.h"
 #include "script/bind.h"
+#include "script/cycle_collector.h"
 #include "script/error.h"
 #include "script/packages.h"
 #include "script/ref.h"
@@ -35,6 +36,16 @@ SharedObject::~SharedObject() {
   Value held = Value::object(std::move(data));
   as3::ReleaseScope::release(held);
 }
+void SharedObject::visit_references(as3::ReferenceVisitor& visitor) const {
+  as3::Object::visit_references(visitor);
+  visitor.visit(data);
+}
+
+void SharedObject::release_references() {
+  as3::Object::release_references();
+  // The data object is never null: it stays, and when it is garbage too its own references go.
+}
+
 const as3::NativeClass* SharedObject::native_class() const {
   return &shared_object_native_class;
 }

@@ -27,6 +27,9 @@ class SharedObject : public as3::Object {
   SharedObject(std::string name, std::filesystem::path file);
   ~SharedObject() override;
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the data object.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   std::string name;
   std::filesystem::path file;  // the save directory joined with name + ".sol"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "script/cycle_collector.h"
 #include "script/error_messages.h"
 #include "script/native_class.h"
 #include "script/string_limit.h"
@@ -25,6 +26,18 @@ Array::~Array() {
   ReleaseScope scope;
   for (Value& element : elements)
     ReleaseScope::release(element);
+  ReleaseScope::release(element_default);
+}
+
+void Array::visit_references(ReferenceVisitor& visitor) const {
+  Object::visit_references(visitor);
+  visitor.visit(elements);
+  visitor.visit(element_default);
+}
+
+void Array::release_references() {
+  Object::release_references();
+  ReleaseScope::release(elements);
   ReleaseScope::release(element_default);
 }
 

@@ -30,6 +30,10 @@ class Array : public Object {
 
   // The Vector descriptor for a vector, the Array descriptor otherwise.
   const NativeClass* native_class() const override;
+  // The elements and the element default.
+  void visit_references(ReferenceVisitor& visitor) const override;
+  void release_references() override;
+
   // The elements joined with ",".
   std::string to_string() const override;
 

@@ -1,5 +1,6 @@
 #include "script/class_object.h"
 
+#include "script/cycle_collector.h"
 #include "script/error.h"
 #include "script/native_class.h"
 #include "script/script_class.h"
@@ -8,6 +9,16 @@ namespace as3 {
 
 ClassObject::~ClassObject() {
   ReleaseScope scope;
+  ReleaseScope::release(element_default);
+}
+
+void ClassObject::visit_references(ReferenceVisitor& visitor) const {
+  Object::visit_references(visitor);
+  visitor.visit(element_default);
+}
+
+void ClassObject::release_references() {
+  Object::release_references();
   ReleaseScope::release(element_default);
 }
 

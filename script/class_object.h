@@ -13,6 +13,10 @@ class ClassObject final : public Object {
 
   // The descriptor of Class.
   const NativeClass* native_class() const override;
+  // The element default besides the statics.
+  void visit_references(ReferenceVisitor& visitor) const override;
+  void release_references() override;
+
   // "[class " + short name + "]".
   std::string to_string() const override;
 

@@ -2,12 +2,27 @@
 
 #include <algorithm>
 
+#include "script/cycle_collector.h"
 #include "script/native_class.h"
 
 namespace as3 {
 
 EventDispatcher::~EventDispatcher() {
   ReleaseScope scope;
+  for (auto& [type, list] : listeners)
+    ReleaseScope::release(list);
+  ReleaseScope::release(cursor);
+}
+
+void EventDispatcher::visit_references(ReferenceVisitor& visitor) const {
+  Object::visit_references(visitor);
+  for (const auto& [type, list] : listeners)
+    visitor.visit(list);
+  visitor.visit(cursor);
+}
+
+void EventDispatcher::release_references() {
+  Object::release_references();
   for (auto& [type, list] : listeners)
     ReleaseScope::release(list);
   ReleaseScope::release(cursor);

@@ -16,6 +16,10 @@ class EventDispatcher : public Object {
   // The descriptor of starling.events.EventDispatcher.
   const NativeClass* native_class() const override;
 
+  // The listeners and the cursor.
+  void visit_references(ReferenceVisitor& visitor) const override;
+  void release_references() override;
+
   // Appends the listener unless a strictly equal one is already registered for the type.
   void add_listener(std::string_view type, const Value& listener);
   // Removes the first strictly equal listener; the type's list stays, even when empty.

@@ -1,9 +1,23 @@
 #include "script/function.h"
 
+#include "script/cycle_collector.h"
+
 namespace as3 {
 
 Function::~Function() {
   ReleaseScope scope;
+  ReleaseScope::release(receiver);
+  ReleaseScope::release(scope_chain);
+}
+
+void Function::visit_references(ReferenceVisitor& visitor) const {
+  Object::visit_references(visitor);
+  visitor.visit(receiver);
+  visitor.visit_shared(scope_chain);
+}
+
+void Function::release_references() {
+  Object::release_references();
   ReleaseScope::release(receiver);
   ReleaseScope::release(scope_chain);
 }

@@ -20,6 +20,10 @@ class Function : public Object {
   // equal; otherwise identity.
   bool equals(const Object* other) const override;
 
+  // The receiver and the scope chain (the native body's captures are not followed).
+  void visit_references(ReferenceVisitor& visitor) const override;
+  void release_references() override;
+
   bool is_native() const { return method_index < 0; }
 
   int method_index = -1;  // the bytecode method the interpreter runs; -1 for a native function

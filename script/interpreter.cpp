@@ -26,8 +26,8 @@
 #include <typeinfo>
 #include <utility>
 
-#include "script/activation_cycles.h"
 #include "script/array.h"
+#include "script/cycle_collector.h"
 #include "script/error.h"
 #include "script/error_messages.h"
 #include "script/function.h"
@@ -692,7 +692,6 @@ Value Frame::newactivation() {
   auto object = make_ref<Object>();
   object->script_class = record;
   vm_.init_slots(*object, record->instance_slots);
-  note_activation(vm_, object);
   return make_object_value(std::move(object));
 }
 
@@ -1428,8 +1427,8 @@ Value Vm::interpret(const Function& callee, const Value& receiver, std::span<con
 Value Vm::interpret_method(int method_index, ScriptClass* owner, const ScopeChain& scope_chain,
                            const Value& receiver, std::span<const Value> args) {
   Value result = run_method_frame(method_index, owner, scope_chain, receiver, args);
-  // The outermost call has returned: no frame holds an activation any more.
-  if (call_depth == 0) collect_activation_cycles_when_due(*this);
+  // The outermost call has returned: no frame holds a register any more.
+  if (call_depth == 0) collect_cycles_when_due();
   return result;
 }
 

@@ -1,10 +1,10 @@
 #include "script/object.h"
 
 #include <new>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "script/cycle_collector.h"
 #include "script/error.h"
 #include "script/native_class.h"
 #include "script/script_class.h"
@@ -29,35 +29,29 @@ void ReleaseScope::drain() noexcept {
   }
 }
 
-#ifdef KORVANEL_TRACK_OBJECTS
-namespace {
-std::unordered_set<Object*>& tracked() {
-  // Never destroyed: objects held by static descriptors die after the thread's own variables.
-  static thread_local auto* objects = new std::unordered_set<Object*>();
-  return *objects;
+Object::Object() {
+  track_object(this);
 }
-}  // namespace
-
-void Object::track(Object* object) {
-  tracked().insert(object);
-}
-
-void Object::untrack(Object* object) noexcept {
-  tracked().erase(object);
-}
-
-std::vector<Object*> Object::live_objects() {
-  return std::vector<Object*>(tracked().begin(), tracked().end());
-}
-#endif
 
 Object::~Object() {
-#ifdef KORVANEL_TRACK_OBJECTS
-  untrack(this);
-#endif
+  untrack_object(this);
   ReleaseScope scope;
   for (Value& value : slots)
     ReleaseScope::release(value);
+  dynamic_properties.reset();
+}
+
+void Object::visit_references(ReferenceVisitor& visitor) const {
+  visitor.visit(slots);
+  if (!dynamic_properties) return;
+  for (const DynamicProperties::Entry& entry : dynamic_properties->entries()) {
+    visitor.visit(entry.key);
+    visitor.visit(entry.value);
+  }
+}
+
+void Object::release_references() {
+  ReleaseScope::release(slots);
   dynamic_properties.reset();
 }
 

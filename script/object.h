@@ -13,6 +13,7 @@
 namespace as3 {
 
 class NativeClass;
+class ReferenceVisitor;
 struct ScriptClass;
 
 // Frees the objects that destroyed objects leave behind one after the other, instead of inside one
@@ -75,13 +76,8 @@ class ReleaseScope {
 // Always made as a shared object (make_ref); shared_from_this() hands out more owners.
 class Object : public EnableRefFromThis<Object> {
  public:
-#ifdef KORVANEL_TRACK_OBJECTS
-  Object() {
-    track(this);
-  }
-#else
-  Object() = default;
-#endif
+  // Registers the object with the cycle collector (script/cycle_collector.h).
+  Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object();
@@ -113,16 +109,21 @@ class Object : public EnableRefFromThis<Object> {
   // Made by the first dynamic write and kept for the object's life.
   std::unique_ptr<DynamicProperties> dynamic_properties;
 
-#ifdef KORVANEL_TRACK_OBJECTS
-  // Fuzzing builds only: every live object of this thread, so that a fuzz target can break the
-  // reference cycles that scripts leave behind (a closure kept in its own activation) before the
-  // leak check. Live objects in no particular order.
-  static std::vector<Object*> live_objects();
+  // Cycle collection (script/cycle_collector.h). visit_references reports every script object this
+  // object holds by counted reference: here the slots and the dynamic properties' keys and values.
+  // release_references lets go of exactly those, handing each to ReleaseScope::release; the collector
+  // calls it with a ReleaseScope open, on garbage only, and runs no script code around it. A class
+  // that holds more Values overrides both and calls the base.
+  virtual void visit_references(ReferenceVisitor& visitor) const;
+  virtual void release_references();
 
  private:
-  static void track(Object* object);
-  static void untrack(Object* object) noexcept;
-#endif
+  friend class CycleCollector;
+  friend void track_object(Object* object);
+  friend void untrack_object(Object* object) noexcept;
+  // The object's generation and its position in that generation's list.
+  uint32_t gc_slot_ = 0;
+  uint8_t gc_generation_ = 0;
 };
 
 }  // namespace as3

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "script/activation_cycles.h"
 #include "script/builtins.h"
 #include "script/class_object.h"
+#include "script/cycle_collector.h"
 #include "script/function.h"
 
 namespace as3 {
@@ -108,10 +108,9 @@ Vm::~Vm() {
     Value element_default = std::move(class_object->element_default);
   }
 
-  // Closures kept in their own activations, some of them held by what was released above; the
-  // activations' records are still there.
-  collect_activation_cycles(*this);
-  noted_activations.clear();
+  // Whatever holds itself among what was released above (closures kept in their own activations,
+  // objects pointing at each other); the class records are still there.
+  collect_cycles(true);
 
   vector_classes.clear();
   activation_classes.clear();

@@ -172,10 +172,6 @@ class Vm {
   // outlive the machine; what scripts stored on these objects is released with the machine.
   std::vector<Ref<ClassObject>> native_class_objects;
   int call_depth = 0;
-  // Every activation made since the last cycle check, weakly, and how many of them outlived that
-  // check (script/activation_cycles.h).
-  std::vector<WeakRef<Object>> noted_activations;
-  std::size_t activations_after_check = 0;
   // Values held by the frames of the running calls (registers, operand and scope stacks), against
   // the budget kMaxFrameValues (interpreter.h).
   std::size_t frame_values = 0;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/runtime/audio_engine.h"
+#include "script/cycle_collector.h"
 
 namespace host {
 
@@ -101,6 +102,18 @@ as3::Ref<SoundChannel> Sound::play(double start_ms, int loops, const natives::So
 SoundChannel::SoundChannel() : transform(as3::make_ref<natives::SoundTransform>()) {}
 
 SoundChannel::~SoundChannel() = default;
+
+void SoundChannel::visit_references(as3::ReferenceVisitor& visitor) const {
+  as3::EventDispatcher::visit_references(visitor);
+  visitor.visit(sound);
+  visitor.visit(transform);
+}
+
+void SoundChannel::release_references() {
+  as3::EventDispatcher::release_references();
+  sound.reset();
+  transform.reset();
+}
 
 const as3::NativeClass* SoundChannel::native_class() const {
   return &natives::sound_channel_native_class;

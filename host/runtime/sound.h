@@ -69,6 +69,9 @@ class SoundChannel : public as3::EventDispatcher {
 
   // flash.media.SoundChannel.
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the sound and the transform.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   // Stops the playback at the engine's next update, without "soundComplete".
   void stop() { playing = false; }

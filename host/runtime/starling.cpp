@@ -17,6 +17,7 @@
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
 #include "natives/natives.h"
+#include "script/cycle_collector.h"
 #include "script/vm.h"
 
 namespace host {
@@ -45,6 +46,26 @@ Starling::~Starling() {
   native_stage.reset();
   touch_processor.reset();
   stage.reset();
+}
+
+void Starling::visit_references(as3::ReferenceVisitor& visitor) const {
+  as3::EventDispatcher::visit_references(visitor);
+  visitor.visit(stage);
+  visitor.visit(touch_processor);
+  visitor.visit(native_stage);
+  for (const auto& [id, timer] : timers) {
+    visitor.visit(timer.closure);
+    visitor.visit(timer.args);
+  }
+}
+
+void Starling::release_references() {
+  as3::EventDispatcher::release_references();
+  // The stage and the processors stay for the runtime's own teardown; the timers go.
+  for (auto& [id, timer] : timers) {
+    as3::ReleaseScope::release(timer.closure);
+    as3::ReleaseScope::release(timer.args);
+  }
 }
 
 const as3::NativeClass* Starling::native_class() const {

@@ -63,6 +63,9 @@ class Starling : public as3::EventDispatcher {
 
   // The starling.core.Starling descriptor.
   const as3::NativeClass* native_class() const override;
+  // Cycle collection: the stage, the touch processor, the flash stage and the timers.
+  void visit_references(as3::ReferenceVisitor& visitor) const override;
+  void release_references() override;
 
   // The frame advance: game time, touches, the enterFrame broadcast, the default juggler, the due
   // timers, the audio update, in that order. A script error leaves at once, skipping the rest.

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "script/activation_cycles.h"
+#include "script/cycle_collector.h"
 #include "script/ref.h"
 #include "tests/interp/interp_fixture.h"
 
@@ -59,11 +59,11 @@ std::size_t alive(const std::vector<as3::WeakRef<as3::Object>>& objects) {
 TEST(ClosureCycles, AnActivationHoldingItsOwnClosureIsFreed) {
   CycleProgram program;
   std::vector<as3::WeakRef<as3::Object>> activations;
-  for (int i = 0; i < 2000; ++i)
+  for (int i = 0; i < 20000; ++i)
     activations.push_back(program.call(program.keep));
-  // Checked as they pile up: never more than a bounded number waits for the next check.
-  EXPECT_LT(alive(activations), 600u);
-  as3::collect_activation_cycles(program.p.vm());
+  // Collected as they pile up: never more than a bounded number waits for the next collection.
+  EXPECT_LT(alive(activations), 5000u);
+  as3::collect_cycles(true);
   EXPECT_EQ(alive(activations), 0u);
 }
 
@@ -74,7 +74,7 @@ TEST(ClosureCycles, AClosureHeldElsewhereKeepsWhatItCaptured) {
   // Many checks run while the closure is held.
   for (int i = 0; i < 2000; ++i)
     program.call(program.keep);
-  as3::collect_activation_cycles(program.p.vm());
+  as3::collect_cycles(true);
   ASSERT_FALSE(weak.expired());
   auto* function = closure.object_as<as3::Function>();
   ASSERT_NE(function, nullptr);
@@ -82,7 +82,7 @@ TEST(ClosureCycles, AClosureHeldElsewhereKeepsWhatItCaptured) {
 
   closure = as3::Value();
   EXPECT_FALSE(weak.expired()) << "the pair still holds itself until a check";
-  as3::collect_activation_cycles(program.p.vm());
+  as3::collect_cycles(true);
   EXPECT_TRUE(weak.expired());
 }
 

@@ -1,0 +1,119 @@
+// The cycle collector over compiled code. Each row constructs a class of the Haxe program
+// tests/cycles/haxe/Patterns.hx, which makes a number of objects of one pattern, with the automatic
+// collections off: reference counting alone leaves them alive. A full collection then frees every
+// one of them, or, for what something outside holds, none: those still work afterwards.
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "convert/swf_reader.h"
+#include "display/container.h"
+#include "host/runtime/starling.h"
+#include "script/cycle_collector.h"
+#include "script/vm.h"
+
+namespace {
+
+constexpr std::size_t kCount = 40;  // Patterns.COUNT
+
+std::vector<uint8_t> movie_abc() {
+  std::ifstream in(MOVIE_PATH, std::ios::binary);
+  std::vector<uint8_t> movie{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return convert::read_swf_file(movie.data(), movie.size()).abc;
+}
+
+// A machine over the program with the runtime booted, as abc-run makes it; automatic collections
+// stay off while it lives.
+class BootedMovie {
+ public:
+  BootedMovie() : vm_(parsed()) {
+    as3::set_cycle_collection(false);
+    vm_.trace_sink = [this](std::string_view line) { printed_.emplace_back(line); };
+    host::BootConfig config;
+    config.width = 400;
+    config.height = 300;
+    runtime_ = host::boot_runtime(vm_, config);
+  }
+  ~BootedMovie() {
+    runtime_->stage->dispose_children();
+    runtime_.reset();
+    host::shutdown_runtime();
+    as3::set_cycle_collection(true);
+  }
+
+  // Constructs the class, drops the object and runs a few frames (tweens finish in one).
+  void make(const std::string& class_name) {
+    vm_.construct(vm_.get_definition(class_name), {});
+    for (int frame = 0; frame < 3; ++frame)
+      runtime_->advance_time(1.0 / 60);
+  }
+
+  std::vector<std::string>& printed() { return printed_; }
+
+ private:
+  static as3::AbcFile parsed() {
+    as3::AbcFile abc;
+    as3::AbcFile::parse(abc, movie_abc());
+    return abc;
+  }
+
+  as3::Vm vm_;
+  as3::Ref<host::Starling> runtime_;
+  std::vector<std::string> printed_;
+};
+
+struct Pattern {
+  const char* name;
+  const char* check;    // the class printing how many held objects still work; null: freed
+  const char* working;  // what it prints
+};
+
+void PrintTo(const Pattern& pattern, std::ostream* out) {
+  *out << pattern.name;
+}
+
+class CyclePatterns : public testing::TestWithParam<Pattern> {};
+
+TEST_P(CyclePatterns, FreedUnlessHeldFromOutside) {
+  // The held rows print the objects of both rounds (two times 40); the juggler's tweens count their
+  // updates: 40 tweens for three frames, then 80 for three more.
+  const Pattern& pattern = GetParam();
+  BootedMovie run;
+  // The first round makes the class objects, activation records and caches the pattern needs.
+  run.make(pattern.name);
+  as3::collect_cycles(true);
+  const std::size_t before = as3::tracked_object_count();
+
+  run.make(pattern.name);
+  const std::size_t left = as3::tracked_object_count() - before;
+  // Reference counting alone frees none of them.
+  EXPECT_GE(left, 2 * kCount);
+
+  const as3::CollectionResult result = as3::collect_cycles(true);
+  if (!pattern.check) {
+    EXPECT_EQ(as3::tracked_object_count(), before);
+    EXPECT_EQ(result.freed, left);
+    return;
+  }
+  EXPECT_EQ(result.freed, 0u);
+  EXPECT_EQ(as3::tracked_object_count(), before + left);
+  run.make(pattern.check);
+  ASSERT_FALSE(run.printed().empty());
+  EXPECT_EQ(run.printed().back(), pattern.working);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, CyclePatterns,
+    testing::Values(Pattern{"SelfListeners", nullptr, nullptr}, Pattern{"ClosureListeners", nullptr, nullptr},
+                    Pattern{"SelfHandlers", nullptr, nullptr}, Pattern{"Pairs", nullptr, nullptr},
+                    Pattern{"SelfTweens", nullptr, nullptr}, Pattern{"PooledTweens", nullptr, nullptr},
+                    Pattern{"HeldByStage", "HeldByStageCheck", "working 80"},
+                    Pattern{"HeldByStatic", "HeldByStaticCheck", "working 80"},
+                    Pattern{"HeldByJuggler", "HeldByJugglerCheck", "working 360"}),
+    [](const testing::TestParamInfo<Pattern>& info) { return std::string(info.param.name); });
+
+}  // namespace

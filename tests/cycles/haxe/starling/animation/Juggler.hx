@@ -1,0 +1,5 @@
+package starling.animation;
+
+extern class Juggler {
+  public function add(object:Dynamic):Void;
+}

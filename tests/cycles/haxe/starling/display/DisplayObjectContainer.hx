@@ -1,0 +1,5 @@
+package starling.display;
+
+extern class DisplayObjectContainer extends DisplayObject {
+  public function addChild(child:DisplayObject):DisplayObject;
+}

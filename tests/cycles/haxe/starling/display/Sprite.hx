@@ -1,0 +1,5 @@
+package starling.display;
+
+extern class Sprite extends DisplayObjectContainer {
+  public function new();
+}

@@ -1,0 +1,3 @@
+package starling.display;
+
+extern class Stage extends DisplayObjectContainer {}
