@@ -12,11 +12,6 @@
 
 namespace animation {
 
-// A text argument: its String conversion, or empty text when it is missing, undefined or null.
-inline std::string text_arg(as3::Args args, std::size_t i) {
-  return i < args.size() && !args[i].is_nullish() ? as3::to_string(args[i]) : std::string();
-}
-
 // A Value member holding a callback (undefined is stored as null) or, when is_args_list, a list
 // of callback arguments (anything but an Array or a Vector is stored as null).
 template <class T>

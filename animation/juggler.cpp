@@ -209,11 +209,6 @@ void Juggler::on_animation_removed(JugglerAnimation& animation) {
 
 // ---- Shared services ----
 
-as3::Vm& animation_vm() {
-  if (!as3::current_vm) throw as3::Error("Error: no virtual machine");
-  return *as3::current_vm;
-}
-
 bool holds_array(const as3::Value& value) {
   as3::Object* object = value.object_ptr();
   return object && dynamic_cast<as3::Array*>(object);
@@ -221,7 +216,7 @@ bool holds_array(const as3::Value& value) {
 
 void invoke_callback(const as3::Value& callback, const as3::Value& receiver, const as3::Value& args) {
   if (callback.is_nullish()) return;
-  as3::Vm& vm = animation_vm();
+  as3::Vm& vm = as3::running_vm();
   // Copies: the callback may overwrite the fields these came from (a reset), which would otherwise
   // free the running function, its receiver or its arguments.
   const as3::Value function = callback;

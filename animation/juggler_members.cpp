@@ -6,7 +6,6 @@
 #include "animation/juggler.h"
 #include "animation/members.h"
 #include "animation/tween.h"
-#include "host/saturating_cast.h"
 #include "script/array.h"
 #include "script/bind.h"
 #include "script/ref.h"
@@ -69,8 +68,7 @@ Value juggler_delay_call(Vm&, Juggler& juggler, Args args) {
 // repeatCall(call, interval, repeatCount, ...args): the count saturates to 32 bits; 0 (for ever)
 // when missing or undefined.
 Value juggler_repeat_call(Vm&, Juggler& juggler, Args args) {
-  std::int32_t count =
-      as3::is_absent(args, 2) ? 0 : host::saturating_cast<std::int32_t>(as3::to_number(args[2]));
+  std::int32_t count = as3::saturating_arg<std::int32_t>(args, 2, 0);
   return make_delayed_call(juggler, as3::arg(args, 0), as3::number_arg(args, 1, 0), count,
                            args.size() > 3 ? args.subspan(3) : Args());
 }

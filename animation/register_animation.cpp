@@ -9,7 +9,6 @@
 #include "animation/tween.h"
 #include "animation/tween_function.h"
 #include "animation/tween_sound.h"
-#include "host/saturating_cast.h"
 #include "script/array.h"
 #include "script/bind.h"
 #include "script/packages.h"
@@ -139,7 +138,7 @@ double delayed_call_repeat_count(DelayedCall& delayed) {
   return delayed.repeat_count;
 }
 void delayed_call_set_repeat_count(DelayedCall& delayed, const Value& value) {
-  delayed.repeat_count = host::saturating_cast<std::int32_t>(as3::to_number(value));
+  delayed.repeat_count = as3::to_saturating<std::int32_t>(value);
 }
 
 // A construct hook running body on the receiver as a T.

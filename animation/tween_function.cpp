@@ -6,7 +6,7 @@
 #include "animation/eased_step.h"
 #include "animation/transitions.h"
 #include "animation/tween.h"
-#include "host/saturating_cast.h"
+#include "script/saturating_cast.h"
 #include "script/vm.h"
 
 namespace animation {
@@ -44,10 +44,10 @@ void TweenFunction::advance_time(double seconds) {
   const std::optional<double> eased = eased_step(*this, seconds, previous);
   if (!eased) return;
   double value = start_value + *eased * (end_value - start_value);
-  if (round_to_int) value = host::saturating_cast<std::int32_t>(std::round(value));
+  if (round_to_int) value = as3::saturating_cast<std::int32_t>(std::round(value));
   as3::Value function = target;  // the call may replace the field
   as3::Value argument = as3::Value::number(value);
-  as3::call_function(animation_vm(), function, as3::Value(), {&argument, 1});
+  as3::call_function(as3::running_vm(), function, as3::Value(), {&argument, 1});
   invoke_callback(on_update, as3::Value(), on_update_args);
 
   if (previous < total_time && current_time >= total_time) {

@@ -2,7 +2,6 @@
 #include "animation/callback_members.h"
 #include "animation/members.h"
 #include "animation/tween.h"
-#include "host/saturating_cast.h"
 #include "script/bind.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -63,7 +62,7 @@ double tween_repeat_count(Tween& tween) {
   return tween.repeat_count;
 }
 void tween_set_repeat_count(Tween& tween, const Value& value) {
-  tween.repeat_count = host::saturating_cast<std::int32_t>(as3::to_number(value));
+  tween.repeat_count = as3::to_saturating<std::int32_t>(value);
 }
 
 // reverse, roundToInt: Booleans.
@@ -101,7 +100,7 @@ Value tween_reset(Vm&, Tween& tween, const Value& self, Args args) {
 
 // animate(name, end)
 void tween_animate(Vm&, Tween& tween, Args args) {
-  tween.animate(text_arg(args, 0), as3::number_arg(args, 1, 0));
+  tween.animate(as3::string_or_empty_arg(args, 0), as3::number_arg(args, 1, 0));
 }
 
 // scaleTo(factor): scaleX and scaleY.
@@ -124,13 +123,13 @@ void tween_fade_to(Vm&, Tween& tween, Args args) {
 
 // rotateTo(angle, unit): degrees when the unit is "deg", radians otherwise.
 void tween_rotate_to(Vm&, Tween& tween, Args args) {
-  bool degrees = text_arg(args, 1) == "deg";
+  bool degrees = as3::string_or_empty_arg(args, 1) == "deg";
   tween.animate(degrees ? "rotation#deg" : "rotation#rad", as3::number_arg(args, 0, 0));
 }
 
 // getEndValue(name)
 double tween_get_end_value(Vm&, Tween& tween, Args args) {
-  return tween.get_end_value(text_arg(args, 0));
+  return tween.get_end_value(as3::string_or_empty_arg(args, 0));
 }
 
 // Tween.fromPool(target, time, transition): a new tween, reset as by the constructor, in no juggler.

@@ -11,10 +11,10 @@
 #include "host/gamepad_pointer.h"
 #include "host/gfx.h"
 #include "host/resident_memory.h"
-#include "host/saturating_cast.h"
 #include "host/starling.h"
 #include "natives/flash_events.h"
 #include "natives/native_stage.h"
+#include "script/saturating_cast.h"
 #include "script/vm.h"
 
 namespace host {
@@ -188,7 +188,7 @@ void FrameLoop::handle_event(const SDL_Event& event) {
     }
     case SDL_EVENT_MOUSE_WHEEL: {
       const natives::NativeStage& stage = *starling->native_stage;
-      const std::int32_t delta = saturating_cast<std::int32_t>(static_cast<double>(event.wheel.y) * 3.0);
+      const std::int32_t delta = as3::saturating_cast<std::int32_t>(static_cast<double>(event.wheel.y) * 3.0);
       dispatch_on_stage(game_, *starling,
                         *natives::make_mouse_event("mouseWheel", stage.mouseX, stage.mouseY, delta));
       break;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include <utility>
-#include "host/saturating_cast.h"
+#include "script/saturating_cast.h"
 
 #include "animation/juggler.h"
 #include "display/container.h"
@@ -84,7 +84,8 @@ void Starling::set_stage_size(double width, double height) {
 }
 
 void Starling::render(Gfx& gfx) {
-  gfx.begin_frame(saturating_cast<int>(stage->stage_width), saturating_cast<int>(stage->stage_height));
+  gfx.begin_frame(as3::saturating_cast<int>(stage->stage_width),
+                  as3::saturating_cast<int>(stage->stage_height));
   stage->render(gfx, Matrix{}, 1.0f);
   gfx.end_frame();
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "host/saturating_cast.h"
 #include "natives/natives.h"
 #include "natives/regexp.h"
 #include "script/args.h"
@@ -37,17 +36,12 @@ namespace {
 using as3::Args;
 using as3::Value;
 
-// The text of an argument that is neither absent nor null, else the empty text.
-std::string text_arg(Args args, std::size_t i) {
-  return as3::is_absent(args, i) || args[i].is_null() ? std::string() : as3::to_string(args[i]);
-}
-
 // new Error(message, id): message is the first argument's text (empty for undefined and null),
 // errorID the second truncated and clamped to 32 bits.
 Value error_construct(as3::Vm&, const Value& self, Args args) {
   ErrorObject* error = as3::bind::receiver<ErrorObject>(self);
-  error->message = text_arg(args, 0);
-  error->errorID = as3::is_absent(args, 1) ? 0 : host::saturating_cast<std::int32_t>(as3::to_number(args[1]));
+  error->message = as3::string_or_empty_arg(args, 0);
+  error->errorID = as3::saturating_arg<std::int32_t>(args, 1, 0);
   return Value();
 }
 
@@ -68,13 +62,14 @@ std::string error_text(ErrorObject& error) {
 
 // new RegExp(pattern, flags): stores both texts, then compiles the pattern.
 Value regexp_construct(as3::Vm&, const Value& self, Args args) {
-  as3::bind::receiver<RegExpObject>(self)->compile(text_arg(args, 0), text_arg(args, 1));
+  as3::bind::receiver<RegExpObject>(self)->compile(as3::string_or_empty_arg(args, 0),
+                                                   as3::string_or_empty_arg(args, 1));
   return Value();
 }
 
 // test(text): whether the expression matches anywhere in the text.
 bool regexp_test(as3::Vm&, RegExpObject& regexp, Args args) {
-  return regexp.search(text_arg(args, 0)) >= 0;
+  return regexp.search(as3::string_or_empty_arg(args, 0)) >= 0;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "host/saturating_cast.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
@@ -45,18 +44,12 @@ as3::Ref<KeyboardEvent> make_keyboard_event(std::string type, std::int32_t key_c
 
 namespace {
 
-// The text of argument i, or the empty string when it is absent or null.
-std::string type_arg(Args args, std::size_t i) {
-  if (as3::is_absent(args, i) || as3::arg(args, i).is_null()) return std::string();
-  return as3::to_string(as3::arg(args, i));
-}
-
 // ---- Event ----
 
 // Event(type, bubbles, cancelable): type and bubbles (false when absent); cancelable is ignored.
 Value event_construct(Vm&, const Value& self, Args args) {
   Event& e = *bind::receiver<Event>(self);
-  e.type = type_arg(args, 0);
+  e.type = as3::string_or_empty_arg(args, 0);
   e.bubbles = as3::is_absent(args, 1) ? false : as3::to_boolean(as3::arg(args, 1));
   return Value();
 }
@@ -78,12 +71,11 @@ void event_prevent_default(Vm&, Event&, Args) {}
 // buttonDown, delta): sets type, bubbles (true when absent), the position and the delta.
 Value mouse_event_construct(Vm&, const Value& self, Args args) {
   MouseEvent& e = *bind::receiver<MouseEvent>(self);
-  e.type = type_arg(args, 0);
+  e.type = as3::string_or_empty_arg(args, 0);
   e.bubbles = as3::is_absent(args, 1) ? true : as3::to_boolean(as3::arg(args, 1));
   e.stageX = as3::number_arg(args, 3, 0.0);
   e.stageY = as3::number_arg(args, 4, 0.0);
-  e.delta =
-      as3::is_absent(args, 10) ? 0 : host::saturating_cast<std::int32_t>(as3::to_number(as3::arg(args, 10)));
+  e.delta = as3::saturating_arg<std::int32_t>(args, 10, 0);
   return Value();
 }
 

@@ -33,12 +33,6 @@ host::Starling& runtime() {
   return *starling;
 }
 
-// The text of the value, or the empty string for undefined and null.
-std::string name_of(const Value& v) {
-  if (v.is_undefined() || v.is_null()) return std::string();
-  return as3::to_string(v);
-}
-
 // ---- Mouse ----
 
 // The current cursor name.
@@ -47,12 +41,12 @@ std::string mouse_get_cursor(Vm&) {
 }
 // Selects the cursor by name; the name need not be registered.
 void mouse_set_cursor(Vm&, const Value& v) {
-  runtime().cursor = name_of(v);
+  runtime().cursor = as3::string_or_empty(v);
 }
 // (name, cursorData): registers, or replaces, the cursor of that name from the data's hotSpot
 // (a Point), data (BitmapData images in order) and frameRate (0 unless finite and positive).
 void mouse_register_cursor(Vm& vm, Args args) {
-  const std::string name = name_of(as3::arg(args, 0));
+  const std::string name = as3::string_or_empty_arg(args, 0);
   const Value data = as3::arg(args, 1);
   host::NativeCursor cursor;
   const Value hot_spot = as3::get_property_by_name(vm, data, "hotSpot");
@@ -73,7 +67,7 @@ void mouse_register_cursor(Vm& vm, Args args) {
 }
 // (name): forgets the cursor of that name, if any; the current name stays.
 void mouse_unregister_cursor(Vm&, Args args) {
-  runtime().cursors.erase(name_of(as3::arg(args, 0)));
+  runtime().cursors.erase(as3::string_or_empty_arg(args, 0));
 }
 // Hides the cursor.
 void mouse_hide(Vm&, Args) {

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/saturating_cast.h"
 #include "host/starling.h"
 #include "natives/dictionary.h"
 #include "natives/natives.h"
@@ -39,11 +38,6 @@ host::Starling& runtime_object() {
   return *starling;
 }
 
-// The text parseFloat and parseInt read: empty for absent, undefined and null.
-std::string parse_text(Args args) {
-  return as3::is_absent(args, 0) || args[0].is_null() ? std::string() : as3::to_string(args[0]);
-}
-
 // trace(...): one line of the arguments' texts separated by spaces, to the trace sink.
 void trace(as3::Vm& vm, Args args) {
   std::string line;
@@ -66,14 +60,13 @@ bool is_finite(as3::Vm&, Args args) {
 
 // parseFloat(text): the longest number prefix after white space, or NaN.
 double parse_float_function(as3::Vm&, Args args) {
-  return parse_float(parse_text(args));
+  return parse_float(as3::string_or_empty_arg(args, 0));
 }
 
 // parseInt(text, radix): the integer prefix in the radix (0 or absent: by prefix), or NaN.
 double parse_int_function(as3::Vm&, Args args) {
-  const int radix =
-      as3::is_absent(args, 1) ? 0 : host::saturating_cast<std::int32_t>(as3::to_number(args[1]));
-  return parse_int(parse_text(args), radix);
+  const int radix = as3::saturating_arg<std::int32_t>(args, 1, 0);
+  return parse_int(as3::string_or_empty_arg(args, 0), radix);
 }
 
 // getTimer(): milliseconds of game time; 0 before there is a runtime object.

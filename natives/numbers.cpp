@@ -5,13 +5,13 @@
 #include <limits>
 #include <string>
 
-#include "host/saturating_cast.h"
 #include "natives/natives.h"
 #include "natives/number_format.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/error.h"
 #include "script/packages.h"
+#include "script/saturating_cast.h"
 #include "script/vm.h"
 
 namespace natives {
@@ -32,7 +32,7 @@ Value number_to_string(as3::Vm&, const Value& self, Args args) {
   const double v = as3::to_number(self);
   if (as3::is_absent(args, 0)) return as3::make_string_value_from_string(as3::number_to_string(v));
   const double r = as3::to_number(args[0]);
-  const auto k = host::saturating_cast<std::int32_t>(r);
+  const auto k = as3::saturating_cast<std::int32_t>(r);
   if (!std::isfinite(v) || k == 10) return as3::make_string_value_from_string(as3::number_to_string(v));
   if (k < 2 || k > 36) {
     throw as3::Error("RangeError: radix " + as3::number_to_string(r) + " is outside the range 2 to 36");
@@ -44,7 +44,7 @@ Value number_to_string(as3::Vm&, const Value& self, Args args) {
 Value number_to_fixed(as3::Vm&, const Value& self, Args args) {
   const double d = as3::number_arg(args, 0, 0);
   const double v = as3::to_number(self);
-  const int precision = d > 20 ? 20 : host::saturating_cast<int>(d < 0 ? 0 : d);
+  const int precision = d > 20 ? 20 : as3::saturating_cast<int>(d < 0 ? 0 : d);
   return as3::make_string_value_from_string(fixed_text(v, precision));
 }
 

@@ -28,7 +28,7 @@ namespace as3 {
   X(StackOverflow, "Error", "stack overflow")                                                   \
   X(FrameValuesExceeded, "Error", "stack overflow: the running calls need more than {} values") \
   X(ExecutionLimit, "Error", "execution limit reached")                                         \
-  X(StackTooDeep, "VerifyError", "stack deeper than {} values")                                 \
+  X(NoVirtualMachine, "Error", "no virtual machine")                                            \
   /* names and properties */                                                                    \
   X(NotDefined, "ReferenceError", "{} is not defined")                                          \
   X(CannotAccessProperty, "TypeError", "cannot access property {} of {}")                       \
