@@ -32,6 +32,12 @@ struct PointObject : as3::Object {
 struct NamedPoint : PointObject {
   std::string label = "named";
 };
+// A point whose Object part does not start the object.
+struct Tag {
+  virtual ~Tag() = default;
+  int tag = 7;
+};
+struct TaggedPoint : Tag, PointObject {};
 struct RectangleObject : as3::Object {
   const as3::NativeClass* native_class() const override { return &rectangle_class; }
 };
@@ -75,14 +81,21 @@ TEST_F(Bind, ReceiverNamesWhatWasGiven) {
       {Value::number(2.5), "TypeError: receiver is 2.5"},
       {as3::make_string_value("text"), "TypeError: receiver is text"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(error_of([&] { as3::bind::receiver<PointObject>(c.v); }), c.message);
-  }
   Value p = point_value();
-  EXPECT_EQ(as3::bind::receiver<PointObject>(p), p.object_ptr());
-  EXPECT_EQ(as3::bind::receiver<as3::Object>(p), p.object_ptr());
   Value named = as3::make_object_value(as3::make_ref<NamedPoint>());
-  EXPECT_EQ(as3::bind::receiver<PointObject>(named), named.object_ptr());
+  auto tagged = as3::make_ref<TaggedPoint>();
+  // The second pass meets the subclasses again once their types are known to be points.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    for (const Case& c : cases) {
+      EXPECT_EQ(error_of([&] { as3::bind::receiver<PointObject>(c.v); }), c.message);
+    }
+    EXPECT_EQ(as3::bind::receiver<PointObject>(p), p.object_ptr());
+    EXPECT_EQ(as3::bind::receiver<as3::Object>(p), p.object_ptr());
+    EXPECT_EQ(as3::bind::receiver<PointObject>(named), named.object_ptr());
+    EXPECT_EQ(as3::bind::receiver<PointObject>(as3::make_object_value(tagged)),
+              static_cast<PointObject*>(tagged.get()));
+  }
 }
 
 TEST_F(Bind, ArgumentChecksPresenceThenType) {
