@@ -5,7 +5,7 @@
 
 #include "animation/classes.h"
 #include "script/class_object.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/function.h"
 #include "script/saturating_cast.h"
 #include "script/vm.h"
@@ -125,7 +125,7 @@ void Tween::reset(const as3::Value& new_target, const as3::Value& new_transition
   } else if (new_transition.object_as<as3::Function>()) {
     set_transition_function(new_transition);
   } else {
-    throw as3::Error("ArgumentError: Transition must be either a string or a function");
+    as3::raise<as3::ErrorKind::TransitionNotStringOrFunction>();
   }
   properties.clear();
 }
@@ -165,7 +165,7 @@ double Tween::get_end_value(std::string_view name) const {
   for (const TweenProperty& p : properties) {
     if (p.name == name) return p.end;
   }
-  throw as3::Error("ArgumentError: The property '" + std::string(name) + "' is not animated");
+  as3::raise<as3::ErrorKind::PropertyNotAnimated>(name);
 }
 
 double Tween::eased_ratio(double ratio) {

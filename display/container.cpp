@@ -6,7 +6,7 @@
 
 #include "display/native_classes.h"
 #include "host/gfx.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 
 namespace display {
 
@@ -45,9 +45,7 @@ as3::Ref<DisplayObject> Container::take_child_at(std::size_t index) {
 
 void Container::refuse_cycle(const DisplayObject* child) const {
   for (const DisplayObject* p = this; p; p = p->parent_) {
-    if (p == child)
-      throw as3::Error(
-          "ArgumentError: An object cannot be added as a child to itself or one of its children");
+    if (p == child) as3::raise<as3::ErrorKind::ChildOfItself>();
   }
 }
 

@@ -11,7 +11,7 @@
 #include "script/args.h"
 #include "script/array.h"
 #include "script/bind.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/packages.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -33,7 +33,7 @@ as3::Ref<DisplayObject> display_arg(Args args, std::size_t i) {
 }
 
 [[noreturn]] void throw_invalid_index() {
-  throw as3::Error("RangeError: Invalid child index");
+  as3::raise<as3::ErrorKind::InvalidChildIndex>();
 }
 
 // numChildren.
@@ -53,7 +53,7 @@ Value children_vector(Container& c) {
 // addChild(child): appends (or moves to the top); returns the child.
 Value add_child(Vm&, Container& c, Args args) {
   as3::Ref<DisplayObject> child = display_arg(args, 0);
-  if (!child) throw as3::Error("ArgumentError: addChild of null");
+  if (!child) as3::raise<as3::ErrorKind::AddChildOfNull>();
   c.add_child_at(child, static_cast<std::int64_t>(c.num_children()));
   return Value::object(std::move(child));
 }
@@ -61,7 +61,7 @@ Value add_child(Vm&, Container& c, Args args) {
 // addChildAt(child, index = 0); returns the child.
 Value add_child_at(Vm&, Container& c, Args args) {
   as3::Ref<DisplayObject> child = display_arg(args, 0);
-  if (!child) throw as3::Error("ArgumentError: addChildAt of null");
+  if (!child) as3::raise<as3::ErrorKind::AddChildAtOfNull>();
   c.add_child_at(child, as3::saturating_arg<std::int64_t>(args, 1, 0));
   return Value::object(std::move(child));
 }

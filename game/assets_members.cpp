@@ -17,7 +17,7 @@
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/dynamic_properties.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/ref.h"
 #include "script/vm.h"
 
@@ -115,7 +115,7 @@ void assets_unload_level(Vm&, Args args) {
 Value assets_get_timeline_object(Vm&, Args args) {
   AssetStore& assets = store();
   const std::string name = as3::string_or_empty_arg(args, 0);
-  if (!assets.object_ids.contains(name)) throw as3::Error("Error: unknown timeline object " + name);
+  if (!assets.object_ids.contains(name)) as3::raise<as3::ErrorKind::UnknownTimelineObject>(name);
   return as3::object_or_null(assets.acquire_timeline_object_by_name(name, touchable_arg(args)));
 }
 // getTimelineObjectByID(id, touchable): the store's errors pass through.
@@ -132,7 +132,7 @@ Value assets_get_timeline_shape_by_id(Vm&, Args args) {
 }
 // getFlashMovie(name): there are none.
 [[noreturn]] void assets_get_flash_movie(Vm&, Args args) {
-  throw as3::Error("Error: Unknown FlashMovie with name: " + as3::string_or_empty_arg(args, 0));
+  as3::raise<as3::ErrorKind::UnknownFlashMovie>(as3::string_or_empty_arg(args, 0));
 }
 // releaseSoundIfPossible(sound): sounds stay with their level.
 void assets_release_sound_if_possible(Vm&, Args) {}

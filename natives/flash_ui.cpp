@@ -10,7 +10,7 @@
 #include "script/args.h"
 #include "script/array.h"
 #include "script/bind.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/packages.h"
 #include "script/vm.h"
 
@@ -29,7 +29,7 @@ namespace {
 
 host::Starling& runtime() {
   host::Starling* starling = host::current_starling();
-  if (!starling) throw as3::Error("Error: no runtime object for the mouse cursor");
+  if (!starling) as3::raise<as3::ErrorKind::NoRuntimeForCursor>();
   return *starling;
 }
 

@@ -13,7 +13,7 @@
 #include "natives/number_format.h"
 #include "script/args.h"
 #include "script/bind.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/packages.h"
 #include "script/vm.h"
 
@@ -34,7 +34,7 @@ using as3::Value;
 
 host::Starling& runtime_object() {
   host::Starling* starling = host::current_starling();
-  if (!starling) throw as3::Error("Error: no runtime object for the timers");
+  if (!starling) as3::raise<as3::ErrorKind::NoRuntimeForTimers>();
   return *starling;
 }
 

@@ -9,7 +9,7 @@
 #include "natives/number_format.h"
 #include "script/args.h"
 #include "script/bind.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/packages.h"
 #include "script/saturating_cast.h"
 #include "script/vm.h"
@@ -35,7 +35,7 @@ Value number_to_string(as3::Vm&, const Value& self, Args args) {
   const auto k = as3::saturating_cast<std::int32_t>(r);
   if (!std::isfinite(v) || k == 10) return as3::make_string_value_from_string(as3::number_to_string(v));
   if (k < 2 || k > 36) {
-    throw as3::Error("RangeError: radix " + as3::number_to_string(r) + " is outside the range 2 to 36");
+    as3::raise<as3::ErrorKind::RadixOutOfRange>(as3::number_to_string(r));
   }
   return as3::make_string_value_from_string(radix_text(v, k));
 }

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "natives/natives.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/string_limit.h"
 
 namespace natives {
@@ -16,9 +16,7 @@ namespace {
 void check_subject(std::string_view text, std::size_t pattern_length) {
   const std::size_t limit = max_regexp_subject(pattern_length);
   if (text.size() > limit) {
-    throw as3::Error("RangeError: text of " + std::to_string(text.size()) +
-                     " bytes is too long for a RegExp of " + std::to_string(pattern_length) +
-                     " bytes (at most " + std::to_string(limit) + ")");
+    as3::raise<as3::ErrorKind::RegExpSubjectTooLong>(text.size(), pattern_length, limit);
   }
 }
 
@@ -81,8 +79,7 @@ void RegExpObject::compile(std::string pattern, std::string flag_text) {
   source = std::move(pattern);
   flags = std::move(flag_text);
   if (source.size() > kMaxRegExpSource) {
-    throw as3::Error("RangeError: RegExp pattern of " + std::to_string(source.size()) +
-                     " bytes is too long (at most " + std::to_string(kMaxRegExpSource) + ")");
+    as3::raise<as3::ErrorKind::RegExpPatternTooLong>(source.size(), kMaxRegExpSource);
   }
   check_pattern(source);
   auto syntax = std::regex::ECMAScript;

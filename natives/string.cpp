@@ -15,7 +15,7 @@
 #include "script/args.h"
 #include "script/array.h"
 #include "script/bind.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/function.h"
 #include "script/packages.h"
 #include "script/string_limit.h"
@@ -161,8 +161,7 @@ Value string_slice(as3::Vm&, const Value& self, Args args) {
 }
 
 [[noreturn]] void throw_too_many_parts(std::size_t count) {
-  throw as3::Error("RangeError: array length " + std::to_string(count) + " exceeds the limit of " +
-                   std::to_string(as3::kMaxArrayLength));
+  as3::raise<as3::ErrorKind::ArrayTooLong>(count, as3::kMaxArrayLength);
 }
 
 // split(separator, limit): the parts between the separator's occurrences (never a pattern), at
