@@ -182,7 +182,7 @@ void FrameLoop::handle_event(const SDL_Event& event) {
       } else if (key == SDLK_ESCAPE && window_full_screen_) {
         starling->native_stage->displayState = "normal";
       } else if (const int code = key_code_for(key); code != 0) {
-        dispatch_on_stage(game_, *starling, *natives::make_keyboard_event("keyDown", code));
+        dispatch_on_stage(game_, *starling, *natives::new_keyboard_event("keyDown", code));
       }
       break;
     }
@@ -190,7 +190,7 @@ void FrameLoop::handle_event(const SDL_Event& event) {
       const natives::NativeStage& stage = *starling->native_stage;
       const std::int32_t delta = as3::saturating_cast<std::int32_t>(static_cast<double>(event.wheel.y) * 3.0);
       dispatch_on_stage(game_, *starling,
-                        *natives::make_mouse_event("mouseWheel", stage.mouseX, stage.mouseY, delta));
+                        *natives::new_mouse_event("mouseWheel", stage.mouseX, stage.mouseY, delta));
       break;
     }
     case SDL_EVENT_MOUSE_MOTION:

@@ -34,11 +34,11 @@ const as3::NativeClass* KeyboardEvent::native_class() const {
   return &flash_keyboard_event_native_class;
 }
 
-as3::Ref<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y, std::int32_t delta) {
+as3::Ref<MouseEvent> new_mouse_event(std::string type, double stage_x, double stage_y, std::int32_t delta) {
   return as3::make_ref<MouseEvent>(std::move(type), stage_x, stage_y, delta);
 }
 
-as3::Ref<KeyboardEvent> make_keyboard_event(std::string type, std::int32_t key_code) {
+as3::Ref<KeyboardEvent> new_keyboard_event(std::string type, std::int32_t key_code) {
   return as3::make_ref<KeyboardEvent>(std::move(type), key_code);
 }
 
@@ -105,7 +105,7 @@ void register_events(Vm& vm) {
 
   as3::NativeClass& mouse =
       vm.add_class(flash_mouse_event_native_class, package, "MouseEvent", &flash_event_native_class,
-                   [](Vm&) -> as3::Ref<as3::Object> { return make_mouse_event(std::string(), 0, 0, 0); });
+                   [](Vm&) -> as3::Ref<as3::Object> { return new_mouse_event(std::string(), 0, 0, 0); });
   mouse.construct_hook = mouse_event_construct;
   bind::getter<MouseEvent>(mouse, "localX", [](MouseEvent& e) { return e.stageX; });
   bind::getter<MouseEvent>(mouse, "localY", [](MouseEvent& e) { return e.stageY; });
@@ -116,7 +116,7 @@ void register_events(Vm& vm) {
   // No construct hook: `new KeyboardEvent(...)` keeps the factory's empty type and key code 0.
   as3::NativeClass& keyboard =
       vm.add_class(flash_keyboard_event_native_class, package, "KeyboardEvent", &flash_event_native_class,
-                   [](Vm&) -> as3::Ref<as3::Object> { return make_keyboard_event(std::string(), 0); });
+                   [](Vm&) -> as3::Ref<as3::Object> { return new_keyboard_event(std::string(), 0); });
   bind::getter<KeyboardEvent>(keyboard, "keyCode", [](KeyboardEvent& e) { return e.keyCode; });
   bind::getter<KeyboardEvent>(keyboard, "charCode", [](KeyboardEvent& e) { return e.keyCode; });
   bind::getter<KeyboardEvent>(keyboard, "ctrlKey", [](KeyboardEvent&) { return false; });

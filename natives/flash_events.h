@@ -1,6 +1,6 @@
 // flash.events.Event, MouseEvent and KeyboardEvent. Every flash event is a display::Event, so the
 // display list's dispatch and propagation flags work on it unchanged; the host makes the
-// "mouseWheel" and "keyDown" events of window input with make_mouse_event and make_keyboard_event.
+// "mouseWheel" and "keyDown" events of window input with new_mouse_event and new_keyboard_event.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +43,9 @@ class KeyboardEvent : public display::Event {
 };
 
 // A bubbling MouseEvent at that stage position with that wheel delta.
-as3::Ref<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y, std::int32_t delta);
+as3::Ref<MouseEvent> new_mouse_event(std::string type, double stage_x, double stage_y, std::int32_t delta);
 // A non-bubbling KeyboardEvent with that key code.
-as3::Ref<KeyboardEvent> make_keyboard_event(std::string type, std::int32_t key_code);
+as3::Ref<KeyboardEvent> new_keyboard_event(std::string type, std::int32_t key_code);
 
 // Registers flash.events.Event, MouseEvent and KeyboardEvent, in that order.
 void register_events(as3::Vm& vm);
