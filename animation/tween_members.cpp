@@ -1,6 +1,6 @@
 // Script members of starling.animation.Tween (after the family of callback_members.h).
 #include "animation/callback_members.h"
-#include "animation/members.h"
+#include "animation/classes.h"
 #include "animation/tween.h"
 #include "script/bind.h"
 #include "script/ref.h"

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "host/starling.h"
-#include "natives/natives.h"
+#include "natives/classes.h"
 #include "script/abc_file.h"
 #include "script/interpreter_arith.h"
 #include "script/native_class.h"
@@ -41,7 +41,7 @@ const as3::NativeFunction& method(const as3::NativeClass& cls, const char* name)
 const Value kLevelName = as3::make_string_value("levels/world3/level_12_boss.lvl");
 
 void BM_CharAt(benchmark::State& state) {
-  const auto& f = method(natives::string_class, "charAt");
+  const auto& f = method(natives::string_native_class, "charAt");
   std::vector<Value> args = {Value::number(0)};
   double i = 0;
   for (auto _ : state) {
@@ -53,7 +53,7 @@ void BM_CharAt(benchmark::State& state) {
 BENCHMARK(BM_CharAt);
 
 void BM_IndexOf(benchmark::State& state) {
-  const auto& f = method(natives::string_class, "indexOf");
+  const auto& f = method(natives::string_native_class, "indexOf");
   const std::vector<Value> args = {as3::make_string_value("_boss")};
   for (auto _ : state)
     benchmark::DoNotOptimize(f(machine(), kLevelName, args));
@@ -61,7 +61,7 @@ void BM_IndexOf(benchmark::State& state) {
 BENCHMARK(BM_IndexOf);
 
 void BM_Substr(benchmark::State& state) {
-  const auto& f = method(natives::string_class, "substr");
+  const auto& f = method(natives::string_native_class, "substr");
   const std::vector<Value> args = {Value::number(7), Value::number(6)};
   for (auto _ : state)
     benchmark::DoNotOptimize(f(machine(), kLevelName, args));
@@ -69,7 +69,7 @@ void BM_Substr(benchmark::State& state) {
 BENCHMARK(BM_Substr);
 
 void BM_Substring(benchmark::State& state) {
-  const auto& f = method(natives::string_class, "substring");
+  const auto& f = method(natives::string_native_class, "substring");
   const std::vector<Value> args = {Value::number(14), Value::number(22)};
   for (auto _ : state)
     benchmark::DoNotOptimize(f(machine(), kLevelName, args));
@@ -77,7 +77,7 @@ void BM_Substring(benchmark::State& state) {
 BENCHMARK(BM_Substring);
 
 void BM_Split(benchmark::State& state) {
-  const auto& f = method(natives::string_class, "split");
+  const auto& f = method(natives::string_native_class, "split");
   const Value csv = as3::make_string_value("12,40,0.5,enemy,true,3,7,1200,ice,99");
   const std::vector<Value> args = {as3::make_string_value(",")};
   for (auto _ : state)
@@ -101,7 +101,7 @@ void BM_ConcatenationThroughAdd(benchmark::State& state) {
 BENCHMARK(BM_ConcatenationThroughAdd);
 
 void BM_NumberToString(benchmark::State& state) {
-  const auto& f = method(natives::number_class, "toString");
+  const auto& f = method(natives::number_native_class, "toString");
   double x = 0.125;
   for (auto _ : state) {
     benchmark::DoNotOptimize(f(machine(), Value::number(x), {}));
@@ -111,7 +111,7 @@ void BM_NumberToString(benchmark::State& state) {
 BENCHMARK(BM_NumberToString);
 
 void BM_NumberToStringRadix16(benchmark::State& state) {
-  const auto& f = method(natives::number_class, "toString");
+  const auto& f = method(natives::number_native_class, "toString");
   const std::vector<Value> args = {Value::number(16)};
   double x = 0;
   for (auto _ : state) {
@@ -123,7 +123,7 @@ BENCHMARK(BM_NumberToStringRadix16);
 
 void BM_MathRandom(benchmark::State& state) {
   registered();
-  const auto& f = natives::math_class.find_static_member("random")->method;
+  const auto& f = natives::math_native_class.find_static_member("random")->method;
   for (auto _ : state)
     benchmark::DoNotOptimize(f(machine(), Value(), {}));
 }

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "display/native_classes.h"
+#include "display/classes.h"
 #include "host/gfx.h"
 #include "script/error_messages.h"
 

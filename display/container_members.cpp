@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "display/classes.h"
 #include "display/container.h"
-#include "display/native_classes.h"
 #include "display/quad.h"
-#include "display/registration.h"
 #include "script/args.h"
 #include "script/array.h"
 #include "script/bind.h"

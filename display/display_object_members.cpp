@@ -2,10 +2,9 @@
 #include <memory>
 #include <string>
 
+#include "display/classes.h"
 #include "display/container.h"
 #include "display/display_object.h"
-#include "display/native_classes.h"
-#include "display/registration.h"
 #include "natives/geom.h"
 #include "script/args.h"
 #include "script/bind.h"

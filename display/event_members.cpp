@@ -1,13 +1,12 @@
-#include "display/event_members.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "display/classes.h"
 #include "display/display_object.h"
 #include "display/event.h"
-#include "display/native_classes.h"
 #include "display/touch.h"
 #include "natives/geom.h"
 #include "script/array.h"

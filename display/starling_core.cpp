@@ -1,14 +1,11 @@
-#include "display/starling_core.h"
 
 #include <memory>
 #include <string>
 
+#include "animation/classes.h"
 #include "animation/juggler.h"
-#include "animation/register_animation.h"
+#include "display/classes.h"
 #include "display/container.h"
-#include "display/event_members.h"
-#include "display/native_classes.h"
-#include "display/registration.h"
 #include "display/touch.h"
 #include "host/starling.h"
 #include "natives/geom.h"

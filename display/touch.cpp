@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "display/classes.h"
 #include "display/container.h"
 #include "display/display_object.h"
-#include "display/native_classes.h"
 #include "script/array.h"
 #include "script/vm.h"
 

@@ -9,6 +9,7 @@
 
 #include "display/container.h"
 #include "game/asset_store.h"
+#include "game/classes.h"
 #include "game/game_classes.h"
 #include "game/stars.h"
 #include "host/runtime_globals.h"

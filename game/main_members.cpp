@@ -1,5 +1,6 @@
 // Main (the game's document-level class, base starling.events.EventDispatcher) and the global
 // function log.
+#include "game/classes.h"
 #include "game/game_classes.h"
 #include "host/starling.h"
 #include "natives/native_stage.h"

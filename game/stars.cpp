@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/asset_store.h"
+#include "game/classes.h"
 #include "game/game_classes.h"
 
 namespace game {

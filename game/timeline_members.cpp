@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "display/native_classes.h"
-#include "game/timeline_classes.h"
+#include "display/classes.h"
+#include "game/classes.h"
 #include "game/timeline_movie.h"
 #include "game/timeline_object.h"
 #include "script/args.h"

@@ -18,7 +18,7 @@
 
 #include "display/event.h"
 #include "game/asset_store.h"
-#include "game/native_classes.h"
+#include "game/classes.h"
 #include "host/runtime_globals.h"
 #include "host/sound.h"
 #include "natives/media.h"

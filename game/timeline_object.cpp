@@ -6,7 +6,7 @@
 
 #include "display/quad.h"
 #include "game/asset_store.h"
-#include "game/native_classes.h"
+#include "game/classes.h"
 #include "host/gfx.h"
 #include "host/runtime_globals.h"
 #include "script/saturating_cast.h"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/audio_engine.h"
+#include "natives/classes.h"
 
 namespace host {
 

@@ -6,17 +6,17 @@
 #include "script/saturating_cast.h"
 
 #include "animation/juggler.h"
+#include "display/classes.h"
 #include "display/container.h"
 #include "display/event.h"
-#include "display/native_classes.h"
-#include "display/starling_core.h"
 #include "display/touch.h"
+#include "game/classes.h"
 #include "game/game_classes.h"
 #include "host/audio_engine.h"
 #include "host/gfx.h"
+#include "natives/classes.h"
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
-#include "natives/natives.h"
 #include "script/vm.h"
 
 namespace host {

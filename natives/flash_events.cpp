@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "natives/classes.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"

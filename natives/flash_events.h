@@ -17,10 +17,6 @@ class Vm;
 
 namespace natives {
 
-extern as3::NativeClass flash_event_native_class;           // flash.events.Event
-extern as3::NativeClass flash_mouse_event_native_class;     // flash.events.MouseEvent
-extern as3::NativeClass flash_keyboard_event_native_class;  // flash.events.KeyboardEvent
-
 class MouseEvent : public display::Event {
  public:
   MouseEvent(std::string type, double stage_x, double stage_y, std::int32_t delta);
@@ -46,8 +42,5 @@ class KeyboardEvent : public display::Event {
 as3::Ref<MouseEvent> new_mouse_event(std::string type, double stage_x, double stage_y, std::int32_t delta);
 // A non-bubbling KeyboardEvent with that key code.
 as3::Ref<KeyboardEvent> new_keyboard_event(std::string type, std::int32_t key_code);
-
-// Registers flash.events.Event, MouseEvent and KeyboardEvent, in that order.
-void register_events(as3::Vm& vm);
 
 }  // namespace natives

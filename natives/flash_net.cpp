@@ -8,8 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "natives/classes.h"
 #include "natives/flash_system.h"
-#include "natives/natives.h"
 #include "natives/shared_object_file.h"
 #include "script/args.h"
 #include "script/bind.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/starling.h"
+#include "natives/classes.h"
 #include "natives/flash_display.h"
 #include "natives/geom.h"
 #include "script/args.h"

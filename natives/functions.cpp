@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/starling.h"
+#include "natives/classes.h"
 #include "natives/dictionary.h"
-#include "natives/natives.h"
 #include "natives/number_format.h"
 #include "script/args.h"
 #include "script/bind.h"
@@ -19,12 +19,12 @@
 
 namespace natives {
 
-as3::NativeClass dictionary_class;
+as3::NativeClass dictionary_native_class;
 
 Dictionary::~Dictionary() = default;
 
 const as3::NativeClass* Dictionary::native_class() const {
-  return &dictionary_class;
+  return &dictionary_native_class;
 }
 
 namespace {
@@ -115,9 +115,9 @@ void register_functions(as3::Vm& vm) {
   vm.add_function(utils, "setInterval", 2, as3::bind::native(set_interval));
   vm.add_function(utils, "clearTimeout", 1, as3::bind::native(clear_timer));
   vm.add_function(utils, "clearInterval", 1, as3::bind::native(clear_timer));
-  vm.add_class(dictionary_class, utils, "Dictionary", &as3::object_native_class,
+  vm.add_class(dictionary_native_class, utils, "Dictionary", &as3::object_native_class,
                as3::bind::creates<Dictionary>());
-  dictionary_class.dynamic = true;
+  dictionary_native_class.dynamic = true;
 }
 
 }  // namespace natives

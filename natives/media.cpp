@@ -5,6 +5,7 @@
 
 #include "host/audio_engine.h"
 #include "host/sound.h"
+#include "natives/classes.h"
 #include "script/bind.h"
 #include "script/event_dispatcher.h"
 #include "script/packages.h"

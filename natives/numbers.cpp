@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "natives/natives.h"
+#include "natives/classes.h"
 #include "natives/number_format.h"
 #include "script/args.h"
 #include "script/bind.h"
@@ -16,10 +16,10 @@
 
 namespace natives {
 
-as3::NativeClass number_class;
-as3::NativeClass int_class;
-as3::NativeClass uint_class;
-as3::NativeClass boolean_class;
+as3::NativeClass number_native_class;
+as3::NativeClass int_native_class;
+as3::NativeClass uint_native_class;
+as3::NativeClass boolean_native_class;
 
 namespace {
 
@@ -101,7 +101,7 @@ as3::NativeClass& declare(as3::Vm& vm, as3::NativeClass& descriptor, const char*
 }  // namespace
 
 void register_numbers(as3::Vm& vm) {
-  as3::NativeClass& number = declare(vm, number_class, "Number", number_call);
+  as3::NativeClass& number = declare(vm, number_native_class, "Number", number_call);
   add_number_methods(number);
   add_constant(number, "NaN", std::numeric_limits<double>::quiet_NaN());
   add_constant(number, "MAX_VALUE", std::numeric_limits<double>::max());
@@ -109,17 +109,17 @@ void register_numbers(as3::Vm& vm) {
   add_constant(number, "POSITIVE_INFINITY", std::numeric_limits<double>::infinity());
   add_constant(number, "NEGATIVE_INFINITY", -std::numeric_limits<double>::infinity());
 
-  as3::NativeClass& int_cls = declare(vm, int_class, "int", int_call);
+  as3::NativeClass& int_cls = declare(vm, int_native_class, "int", int_call);
   add_number_methods(int_cls);
   add_constant(int_cls, "MAX_VALUE", 2147483647.0);
   add_constant(int_cls, "MIN_VALUE", -2147483648.0);
 
-  as3::NativeClass& uint_cls = declare(vm, uint_class, "uint", uint_call);
+  as3::NativeClass& uint_cls = declare(vm, uint_native_class, "uint", uint_call);
   add_number_methods(uint_cls);
   add_constant(uint_cls, "MAX_VALUE", 4294967295.0);
   add_constant(uint_cls, "MIN_VALUE", 0.0);
 
-  as3::NativeClass& boolean = declare(vm, boolean_class, "Boolean", boolean_call);
+  as3::NativeClass& boolean = declare(vm, boolean_native_class, "Boolean", boolean_call);
   boolean.add_method("toString", 0, boolean_to_string);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "natives/natives.h"
+#include "natives/classes.h"
 #include "script/error_messages.h"
 #include "script/string_limit.h"
 
@@ -72,7 +72,7 @@ void check_pattern(std::string_view pattern) {
 RegExpObject::~RegExpObject() = default;
 
 const as3::NativeClass* RegExpObject::native_class() const {
-  return &regexp_class;
+  return &regexp_native_class;
 }
 
 void RegExpObject::compile(std::string pattern, std::string flag_text) {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "natives/natives.h"
+#include "natives/classes.h"
 #include "natives/regexp.h"
 #include "script/args.h"
 #include "script/array.h"
@@ -23,7 +23,7 @@
 
 namespace natives {
 
-as3::NativeClass string_class;
+as3::NativeClass string_native_class;
 
 namespace {
 
@@ -305,7 +305,7 @@ Value string_call(as3::Vm&, const Value&, Args args) {
 }  // namespace
 
 void register_string(as3::Vm& vm) {
-  as3::NativeClass& cls = vm.add_class(string_class, std::string(as3::package::top_level), "String",
+  as3::NativeClass& cls = vm.add_class(string_native_class, std::string(as3::package::top_level), "String",
                                        &as3::object_native_class, as3::NativeFactory());
   cls.call_hook = string_call;
   cls.add_property("length", string_length, as3::NativeFunction());

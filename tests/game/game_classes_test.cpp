@@ -13,6 +13,7 @@
 
 #include "display/container.h"
 #include "display/quad.h"
+#include "game/classes.h"
 #include "game/game_classes.h"
 #include "game/stars.h"
 #include "host/audio_engine.h"

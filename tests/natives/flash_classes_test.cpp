@@ -8,9 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "display/native_classes.h"
+#include "display/classes.h"
 #include "display/touch.h"
 #include "host/starling.h"
+#include "natives/classes.h"
 #include "natives/flash_display.h"
 #include "natives/flash_events.h"
 #include "natives/geom.h"

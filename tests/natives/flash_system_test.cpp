@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "host/starling.h"
+#include "natives/classes.h"
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
-#include "natives/natives.h"
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/property_access.h"
