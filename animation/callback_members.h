@@ -1,5 +1,6 @@
 // The script members that Tween, TweenSound and TweenFunction share: callbacks and their argument
-// lists, target, isComplete, totalTime, currentTime, delay, transition and advanceTime.
+// lists, target, isComplete, totalTime, currentTime, delay, transition and advanceTime; and the
+// constructor rule and construct hook that the members files of starling.animation share.
 #pragma once
 
 #include <string>
@@ -11,11 +12,6 @@
 #include "script/value.h"
 
 namespace animation {
-
-// A text argument: its String conversion, or empty text when it is missing, undefined or null.
-inline std::string text_arg(as3::Args args, std::size_t i) {
-  return i < args.size() && !args[i].is_nullish() ? as3::to_string(args[i]) : std::string();
-}
 
 // A Value member holding a callback (undefined is stored as null) or, when is_args_list, a list
 // of callback arguments (anything but an Array or a Vector is stored as null).
@@ -55,6 +51,23 @@ void callbacks(as3::NativeClass& cls) {
   as3::bind::method<T>(cls, "advanceTime", 1, [](as3::Vm&, T& self, as3::Args args) {
     self.advance_time(as3::number_arg(args, 0, 0));
   });
+}
+
+// The constructor and reset of TweenSound and TweenFunction: (target, time, transition), the
+// transition name being the String conversion of the argument, "linear" when it is missing or
+// undefined (checked only when easing).
+template <class T>
+void reset_from_args(as3::Vm&, T& tween, as3::Args args) {
+  tween.reset(as3::arg(args, 0), as3::string_arg(args, 2, "linear"), as3::number_arg(args, 1, 0));
+}
+
+// A construct hook running body on the receiver as a T.
+template <class T, class F>
+as3::NativeFunction construct_hook(F body) {
+  return [body](as3::Vm& vm, const as3::Value& self, as3::Args args) {
+    body(vm, *as3::bind::receiver<T>(self), args);
+    return as3::Value();
+  };
 }
 
 }  // namespace animation

@@ -11,6 +11,7 @@
 #include "script/array.h"
 #include "script/cycle_collector.h"
 #include "script/error.h"
+#include "script/error_messages.h"
 #include "script/vm.h"
 
 namespace animation {
@@ -95,7 +96,7 @@ void Juggler::clear_entry(JugglerEntry& entry) {
 void Juggler::add(const as3::Ref<as3::Object>& object) {
   if (!object || contains(object.get())) return;
   auto* animatable = dynamic_cast<Animatable*>(object.get());
-  if (!animatable) throw as3::Error("TypeError: object is not animatable");
+  if (!animatable) as3::raise<as3::ErrorKind::NotAnimatable>();
   if (auto* juggler = dynamic_cast<Juggler*>(object.get())) {
     if (juggler == this || juggler->reaches(this)) return;
   }
@@ -222,11 +223,6 @@ void Juggler::on_animation_removed(JugglerAnimation& animation) {
 
 // ---- Shared services ----
 
-as3::Vm& animation_vm() {
-  if (!as3::current_vm) throw as3::Error("Error: no virtual machine");
-  return *as3::current_vm;
-}
-
 bool holds_array(const as3::Value& value) {
   as3::Object* object = value.object_ptr();
   return object && dynamic_cast<as3::Array*>(object);
@@ -234,7 +230,7 @@ bool holds_array(const as3::Value& value) {
 
 void invoke_callback(const as3::Value& callback, const as3::Value& receiver, const as3::Value& args) {
   if (callback.is_nullish()) return;
-  as3::Vm& vm = animation_vm();
+  as3::Vm& vm = as3::running_vm();
   // Copies: the callback may overwrite the fields these came from (a reset), which would otherwise
   // free the running function, its receiver or its arguments.
   const as3::Value function = callback;

@@ -93,9 +93,6 @@ class Juggler : public as3::Object, public Animatable {
 // runtime record has none.
 Juggler* default_juggler();
 
-// The machine natives reach outside any script call; "Error: no virtual machine" when none exists.
-as3::Vm& animation_vm();
-
 // Calls the callback unless it is undefined or null, with the receiver and, when args holds an
 // Array or a Vector, its elements as arguments (none otherwise); the result is dropped.
 void invoke_callback(const as3::Value& callback, const as3::Value& receiver, const as3::Value& args);

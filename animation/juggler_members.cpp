@@ -2,11 +2,10 @@
 #include <set>
 #include <string>
 
+#include "animation/classes.h"
 #include "animation/delayed_call.h"
 #include "animation/juggler.h"
-#include "animation/members.h"
 #include "animation/tween.h"
-#include "host/saturating_cast.h"
 #include "script/array.h"
 #include "script/bind.h"
 #include "script/ref.h"
@@ -19,6 +18,20 @@ namespace {
 using as3::Args;
 using as3::Value;
 using as3::Vm;
+
+// A DelayedCall of the call with the further arguments as one Array, the delay and the repeat
+// count, made by the juggler and added to it; null (nothing made) for an undefined or null call.
+Value make_delayed_call(Juggler& juggler, const Value& call, double delay, int32_t repeat_count,
+                        std::span<const Value> further) {
+  if (call.is_nullish()) return Value::null();
+  auto delayed = as3::make_ref<DelayedCall>();
+  Value arguments = Value::object(as3::make_array(std::vector<Value>(further.begin(), further.end())));
+  delayed->reset(call, arguments, delay);
+  delayed->repeat_count = repeat_count;
+  delayed->made_by_juggler = 1;
+  juggler.add(delayed);
+  return Value::object(delayed);
+}
 
 // add(object): Juggler::add for an object; any other value does nothing.
 void juggler_add(Vm&, Juggler& juggler, Args args) {
@@ -69,7 +82,7 @@ Value juggler_delay_call(Vm&, Juggler& juggler, Args args) {
 // repeatCall(call, interval, repeatCount, ...args): the count saturates to 32 bits; 0 (for ever)
 // when missing or undefined.
 Value juggler_repeat_call(Vm&, Juggler& juggler, Args args) {
-  int32_t count = as3::is_absent(args, 2) ? 0 : host::saturating_cast<int32_t>(as3::to_number(args[2]));
+  int32_t count = as3::saturating_arg<int32_t>(args, 2, 0);
   return make_delayed_call(juggler, as3::arg(args, 0), as3::number_arg(args, 1, 0), count,
                            args.size() > 3 ? args.subspan(3) : Args());
 }
@@ -109,18 +122,6 @@ Value juggler_tween(Vm& vm, Juggler& juggler, Args args) {
 }
 
 }  // namespace
-
-Value make_delayed_call(Juggler& juggler, const Value& call, double delay, int32_t repeat_count,
-                        std::span<const Value> further) {
-  if (call.is_nullish()) return Value::null();
-  auto delayed = as3::make_ref<DelayedCall>();
-  Value arguments = Value::object(as3::make_array(std::vector<Value>(further.begin(), further.end())));
-  delayed->reset(call, arguments, delay);
-  delayed->repeat_count = repeat_count;
-  delayed->made_by_juggler = 1;
-  juggler.add(delayed);
-  return Value::object(delayed);
-}
 
 void register_juggler_members(as3::NativeClass& cls) {
   namespace bind = as3::bind;

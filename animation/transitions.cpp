@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "script/error.h"
+#include "script/error_messages.h"
 
 namespace animation {
 
@@ -107,7 +107,7 @@ double apply_transition(std::string_view name, double ratio) {
 }
 
 void throw_invalid_transition(std::string_view name) {
-  throw as3::Error("ArgumentError: Invalid transiton: " + std::string(name));
+  as3::raise<as3::ErrorKind::InvalidTransition>(name);
 }
 
 }  // namespace animation

@@ -4,11 +4,12 @@
 #include <limits>
 
 #include "animation/classes.h"
-#include "host/saturating_cast.h"
 #include "script/class_object.h"
 #include "script/cycle_collector.h"
 #include "script/error.h"
+#include "script/error_messages.h"
 #include "script/function.h"
+#include "script/saturating_cast.h"
 #include "script/vm.h"
 
 namespace animation {
@@ -43,14 +44,14 @@ double nearest_turn(double start, double end, double half) {
 
 // Channel by channel from s to e at the progress; each channel truncated to its low 8 bits.
 double interpolate_colour(double start, double end, double progress) {
-  uint32_t s = host::saturating_cast<uint32_t>(start);
-  uint32_t e = host::saturating_cast<uint32_t>(end);
+  uint32_t s = as3::saturating_cast<uint32_t>(start);
+  uint32_t e = as3::saturating_cast<uint32_t>(end);
   uint32_t colour = 0;
   for (int shift = 24; shift >= 0; shift -= 8) {
     int32_t sc = static_cast<int32_t>((s >> shift) & 0xFF);
     int32_t ec = static_cast<int32_t>((e >> shift) & 0xFF);
     double v = (ec - sc) * progress + sc;
-    colour |= (host::saturating_cast<uint32_t>(v) & 0xFF) << shift;
+    colour |= (as3::saturating_cast<uint32_t>(v) & 0xFF) << shift;
   }
   return colour;
 }
@@ -141,7 +142,7 @@ void Tween::reset(const as3::Value& new_target, const as3::Value& new_transition
   } else if (new_transition.object_as<as3::Function>()) {
     set_transition_function(new_transition);
   } else {
-    throw as3::Error("ArgumentError: Transition must be either a string or a function");
+    as3::raise<as3::ErrorKind::TransitionNotStringOrFunction>();
   }
   properties.clear();
 }
@@ -181,14 +182,14 @@ double Tween::get_end_value(std::string_view name) const {
   for (const TweenProperty& p : properties) {
     if (p.name == name) return p.end;
   }
-  throw as3::Error("ArgumentError: The property '" + std::string(name) + "' is not animated");
+  as3::raise<as3::ErrorKind::PropertyNotAnimated>(name);
 }
 
 double Tween::eased_ratio(double ratio) {
   if (transition_func.is_object()) {
     as3::Value function = transition_func;  // the call may replace the field
     as3::Value argument = as3::Value::number(ratio);
-    return as3::to_number(as3::call_function(animation_vm(), function, as3::Value(), {&argument, 1}));
+    return as3::to_number(as3::call_function(as3::running_vm(), function, as3::Value(), {&argument, 1}));
   }
   if (!easing_) throw_invalid_transition(transition);
   return easing_(ratio);
@@ -208,7 +209,7 @@ void Tween::update_property(std::size_t index) {
     if (round_to_int) value = std::round(value);
   }
   const as3::Value receiver = target;  // the setter may reset the tween
-  write_property(animation_vm(), receiver, p, value);
+  write_property(as3::running_vm(), receiver, p, value);
 }
 
 void Tween::advance_time(double seconds) {
@@ -248,7 +249,7 @@ StepPass Tween::advance_pass(double seconds) {
     if (std::isnan(properties[i].start)) {
       std::string name = properties[i].name;
       as3::Value receiver = target;
-      as3::Value read = as3::get_property_by_name(animation_vm(), receiver, name);
+      as3::Value read = as3::get_property_by_name(as3::running_vm(), receiver, name);
       if (i >= properties.size()) break;  // the getter emptied the list (a reset)
       properties[i].start = read.is_number() ? read.as_number() : 0;
     }

@@ -6,8 +6,8 @@
 #include "animation/eased_step.h"
 #include "animation/transitions.h"
 #include "animation/tween.h"
-#include "host/saturating_cast.h"
 #include "script/cycle_collector.h"
+#include "script/saturating_cast.h"
 #include "script/vm.h"
 
 namespace animation {
@@ -59,7 +59,7 @@ void TweenFunction::advance_time(double seconds) {
   if (round_to_int) value = std::round(value);
   as3::Value function = target;  // the call may replace the field
   as3::Value argument = as3::Value::number(value);
-  as3::call_function(animation_vm(), function, as3::Value(), {&argument, 1});
+  as3::call_function(as3::running_vm(), function, as3::Value(), {&argument, 1});
   invoke_callback(on_update, as3::Value(), on_update_args);
 
   if (previous < total_time && current_time >= total_time) {

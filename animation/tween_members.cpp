@@ -1,6 +1,6 @@
 // Script members of starling.animation.Tween (after the family of callback_members.h).
 #include "animation/callback_members.h"
-#include "animation/members.h"
+#include "animation/classes.h"
 #include "animation/tween.h"
 #include "script/bind.h"
 #include "script/ref.h"
@@ -100,7 +100,7 @@ Value tween_reset(Vm&, Tween& tween, const Value& self, Args args) {
 
 // animate(name, end)
 void tween_animate(Vm&, Tween& tween, Args args) {
-  tween.animate(text_arg(args, 0), as3::number_arg(args, 1, 0));
+  tween.animate(as3::string_or_empty_arg(args, 0), as3::number_arg(args, 1, 0));
 }
 
 // scaleTo(factor): scaleX and scaleY.
@@ -123,13 +123,13 @@ void tween_fade_to(Vm&, Tween& tween, Args args) {
 
 // rotateTo(angle, unit): degrees when the unit is "deg", radians otherwise.
 void tween_rotate_to(Vm&, Tween& tween, Args args) {
-  bool degrees = text_arg(args, 1) == "deg";
+  bool degrees = as3::string_or_empty_arg(args, 1) == "deg";
   tween.animate(degrees ? "rotation#deg" : "rotation#rad", as3::number_arg(args, 0, 0));
 }
 
 // getEndValue(name)
 double tween_get_end_value(Vm&, Tween& tween, Args args) {
-  return tween.get_end_value(text_arg(args, 0));
+  return tween.get_end_value(as3::string_or_empty_arg(args, 0));
 }
 
 // Tween.fromPool(target, time, transition): a new tween, reset as by the constructor, in no juggler.

@@ -45,13 +45,13 @@ void TweenSound::reset(const as3::Value& new_target, const std::string& transiti
        {&on_start, &on_update, &on_complete, &on_start_args, &on_update_args, &on_complete_args})
     *v = as3::Value::null();
   if (sound_transform.is_nullish()) {
-    as3::Vm& vm = animation_vm();
+    as3::Vm& vm = as3::running_vm();
     sound_transform = vm.construct(vm.get_definition("flash.media.SoundTransform"), {});
   }
 }
 
 void TweenSound::fade_to(double volume) {
-  as3::Vm& vm = animation_vm();
+  as3::Vm& vm = as3::running_vm();
   as3::Value transform = as3::get_property_by_name(vm, target, "soundTransform");
   start_volume = as3::to_number(as3::get_property_by_name(vm, transform, "volume"));
   end_volume = volume;
@@ -64,7 +64,7 @@ void TweenSound::advance_time(double seconds) {
   const std::optional<double> eased = eased_step(*this, seconds, previous);
   if (!eased) return;
   double volume = start_volume + *eased * (end_volume - start_volume);
-  as3::Vm& vm = animation_vm();
+  as3::Vm& vm = as3::running_vm();
   as3::Value transform = sound_transform;  // a setter may replace the fields
   as3::Value receiver = target;
   as3::set_property_by_name(vm, transform, "volume", as3::Value::number(volume));

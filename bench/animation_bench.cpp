@@ -7,11 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "animation/classes.h"
 #include "animation/juggler.h"
-#include "animation/register_animation.h"
 #include "animation/tween.h"
+#include "display/classes.h"
 #include "display/container.h"
-#include "display/registration.h"
 #include "script/abc_file.h"
 #include "script/ref.h"
 #include "script/vm.h"

@@ -16,6 +16,6 @@ if(KORVANEL_HAXE_FOR_CYCLES AND TARGET korvanel_convert_lib)
     COMMENT "Compiling the cycle patterns"
     VERBATIM)
   add_executable(cycles-soak ${CMAKE_CURRENT_LIST_DIR}/cycles_soak.cpp ${cycles_movie})
-  target_link_libraries(cycles-soak PRIVATE korvanel_script korvanel_natives korvanel_runtime korvanel_host
+  target_link_libraries(cycles-soak PRIVATE korvanel_script korvanel_runtime korvanel_player
                                             korvanel_convert_lib korvanel_warnings)
 endif()

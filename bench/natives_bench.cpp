@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "host/runtime/starling.h"
-#include "natives/natives.h"
+#include "natives/classes.h"
 #include "natives/regexp.h"
 #include "script/abc_file.h"
 #include "script/interpreter_arith.h"
@@ -42,7 +42,7 @@ const as3::NativeFunction& method(const as3::NativeClass& cls, const char* name)
 const Value kLevelName = as3::make_string_value("levels/world3/level_12_boss.lvl");
 
 void BM_CharAt(benchmark::State& state) {
-  const auto& f = method(natives::string_class, "charAt");
+  const auto& f = method(natives::string_native_class, "charAt");
   std::vector<Value> args = {Value::number(0)};
   double i = 0;
   for (auto _ : state) {
@@ -54,7 +54,7 @@ void BM_CharAt(benchmark::State& state) {
 BENCHMARK(BM_CharAt);
 
 void BM_IndexOf(benchmark::State& state) {
-  const auto& f = method(natives::string_class, "indexOf");
+  const auto& f = method(natives::string_native_class, "indexOf");
   const std::vector<Value> args = {as3::make_string_value("_boss")};
   for (auto _ : state)
     benchmark::DoNotOptimize(f(machine(), kLevelName, args));
@@ -62,7 +62,7 @@ void BM_IndexOf(benchmark::State& state) {
 BENCHMARK(BM_IndexOf);
 
 void BM_Substr(benchmark::State& state) {
-  const auto& f = method(natives::string_class, "substr");
+  const auto& f = method(natives::string_native_class, "substr");
   const std::vector<Value> args = {Value::number(7), Value::number(6)};
   for (auto _ : state)
     benchmark::DoNotOptimize(f(machine(), kLevelName, args));
@@ -70,7 +70,7 @@ void BM_Substr(benchmark::State& state) {
 BENCHMARK(BM_Substr);
 
 void BM_Substring(benchmark::State& state) {
-  const auto& f = method(natives::string_class, "substring");
+  const auto& f = method(natives::string_native_class, "substring");
   const std::vector<Value> args = {Value::number(14), Value::number(22)};
   for (auto _ : state)
     benchmark::DoNotOptimize(f(machine(), kLevelName, args));
@@ -78,7 +78,7 @@ void BM_Substring(benchmark::State& state) {
 BENCHMARK(BM_Substring);
 
 void BM_Split(benchmark::State& state) {
-  const auto& f = method(natives::string_class, "split");
+  const auto& f = method(natives::string_native_class, "split");
   const Value csv = as3::make_string_value("12,40,0.5,enemy,true,3,7,1200,ice,99");
   const std::vector<Value> args = {as3::make_string_value(",")};
   for (auto _ : state)
@@ -102,7 +102,7 @@ void BM_ConcatenationThroughAdd(benchmark::State& state) {
 BENCHMARK(BM_ConcatenationThroughAdd);
 
 void BM_NumberToString(benchmark::State& state) {
-  const auto& f = method(natives::number_class, "toString");
+  const auto& f = method(natives::number_native_class, "toString");
   double x = 0.125;
   for (auto _ : state) {
     benchmark::DoNotOptimize(f(machine(), Value::number(x), {}));
@@ -112,7 +112,7 @@ void BM_NumberToString(benchmark::State& state) {
 BENCHMARK(BM_NumberToString);
 
 void BM_NumberToStringRadix16(benchmark::State& state) {
-  const auto& f = method(natives::number_class, "toString");
+  const auto& f = method(natives::number_native_class, "toString");
   const std::vector<Value> args = {Value::number(16)};
   double x = 0;
   for (auto _ : state) {
@@ -146,7 +146,7 @@ BENCHMARK(BM_RegExpReplaceGlobal);
 
 void BM_MathRandom(benchmark::State& state) {
   registered();
-  const auto& f = natives::math_class.find_static_member("random")->method;
+  const auto& f = natives::math_native_class.find_static_member("random")->method;
   for (auto _ : state)
     benchmark::DoNotOptimize(f(machine(), Value(), {}));
 }

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/native_classes.h"
+#include "display/classes.h"
 #include "host/gfx/gfx.h"
 #include "script/cycle_collector.h"
 #include "script/error.h"
@@ -81,9 +81,7 @@ as3::Ref<DisplayObject> Container::take_child_at(std::size_t index) {
 void Container::refuse_cycle(const DisplayObject* child) const {
   std::size_t child_depth = 0;  // the ancestors the child would have
   for (const DisplayObject* p = this; p; p = p->parent_) {
-    if (p == child)
-      throw as3::Error(
-          "ArgumentError: An object cannot be added as a child to itself or one of its children");
+    if (p == child) as3::raise<as3::ErrorKind::ChildOfItself>();
     ++child_depth;
   }
   if (child_depth > kMaxDisplayDepth || height_below(*child) > kMaxDisplayDepth - child_depth)

@@ -4,15 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "display/classes.h"
 #include "display/container.h"
-#include "display/native_classes.h"
 #include "display/quad.h"
-#include "display/registration.h"
-#include "host/saturating_cast.h"
 #include "script/args.h"
 #include "script/array.h"
 #include "script/bind.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/packages.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -23,7 +21,6 @@ namespace bind = as3::bind;
 using as3::Args;
 using as3::Value;
 using as3::Vm;
-using host::saturating_cast;
 
 namespace {
 
@@ -34,18 +31,8 @@ as3::Ref<DisplayObject> display_arg(Args args, std::size_t i) {
   return std::static_pointer_cast<DisplayObject>(v.as_object());
 }
 
-// Signed 64-bit index: truncated toward zero, saturating, NaN 0; fallback when absent.
-int64_t int64_arg(Args args, std::size_t i, int64_t fallback) {
-  return as3::is_absent(args, i) ? fallback : saturating_cast<int64_t>(as3::to_number(args[i]));
-}
-
-// Unsigned 32-bit index: truncated toward zero, clamped to 0 .. 4294967295, NaN 0; 0 when absent.
-uint32_t uint32_saturating_arg(Args args, std::size_t i) {
-  return as3::is_absent(args, i) ? 0u : saturating_cast<uint32_t>(as3::to_number(args[i]));
-}
-
 [[noreturn]] void throw_invalid_index() {
-  throw as3::Error("RangeError: Invalid child index");
+  as3::raise<as3::ErrorKind::InvalidChildIndex>();
 }
 
 // numChildren.
@@ -59,16 +46,13 @@ Value children_vector(Container& c) {
   elements.reserve(c.num_children());
   for (const as3::Ref<DisplayObject>& child : c.children())
     elements.push_back(Value::object(child));
-  as3::Ref<as3::Array> vector = as3::make_array(std::move(elements));
-  vector->is_vector = true;
-  vector->element_default = Value::null();
-  return Value::object(std::move(vector));
+  return Value::object(as3::make_vector(std::move(elements)));
 }
 
 // addChild(child): appends (or moves to the top); returns the child.
 Value add_child(Vm&, Container& c, Args args) {
   as3::Ref<DisplayObject> child = display_arg(args, 0);
-  if (!child) throw as3::Error("ArgumentError: addChild of null");
+  if (!child) as3::raise<as3::ErrorKind::AddChildOfNull>();
   c.add_child_at(child, static_cast<int64_t>(c.num_children()));
   return Value::object(std::move(child));
 }
@@ -76,8 +60,8 @@ Value add_child(Vm&, Container& c, Args args) {
 // addChildAt(child, index = 0); returns the child.
 Value add_child_at(Vm&, Container& c, Args args) {
   as3::Ref<DisplayObject> child = display_arg(args, 0);
-  if (!child) throw as3::Error("ArgumentError: addChildAt of null");
-  c.add_child_at(child, int64_arg(args, 1, 0));
+  if (!child) as3::raise<as3::ErrorKind::AddChildAtOfNull>();
+  c.add_child_at(child, as3::saturating_arg<int64_t>(args, 1, 0));
   return Value::object(std::move(child));
 }
 
@@ -91,7 +75,7 @@ Value remove_child(Vm&, Container& c, Args args) {
 
 // removeChildAt(index = 0, dispose = false); returns the removed child.
 Value remove_child_at(Vm&, Container& c, Args args) {
-  uint32_t index = uint32_saturating_arg(args, 0);
+  uint32_t index = as3::saturating_arg<uint32_t>(args, 0, 0);
   if (index >= c.num_children()) throw_invalid_index();
   as3::Ref<DisplayObject> child = c.children()[index];
   c.remove_child_at(index, as3::bool_arg(args, 1, false));
@@ -101,8 +85,8 @@ Value remove_child_at(Vm&, Container& c, Args args) {
 // removeChildren(begin = 0, end = last, dispose = false): the children from begin through end.
 void remove_children(Vm&, Container& c, Args args) {
   int64_t n = static_cast<int64_t>(c.num_children());
-  int64_t begin = int64_arg(args, 0, 0);
-  int64_t end = as3::is_absent(args, 1) ? -1 : int64_arg(args, 1, 0);
+  int64_t begin = as3::saturating_arg<int64_t>(args, 0, 0);
+  int64_t end = as3::is_absent(args, 1) ? -1 : as3::saturating_arg<int64_t>(args, 1, 0);
   if (end < 0 || end >= n) end = n - 1;
   if (end < begin) return;
   bool dispose = as3::bool_arg(args, 2, false);
@@ -124,7 +108,7 @@ void remove_and_dispose(Vm&, Container& c, Args) {
 // getChildAt(index = 0): negative counts from the end.
 Value get_child_at(Vm&, Container& c, Args args) {
   int64_t n = static_cast<int64_t>(c.num_children());
-  int64_t index = int64_arg(args, 0, 0);
+  int64_t index = as3::saturating_arg<int64_t>(args, 0, 0);
   if (index < 0) index += n;
   if (index < 0 || index >= n) throw_invalid_index();
   return Value::object(c.children()[static_cast<std::size_t>(index)]);
@@ -133,7 +117,7 @@ Value get_child_at(Vm&, Container& c, Args args) {
 // getChildByName(name): the first child of that name, or null.
 Value get_child_by_name(Vm&, Container& c, Args args) {
   const Value& v = as3::arg(args, 0);
-  std::string name = v.is_nullish() ? std::string() : as3::to_string(v);
+  std::string name = as3::string_or_empty(v);
   return Value::object(c.get_child_by_name(name));
 }
 
@@ -145,7 +129,7 @@ double get_child_index(Vm&, Container& c, Args args) {
 // setChildIndex(child, index = 0): moves an own child.
 void set_child_index(Vm&, Container& c, Args args) {
   DisplayObject* child = as3::arg(args, 0).object_as<DisplayObject>();
-  if (child) c.set_child_index(child, int64_arg(args, 1, 0));
+  if (child) c.set_child_index(child, as3::saturating_arg<int64_t>(args, 1, 0));
 }
 
 // contains(child): the child is the receiver or one of its descendants.
@@ -167,7 +151,7 @@ void dispose(Vm&, Container& c, Args) {
 void construct_quad(Vm&, Quad& q, Args args) {
   q.width = as3::number_arg(args, 0, 0.0);
   q.height = as3::number_arg(args, 1, 0.0);
-  uint32_t color = as3::is_absent(args, 2) ? 0xffffffu : saturating_cast<uint32_t>(as3::to_number(args[2]));
+  uint32_t color = as3::saturating_arg<uint32_t>(args, 2, 0xffffffu);
   q.set_color(static_cast<int32_t>(color));
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "display/classes.h"
 #include "display/container.h"
-#include "display/native_classes.h"
 #include "script/vm.h"
 
 namespace display {

@@ -2,10 +2,9 @@
 #include <memory>
 #include <string>
 
+#include "display/classes.h"
 #include "display/container.h"
 #include "display/display_object.h"
-#include "display/native_classes.h"
-#include "display/registration.h"
 #include "natives/geom.h"
 #include "script/args.h"
 #include "script/bind.h"
@@ -24,11 +23,6 @@ using natives::PointObject;
 using natives::RectangleObject;
 
 namespace {
-
-// The object as a script value sharing its ownership; null for a null pointer.
-Value object_value(as3::Object* object) {
-  return object ? Value::object(object->shared_from_this()) : Value::null();
-}
 
 // The display object an argument holds, or null for any other value.
 DisplayObject* display_arg(Args args, std::size_t i) {
@@ -49,7 +43,7 @@ Value get_name(DisplayObject& o) {
 }
 // Setter of name and mName: undefined and null store the empty name.
 void set_name(DisplayObject& o, const Value& v) {
-  o.name = v.is_nullish() ? std::string() : as3::to_string(v);
+  o.name = as3::string_or_empty(v);
 }
 
 // scale: scale_x, and both scales on a write.
@@ -70,7 +64,7 @@ double get_height(DisplayObject& o) {
 // The ancestor-or-self whose parent is the stage; null off the stage and for the stage itself.
 Value get_root(DisplayObject& o) {
   for (DisplayObject* current = &o; current->parent(); current = current->parent()) {
-    if (dynamic_cast<Stage*>(current->parent())) return object_value(current);
+    if (dynamic_cast<Stage*>(current->parent())) return as3::object_or_null(current);
   }
   return Value::null();
 }
@@ -145,7 +139,7 @@ Value local_to_global(Vm&, DisplayObject& o, Args args) {
 // hitTest(point, forTouch): the object hit, or null.
 Value hit_test(Vm&, DisplayObject& o, Args args) {
   PointObject* p = bind::argument<PointObject>(args, 0);
-  return object_value(o.hit_test(as3::bool_arg(args, 1, false), p->x, p->y));
+  return as3::object_or_null(o.hit_test(as3::bool_arg(args, 1, false), p->x, p->y));
 }
 
 // removeFromParent(dispose).
@@ -202,11 +196,11 @@ void register_display_object(Vm& vm) {
       [](D& o, const Value& v) { o.num_id = as3::to_int32(v); });
   bind::prop<D>(cls, "mOrientationChanged", &D::orientation_changed,
                 [](D& o, const Value& v) { o.set_orientation_changed(as3::to_boolean(v)); });
-  auto get_parent = [](D& o) { return object_value(o.parent()); };
+  auto get_parent = [](D& o) { return as3::object_or_null(o.parent()); };
   bind::getter<D>(cls, "parent", get_parent);
   bind::getter<D>(cls, "mParent", get_parent);
-  bind::getter<D>(cls, "stage", [](D& o) { return object_value(o.stage()); });
-  bind::getter<D>(cls, "base", [](D& o) { return object_value(o.base()); });
+  bind::getter<D>(cls, "stage", [](D& o) { return as3::object_or_null(o.stage()); });
+  bind::getter<D>(cls, "base", [](D& o) { return as3::object_or_null(o.base()); });
   bind::getter<D>(cls, "root", get_root);
   bind::getter<D>(cls, "hasVisibleArea", has_visible_area);
   bind::prop<D>(

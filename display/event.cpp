@@ -1,12 +1,11 @@
 #include "display/event.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
+#include "display/classes.h"
 #include "display/container.h"
 #include "display/display_object.h"
-#include "display/native_classes.h"
 #include "script/cycle_collector.h"
 #include "script/function.h"
 #include "script/vm.h"
@@ -57,11 +56,6 @@ as3::Ref<Event> make_event(std::string type) {
 namespace {
 
 constexpr std::size_t kInlineListeners = 4;
-
-as3::Vm& running_vm() {
-  if (!as3::current_vm) throw std::logic_error("event listeners called without a virtual machine");
-  return *as3::current_vm;
-}
 
 // The object as an Object value sharing its ownership (bad_weak_ptr for an object no shared
 // pointer owns).
@@ -118,7 +112,7 @@ bool invoke_listeners(as3::EventDispatcher& dispatcher, const std::vector<as3::V
     heap_copy = list;
     listeners = heap_copy.data();
   }
-  as3::Vm& vm = running_vm();
+  as3::Vm& vm = as3::running_vm();
   const as3::Value self = value_of(dispatcher);
   const as3::Value event_value = value_of(event);
   event.currentTarget = self;

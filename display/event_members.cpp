@@ -1,15 +1,13 @@
-#include "display/event_members.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "display/classes.h"
 #include "display/display_object.h"
 #include "display/event.h"
-#include "display/native_classes.h"
 #include "display/touch.h"
-#include "host/saturating_cast.h"
 #include "natives/geom.h"
 #include "script/array.h"
 #include "script/bind.h"
@@ -26,30 +24,11 @@ namespace {
 
 // ---- Argument rules shared by the members ----
 
-// The event type: the argument's text unless it is missing, undefined or null (then empty).
-std::string type_arg(Args args, std::size_t i) {
-  const Value& v = as3::arg(args, i);
-  return v.is_nullish() ? std::string() : as3::to_string(v);
-}
-
 // A phase: the argument's text unless it is missing, undefined or null (then no phase).
 std::optional<std::string> phase_arg(Args args, std::size_t i) {
   const Value& v = as3::arg(args, i);
   if (v.is_nullish()) return std::nullopt;
   return as3::to_string(v);
-}
-
-// The argument as an integer (saturating, NaN 0), or the fallback when it is absent.
-int32_t integer_arg(Args args, std::size_t i, int32_t fallback) {
-  return as3::is_absent(args, i) ? fallback : host::saturating_cast<int32_t>(as3::to_number(args[i]));
-}
-
-// A new Vector (element default null) of the values.
-Value new_vector(std::vector<Value> elements) {
-  auto list = as3::make_array(std::move(elements));
-  list->is_vector = true;
-  list->element_default = Value::null();
-  return Value::object(std::move(list));
 }
 
 // A point written into the Point object given as argument i (returned), or a new Point.
@@ -76,11 +55,11 @@ std::pair<double, double> in_space(Args args, std::size_t i, double x, double y)
 
 // addEventListener(type, listener): registers the listener (no strictly equal duplicate).
 void dispatcher_add_listener(as3::Vm&, as3::EventDispatcher& self, Args args) {
-  self.add_listener(type_arg(args, 0), as3::arg(args, 1));
+  self.add_listener(as3::string_or_empty_arg(args, 0), as3::arg(args, 1));
 }
 // removeEventListener(type, listener): removes the first strictly equal listener.
 void dispatcher_remove_listener(as3::Vm&, as3::EventDispatcher& self, Args args) {
-  self.remove_listener(type_arg(args, 0), as3::arg(args, 1));
+  self.remove_listener(as3::string_or_empty_arg(args, 0), as3::arg(args, 1));
 }
 // removeEventListeners(type): drops that type's entry; without a type (or undefined, null) all.
 void dispatcher_remove_listeners(as3::Vm&, as3::EventDispatcher& self, Args args) {
@@ -94,7 +73,7 @@ void dispatcher_remove_listeners(as3::Vm&, as3::EventDispatcher& self, Args args
 }
 // hasEventListener(type): the type has a non-empty list.
 bool dispatcher_has_listener(as3::Vm&, as3::EventDispatcher& self, Args args) {
-  return self.has_listener(type_arg(args, 0));
+  return self.has_listener(as3::string_or_empty_arg(args, 0));
 }
 // dispatchEvent(event): dispatch_event for an Event; anything else is ignored.
 void dispatcher_dispatch_event(as3::Vm&, as3::EventDispatcher& self, Args args) {
@@ -102,7 +81,8 @@ void dispatcher_dispatch_event(as3::Vm&, as3::EventDispatcher& self, Args args) 
 }
 // dispatchEventWith(type, bubbles = false, data = undefined).
 void dispatcher_dispatch_event_with(as3::Vm&, as3::EventDispatcher& self, Args args) {
-  dispatch_event_with(self, type_arg(args, 0), as3::bool_arg(args, 1, false), as3::arg(args, 2));
+  dispatch_event_with(self, as3::string_or_empty_arg(args, 0), as3::bool_arg(args, 1, false),
+                      as3::arg(args, 2));
 }
 // cursor: the stored value; storing undefined stores null.
 Value dispatcher_cursor(as3::EventDispatcher& self) {
@@ -117,7 +97,7 @@ void dispatcher_set_cursor(as3::EventDispatcher& self, const Value& value) {
 // new Event(type = "", bubbles = false, data = null).
 Value event_construct(as3::Vm&, const Value& self, Args args) {
   Event* event = as3::bind::receiver<Event>(self);
-  event->type = type_arg(args, 0);
+  event->type = as3::string_or_empty_arg(args, 0);
   event->bubbles = as3::bool_arg(args, 1, false);
   event->data = as3::is_absent(args, 2) ? Value::null() : args[2];
   return Value();
@@ -144,7 +124,7 @@ Value touch_bubble_chain(Touch& touch) {
   members.reserve(touch.bubbleChain.size());
   for (const auto& member : touch.bubbleChain)
     members.push_back(Value::object(member));
-  return new_vector(std::move(members));
+  return Value::object(as3::make_vector(std::move(members)));
 }
 // getLocation(space, out) / getPreviousLocation(space, out): the position in the space.
 template <double Touch::*X, double Touch::*Y>
@@ -188,11 +168,11 @@ Value touch_event_get_touches(as3::Vm&, TouchEvent& event, Args args) {
   std::vector<Value> elements;
   for (auto& touch : touches)
     elements.push_back(Value::object(std::move(touch)));
-  return new_vector(std::move(elements));
+  return Value::object(as3::make_vector(std::move(elements)));
 }
 // getTouch(target, phase, id = -1): the first selected touch (of that id unless negative), or null.
 Value touch_event_get_touch(as3::Vm&, TouchEvent& event, Args args) {
-  const int32_t id = integer_arg(args, 2, -1);
+  const int32_t id = as3::saturating_arg<int32_t>(args, 2, -1);
   for (auto& touch : selected_touches(event, args)) {
     if (id < 0 || touch->id == id) return Value::object(std::move(touch));
   }
@@ -208,7 +188,7 @@ bool touch_event_interacts_with(as3::Vm&, TouchEvent& event, Args args) {
 // touches: a new Vector copying the touch list.
 Value touch_event_touches(TouchEvent& event) {
   const auto* list = event.data.object_as<as3::Array>();
-  return new_vector(list ? list->elements : std::vector<Value>{});
+  return Value::object(as3::make_vector(list ? list->elements : std::vector<Value>{}));
 }
 
 // ---- TouchProcessor ----
@@ -219,7 +199,7 @@ void processor_cancel_touches(as3::Vm&, TouchProcessor& processor, Args) {
 }
 // enqueue(id = 0, phase = "", x = 0, y = 0): queues an input for the next advance.
 void processor_enqueue(as3::Vm&, TouchProcessor& processor, Args args) {
-  processor.enqueue(integer_arg(args, 0, 0), phase_arg(args, 1).value_or(std::string()),
+  processor.enqueue(as3::saturating_arg<int32_t>(args, 0, 0), phase_arg(args, 1).value_or(std::string()),
                     as3::number_arg(args, 2, 0), as3::number_arg(args, 3, 0));
 }
 

@@ -1,4 +1,4 @@
-#include "display/native_classes.h"
+#include "display/classes.h"
 
 namespace display {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "display/native_classes.h"
+#include "display/classes.h"
 
 namespace display {
 

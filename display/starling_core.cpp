@@ -1,14 +1,11 @@
-#include "display/starling_core.h"
 
 #include <memory>
 #include <string>
 
+#include "animation/classes.h"
 #include "animation/juggler.h"
-#include "animation/register_animation.h"
+#include "display/classes.h"
 #include "display/container.h"
-#include "display/event_members.h"
-#include "display/native_classes.h"
-#include "display/registration.h"
 #include "display/touch.h"
 #include "host/runtime/starling.h"
 #include "natives/geom.h"
@@ -26,21 +23,15 @@ using host::Starling;
 
 namespace {
 
-// The object as an Object value sharing its ownership, or null.
-template <class T>
-Value shared_or_null(const as3::Ref<T>& object) {
-  return object ? Value::object(object) : Value::null();
-}
-
 // Starling.current, Starling.sCurrent: the host's one runtime object, or null outside a run.
 Value starling_current(as3::Vm&) {
   Starling* current = host::current_starling();
-  return current ? Value::object(current->shared_from_this()) : Value::null();
+  return as3::object_or_null(current);
 }
 // juggler (static and instance): the run's default juggler, or null.
 Value starling_juggler(as3::Vm&) {
   animation::Juggler* juggler = animation::default_juggler();
-  return juggler ? Value::object(juggler->shared_from_this()) : Value::null();
+  return as3::object_or_null(juggler);
 }
 // viewPort: a new Rectangle {0, 0, stage width, stage height} on every read.
 Value starling_view_port(Starling& starling) {
@@ -86,9 +77,9 @@ void register_core(as3::Vm& vm) {
   static_getter(c, "multitouchEnabled", [](as3::Vm&) { return false; });
 
   getter<Starling>(c, "juggler", [](as3::Vm& m, Starling&) { return starling_juggler(m); });
-  getter<Starling>(c, "stage", [](Starling& s) { return shared_or_null(s.stage); });
-  getter<Starling>(c, "nativeStage", [](Starling& s) { return shared_or_null(s.native_stage); });
-  getter<Starling>(c, "touchProcessor", [](Starling& s) { return shared_or_null(s.touch_processor); });
+  getter<Starling>(c, "stage", [](Starling& s) { return as3::object_or_null(s.stage); });
+  getter<Starling>(c, "nativeStage", [](Starling& s) { return as3::object_or_null(s.native_stage); });
+  getter<Starling>(c, "touchProcessor", [](Starling& s) { return as3::object_or_null(s.touch_processor); });
   getter<Starling>(c, "contentScaleFactor", [](Starling&) { return 1.0; });
   getter<Starling>(c, "context", [](Starling&) { return Value::null(); });
   getter<Starling>(c, "viewPort", starling_view_port);

@@ -1,12 +1,11 @@
 #include "display/touch.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
+#include "display/classes.h"
 #include "display/container.h"
 #include "display/display_object.h"
-#include "display/native_classes.h"
 #include "script/array.h"
 #include "script/cycle_collector.h"
 #include "script/vm.h"
@@ -15,18 +14,9 @@ namespace display {
 
 namespace {
 
-as3::Vm& running_vm() {
-  if (!as3::current_vm) throw std::logic_error("touches processed without a virtual machine");
-  return *as3::current_vm;
-}
-
 as3::Ref<DisplayObject> shared_display_object(DisplayObject* object) {
   if (!object) return nullptr;
   return std::static_pointer_cast<DisplayObject>(object->shared_from_this());
-}
-
-as3::Value object_or_null(const as3::Ref<DisplayObject>& object) {
-  return object ? as3::Value::object(object) : as3::Value::null();
 }
 
 bool same_owner(const as3::WeakRef<const as3::Object>& a, const as3::Ref<const as3::Object>& b) {
@@ -196,7 +186,7 @@ as3::Ref<Touch> TouchProcessor::create_or_update_touch(const QueuedTouch& input)
 void TouchProcessor::process_touches(const std::vector<as3::Ref<Touch>>& touches) {
   const auto keep_self = shared_from_this();  // a hook may drop the runtime's last other reference
   auto event = as3::make_ref<TouchEvent>("touch", touches_array(), true);
-  as3::Vm& vm = running_vm();
+  as3::Vm& vm = as3::running_vm();
   const as3::Value global = vm.get_definition("core.Global");
 
   struct Hover {
@@ -209,7 +199,7 @@ void TouchProcessor::process_touches(const std::vector<as3::Ref<Touch>>& touches
     if (touch->phase == phase::began) {
       as3::call_property_by_name(vm, global, "onMouseDown", {});
     } else if (touch->phase == phase::ended) {
-      const as3::Value target = object_or_null(touch->target);
+      const as3::Value target = as3::object_or_null(touch->target);
       as3::call_property_by_name(vm, global, "onMouseUp", std::span<const as3::Value>(&target, 1));
     }
     const bool hover = touch->phase == phase::hover;
@@ -251,10 +241,7 @@ as3::Ref<as3::Array> TouchProcessor::touches_array() const {
   elements.reserve(currentTouches.size());
   for (const auto& touch : currentTouches)
     elements.push_back(as3::Value::object(touch));
-  auto list = as3::make_array(std::move(elements));
-  list->is_vector = true;
-  list->element_default = as3::Value::null();
-  return list;
+  return as3::make_vector(std::move(elements));
 }
 
 }  // namespace display

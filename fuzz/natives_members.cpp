@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "host/runtime/starling.h"
-#include "natives/natives.h"
+#include "natives/classes.h"
 #include "natives/regexp.h"
 #include "script/abc_file.h"
 #include "script/error.h"
@@ -36,35 +36,35 @@ struct Member {
 };
 
 const Member kMembers[] = {
-    {&natives::string_class, "length", Kind::Getter},
-    {&natives::string_class, "charAt", Kind::Method},
-    {&natives::string_class, "charCodeAt", Kind::Method},
-    {&natives::string_class, "indexOf", Kind::Method},
-    {&natives::string_class, "lastIndexOf", Kind::Method},
-    {&natives::string_class, "substr", Kind::Method},
-    {&natives::string_class, "substring", Kind::Method},
-    {&natives::string_class, "slice", Kind::Method},
-    {&natives::string_class, "split", Kind::Method},
-    {&natives::string_class, "search", Kind::Method},
-    {&natives::string_class, "replace", Kind::Method},
-    {&natives::string_class, "concat", Kind::Method},
-    {&natives::string_class, "toLowerCase", Kind::Method},
-    {&natives::string_class, "toUpperCase", Kind::Method},
-    {&natives::string_class, "fromCharCode", Kind::Static},
-    {&natives::string_class, "", Kind::Hook},
-    {&natives::number_class, "toString", Kind::Method},
-    {&natives::number_class, "toFixed", Kind::Method},
-    {&natives::number_class, "valueOf", Kind::Method},
-    {&natives::number_class, "", Kind::Hook},
-    {&natives::int_class, "", Kind::Hook},
-    {&natives::uint_class, "", Kind::Hook},
-    {&natives::boolean_class, "", Kind::Hook},
-    {&natives::boolean_class, "toString", Kind::Method},
-    {&natives::regexp_class, "test", Kind::Method},
-    {&natives::regexp_class, "source", Kind::Getter},
-    {&natives::math_class, "min", Kind::Static},
-    {&natives::math_class, "round", Kind::Static},
-    {&natives::math_class, "pow", Kind::Static},
+    {&natives::string_native_class, "length", Kind::Getter},
+    {&natives::string_native_class, "charAt", Kind::Method},
+    {&natives::string_native_class, "charCodeAt", Kind::Method},
+    {&natives::string_native_class, "indexOf", Kind::Method},
+    {&natives::string_native_class, "lastIndexOf", Kind::Method},
+    {&natives::string_native_class, "substr", Kind::Method},
+    {&natives::string_native_class, "substring", Kind::Method},
+    {&natives::string_native_class, "slice", Kind::Method},
+    {&natives::string_native_class, "split", Kind::Method},
+    {&natives::string_native_class, "search", Kind::Method},
+    {&natives::string_native_class, "replace", Kind::Method},
+    {&natives::string_native_class, "concat", Kind::Method},
+    {&natives::string_native_class, "toLowerCase", Kind::Method},
+    {&natives::string_native_class, "toUpperCase", Kind::Method},
+    {&natives::string_native_class, "fromCharCode", Kind::Static},
+    {&natives::string_native_class, "", Kind::Hook},
+    {&natives::number_native_class, "toString", Kind::Method},
+    {&natives::number_native_class, "toFixed", Kind::Method},
+    {&natives::number_native_class, "valueOf", Kind::Method},
+    {&natives::number_native_class, "", Kind::Hook},
+    {&natives::int_native_class, "", Kind::Hook},
+    {&natives::uint_native_class, "", Kind::Hook},
+    {&natives::boolean_native_class, "", Kind::Hook},
+    {&natives::boolean_native_class, "toString", Kind::Method},
+    {&natives::regexp_native_class, "test", Kind::Method},
+    {&natives::regexp_native_class, "source", Kind::Getter},
+    {&natives::math_native_class, "min", Kind::Static},
+    {&natives::math_native_class, "round", Kind::Static},
+    {&natives::math_native_class, "pow", Kind::Static},
     {nullptr, "parseInt", Kind::Global},
     {nullptr, "parseFloat", Kind::Global},
     {nullptr, "isNaN", Kind::Global},
@@ -128,7 +128,7 @@ Value read_value(Reader& in, as3::Vm& vm, bool& has_regexp) {
       const Value pattern = as3::make_string_value(in.text());
       const Value flags = as3::make_string_value(in.text());
       const Value args[] = {pattern, flags};
-      return vm.construct(as3::make_object_value(natives::regexp_class.class_object), args);
+      return vm.construct(as3::make_object_value(natives::regexp_native_class.class_object), args);
     }
   }
 }

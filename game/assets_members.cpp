@@ -9,17 +9,18 @@
 
 #include "display/container.h"
 #include "game/asset_store.h"
+#include "game/classes.h"
 #include "game/game_classes.h"
 #include "game/stars.h"
 #include "host/runtime/runtime_globals.h"
 #include "host/runtime/sound.h"
 #include "host/runtime/starling.h"
-#include "host/saturating_cast.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/dynamic_properties.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/ref.h"
+#include "script/saturating_cast.h"
 #include "script/vm.h"
 
 namespace game {
@@ -69,24 +70,12 @@ AssetStore& store() {
 // The id argument: 0 when absent, else to_number truncated to an unsigned 32-bit integer with
 // saturation, then taken modulo 65536.
 uint16_t id_arg(Args args) {
-  if (as3::is_absent(args, 0)) return 0;
-  return static_cast<uint16_t>(host::saturating_cast<uint32_t>(as3::to_number(args[0])) & 0xffffu);
+  return static_cast<uint16_t>(as3::saturating_arg<uint32_t>(args, 0, 0) & 0xffffu);
 }
 
 // The touchable argument: to_boolean of the second argument, false when absent.
 bool touchable_arg(Args args) {
   return as3::bool_arg(args, 1, false);
-}
-
-// A factory's object as a Value; null for an empty reference.
-Value object_or_null(as3::Ref<as3::Object> object) {
-  return object ? as3::make_object_value(std::move(object)) : Value::null();
-}
-
-// The name argument: to_string of the first argument, "" when it is absent or null.
-std::string name_arg(Args args) {
-  const Value& name = as3::arg(args, 0);
-  return name.is_undefined() || name.is_null() ? std::string() : as3::to_string(name);
 }
 
 // _instance: the singleton value the script stores; null at first.
@@ -98,7 +87,7 @@ void assets_set_instance(Vm&, const Value& value) {
 }
 // addAssetFileToPreload(name): queued for the next preloadFiles.
 void assets_add_file_to_preload(Vm&, Args args) {
-  preload_list().push_back(name_arg(args));
+  preload_list().push_back(as3::string_or_empty_arg(args, 0));
 }
 // preloadFiles(callback): loads the queued levels in order, empties the queue, then schedules the
 // callback (unless absent or null) on the runtime's timers with delay 0. A failing load ends the
@@ -117,35 +106,35 @@ void assets_preload_files(Vm&, AssetsObject&, Args args) {
 }
 // isFileLoaded(name): whether the level is loaded.
 bool assets_is_file_loaded(Vm&, AssetsObject&, Args args) {
-  return store().levels.contains(name_arg(args));
+  return store().levels.contains(as3::string_or_empty_arg(args, 0));
 }
 // unloadLevel(name): a name not loaded is ignored.
 void assets_unload_level(Vm&, Args args) {
-  store().unload_level(name_arg(args));
+  store().unload_level(as3::string_or_empty_arg(args, 0));
 }
 // getTimelineObject(name, touchable): "Error: unknown timeline object <name>" for a name no loaded
 // level gives an object.
 Value assets_get_timeline_object(Vm&, Args args) {
   AssetStore& assets = store();
-  const std::string name = name_arg(args);
-  if (!assets.object_ids.contains(name)) throw as3::Error("Error: unknown timeline object " + name);
-  return object_or_null(assets.acquire_timeline_object_by_name(name, touchable_arg(args)));
+  const std::string name = as3::string_or_empty_arg(args, 0);
+  if (!assets.object_ids.contains(name)) as3::raise<as3::ErrorKind::UnknownTimelineObject>(name);
+  return as3::object_or_null(assets.acquire_timeline_object_by_name(name, touchable_arg(args)));
 }
 // getTimelineObjectByID(id, touchable): the store's errors pass through.
 Value assets_get_timeline_object_by_id(Vm&, Args args) {
-  return object_or_null(store().acquire_timeline_object(id_arg(args), touchable_arg(args)));
+  return as3::object_or_null(store().acquire_timeline_object(id_arg(args), touchable_arg(args)));
 }
 // getTimelineImageByID(id, touchable): an Image, or the green placeholder quad.
 Value assets_get_timeline_image_by_id(Vm&, Args args) {
-  return object_or_null(store().acquire_image(id_arg(args), touchable_arg(args)));
+  return as3::object_or_null(store().acquire_image(id_arg(args), touchable_arg(args)));
 }
 // getTimelineShapeByID(id).
 Value assets_get_timeline_shape_by_id(Vm&, Args args) {
-  return object_or_null(store().acquire_shape(id_arg(args)));
+  return as3::object_or_null(store().acquire_shape(id_arg(args)));
 }
 // getFlashMovie(name): there are none.
 [[noreturn]] void assets_get_flash_movie(Vm&, Args args) {
-  throw as3::Error("Error: Unknown FlashMovie with name: " + name_arg(args));
+  as3::raise<as3::ErrorKind::UnknownFlashMovie>(as3::string_or_empty_arg(args, 0));
 }
 // releaseSoundIfPossible(sound): sounds stay with their level.
 void assets_release_sound_if_possible(Vm&, Args) {}

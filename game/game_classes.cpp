@@ -1,7 +1,7 @@
 #include "game/game_classes.h"
 
+#include "game/classes.h"
 #include "game/stars.h"
-#include "game/timeline_classes.h"
 #include "script/object.h"
 
 namespace game {

@@ -1,5 +1,5 @@
-// The game's own script classes: core.Assets, display.Radodu, Main and the global function log
-// (with the timeline classes), their native objects, and the process-wide values behind them.
+// The native objects of the game's own script classes core.Assets and Main, and the process-wide
+// values behind core.Assets, display.Radodu and Main.
 #pragma once
 
 #include <functional>
@@ -19,10 +19,6 @@ class Vm;
 namespace game {
 
 class Stars;
-
-extern as3::NativeClass assets_native_class;  // core.Assets
-extern as3::NativeClass radodu_native_class;  // display.Radodu
-extern as3::NativeClass main_native_class;    // Main
 
 // The instances of core.Assets that scripts make with `new`.
 class AssetsObject : public as3::Object {
@@ -56,13 +52,6 @@ class LookupObject : public as3::Object {
 // Makes a LookupObject around the function and adds it to the class as a static property of that
 // name, without a setter, returning that same object on every read.
 void add_lookup_property(as3::NativeClass& cls, std::string_view name, LookupObject::Lookup lookup);
-
-// Registers core.Assets, the timeline classes, display.Radodu, Main and the global log, in that
-// order. Needs the Starling classes registered first.
-void register_game_classes(as3::Vm& vm);
-void register_assets(as3::Vm& vm);
-void register_radodu(as3::Vm& vm);
-void register_main(as3::Vm& vm);
 
 // The Main singleton as an object Value, made on the first call.
 as3::Value main_object_value();

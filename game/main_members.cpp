@@ -1,5 +1,6 @@
 // Main (the game's document-level class, base starling.events.EventDispatcher) and the global
 // function log.
+#include "game/classes.h"
 #include "game/game_classes.h"
 #include "host/runtime/starling.h"
 #include "natives/native_stage.h"
@@ -46,8 +47,7 @@ Value main_stage(MainObject&) {
 // log(message): to the trace sink when there is one; no argument, undefined or null send "".
 void global_log(Vm& vm, Args args) {
   if (!vm.trace_sink) return;
-  const Value& message = as3::arg(args, 0);
-  vm.trace_sink(message.is_undefined() || message.is_null() ? std::string() : as3::to_string(message));
+  vm.trace_sink(as3::string_or_empty_arg(args, 0));
 }
 
 }  // namespace

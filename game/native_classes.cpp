@@ -1,4 +1,4 @@
-#include "game/native_classes.h"
+#include "game/classes.h"
 
 namespace game {
 

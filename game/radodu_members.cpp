@@ -1,6 +1,7 @@
 // display.Radodu: the script members of the star field (class-wide speeds and time, the centre, the
 // base scale, and the reset, update and rotation steps).
-#include "display/native_classes.h"
+#include "display/classes.h"
+#include "game/classes.h"
 #include "game/game_classes.h"
 #include "game/stars.h"
 #include "script/args.h"
@@ -34,8 +35,8 @@ double radodu_default_rot_speed(Vm&) {
 }
 // center(x, y): each 0 when absent; the matrix is not marked.
 void radodu_center(Vm&, Stars& stars, Args args) {
-  stars.center_x = as3::number_arg(args, 0, 0.0);
-  stars.center_y = as3::number_arg(args, 1, 0.0);
+  stars.centerX = as3::number_arg(args, 0, 0.0);
+  stars.centerY = as3::number_arg(args, 1, 0.0);
 }
 // reset(): centre, visibility and the class-wide speeds back to their defaults.
 void radodu_reset(Vm&, Stars& stars, Args) {
@@ -57,13 +58,13 @@ void register_radodu(Vm& vm) {
   as3::NativeClass& cls =
       vm.add_class(radodu_native_class, "display", "Radodu", &display::display_object_native_class, nullptr);
   add_static_number(cls, "speed", Stars::speed);
-  add_static_number(cls, "rotSpeed", Stars::rot_speed);
+  add_static_number(cls, "rotSpeed", Stars::rotSpeed);
   add_static_number(cls, "time", Stars::time);
   bind::static_getter(cls, "defaultSpeed", radodu_default_speed);
   bind::static_getter(cls, "defaultRotSpeed", radodu_default_rot_speed);
-  bind::field<Stars>(cls, "centerX", &Stars::center_x);
-  bind::field<Stars>(cls, "centerY", &Stars::center_y);
-  bind::field<Stars>(cls, "baseScale", &Stars::base_scale);
+  bind::field<Stars>(cls, "centerX", &Stars::centerX);
+  bind::field<Stars>(cls, "centerY", &Stars::centerY);
+  bind::field<Stars>(cls, "baseScale", &Stars::baseScale);
   bind::method<Stars>(cls, "center", 2, radodu_center);
   bind::method<Stars>(cls, "reset", 0, radodu_reset);
   bind::method<Stars>(cls, "update", 6, radodu_update);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/asset_store.h"
+#include "game/classes.h"
 #include "game/game_classes.h"
 
 namespace game {
@@ -42,7 +43,7 @@ bool drawable(const host::Matrix& m) {
 
 Stars::Stars(host::Gfx& gfx, std::span<const uint8_t> vertices, std::span<const uint8_t> indices,
              const host::Texture* texture, LevelPtr texture_level, double base_scale)
-    : base_scale(base_scale),
+    : baseScale(base_scale),
       gfx_(&gfx),
       mesh_(gfx.create_star_mesh(vertices.data(), vertices.size(), indices.data(), indices.size())),
       texture_(texture),
@@ -74,25 +75,25 @@ host::Rect Stars::get_bounds(display::DisplayObject*) {
 }
 
 void Stars::reset() {
-  center_x = kStartCenterX;
-  center_y = kStartCenterY;
+  centerX = kStartCenterX;
+  centerY = kStartCenterY;
   visible = true;
   speed = kDefaultSpeed;
-  rot_speed = kDefaultRotSpeed;
+  rotSpeed = kDefaultRotSpeed;
 }
 
 void Stars::update(double a, double b, double c, double d, double e) {
   rotate_step();
-  const double s = e * 0.05 + base_scale;
+  const double s = e * 0.05 + baseScale;
   set_scale_x(s);
   set_scale_y(s);
   const double k = e * 0.05 + 1;
-  set_x(center_x * s + a * (c * 0.05 + (k * 850 - 850)));
-  set_y(center_y * s + b * (d * 0.05 + (k * 600 - 600)));
+  set_x(centerX * s + a * (c * 0.05 + (k * 850 - 850)));
+  set_y(centerY * s + b * (d * 0.05 + (k * 600 - 600)));
 }
 
 void Stars::rotate_step() {
-  set_rotation(rotation() + rot_speed);
+  set_rotation(rotation() + rotSpeed);
 }
 
 void Stars::release_mesh() {

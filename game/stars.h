@@ -25,9 +25,9 @@ class Stars : public display::DisplayObject {
   static constexpr double kPivot = 1500.0;
 
   // Class-wide, shared by every star field and visible to scripts as statics of display.Radodu.
-  static inline double speed = kDefaultSpeed;         // added to time, times 20, at every render
-  static inline double rot_speed = kDefaultRotSpeed;  // radians added by update and rotate_step
-  static inline double time = 1.0;                    // the animation time handed to the shader
+  static inline double speed = kDefaultSpeed;        // added to time, times 20, at every render
+  static inline double rotSpeed = kDefaultRotSpeed;  // radians added by update and rotate_step
+  static inline double time = 1.0;                   // the animation time handed to the shader
 
   // Uploads the mesh (32-byte vertices, 16-bit indices; the renderer's errors propagate), then
   // resets as reset() does and sets the pivot to (1500, 1500). texture_level, when given, is the
@@ -46,13 +46,13 @@ class Stars : public display::DisplayObject {
   // Always the empty rectangle at (0, 0): the field is never hit.
   host::Rect get_bounds(display::DisplayObject* target) override;
 
-  // Centre (860, -800), visible, and the class-wide speed and rot_speed back to their defaults;
+  // Centre (860, -800), visible, and the class-wide speed and rotSpeed back to their defaults;
   // time is left alone.
   void reset();
-  // The rotation, scale and position step: turns by rot_speed, scales to e * 0.05 + base_scale and
+  // The rotation, scale and position step: turns by rotSpeed, scales to e * 0.05 + baseScale and
   // places the field around the scaled centre, offset by a and b times the parallax of c, d and e.
   void update(double a, double b, double c, double d, double e);
-  // Turns by rot_speed.
+  // Turns by rotSpeed.
   void rotate_step();
 
   // Deletes the GL buffers now, while the renderer lives; the field then draws nothing.
@@ -64,9 +64,9 @@ class Stars : public display::DisplayObject {
   const host::StarMesh& mesh() const { return mesh_; }
   const host::Texture* texture() const { return texture_; }
 
-  double center_x = kStartCenterX;
-  double center_y = kStartCenterY;
-  double base_scale;
+  double centerX = kStartCenterX;
+  double centerY = kStartCenterY;
+  double baseScale;
 
  private:
   host::Gfx* gfx_;  // not owned; null once the mesh is released

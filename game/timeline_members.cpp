@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "display/native_classes.h"
-#include "game/timeline_classes.h"
+#include "display/classes.h"
+#include "game/classes.h"
 #include "game/timeline_movie.h"
 #include "game/timeline_object.h"
-#include "host/saturating_cast.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/ref.h"
@@ -88,12 +87,11 @@ void movie_goto_and_stop(Vm&, TimelineMovie& m, Args args) {
 }
 // forwardToFrame(frame): truncated to a 32-bit integer, saturating (NaN and absent give 0).
 void movie_forward_to_frame(Vm&, TimelineMovie& m, Args args) {
-  m.forward_to_frame(host::saturating_cast<int32_t>(as3::number_arg(args, 0, 0)));
+  m.forward_to_frame(as3::saturating_arg<int32_t>(args, 0, 0));
 }
 // forwardToLabel(label): the empty label when absent or null.
 void movie_forward_to_label(Vm&, TimelineMovie& m, Args args) {
-  const Value& v = as3::arg(args, 0);
-  m.forward_to_label(v.is_nullish() ? std::string() : as3::to_string(v));
+  m.forward_to_label(as3::string_or_empty_arg(args, 0));
 }
 // speedUp(divisor, fade, rate): each 0 when absent.
 void movie_speed_up(Vm&, TimelineMovie& m, Args args) {

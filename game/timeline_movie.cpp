@@ -18,13 +18,13 @@
 
 #include "display/event.h"
 #include "game/asset_store.h"
-#include "game/native_classes.h"
+#include "game/classes.h"
 #include "host/runtime/runtime_globals.h"
 #include "host/runtime/sound.h"
-#include "host/saturating_cast.h"
 #include "natives/media.h"
 #include "script/cycle_collector.h"
 #include "script/object.h"
+#include "script/saturating_cast.h"
 #include "script/vm.h"
 
 namespace game {
@@ -103,7 +103,7 @@ void play_random_sound(const NamedSound& s) {
 
 // The rate of op 0x1f (base, range) or 0x20 (1, range) with the draw r.
 int32_t random_rate(double r, double range, double base) {
-  return host::saturating_cast<int32_t>(std::trunc(r * range + base));
+  return as3::saturating_cast<int32_t>(std::trunc(r * range + base));
 }
 
 // The control on every child movie of the parent, last child first, skipping the places that
@@ -606,7 +606,7 @@ void TimelineMovie::stop_all() {
 }
 
 void TimelineMovie::speed_up(double divisor, double fade, double rate) {
-  if (rate > 0) set_fps(host::saturating_cast<int32_t>(rate));
+  if (rate > 0) set_fps(as3::saturating_cast<int32_t>(rate));
   speed_boost = divisor > 0 ? 1 / divisor : 0;
   if (fade > 0) speed_boost_decay = speed_boost / (fade * 60);
 }

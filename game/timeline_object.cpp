@@ -6,11 +6,11 @@
 
 #include "display/quad.h"
 #include "game/asset_store.h"
-#include "game/native_classes.h"
+#include "game/classes.h"
 #include "game/timeline_movie.h"
 #include "host/gfx/gfx.h"
 #include "host/runtime/runtime_globals.h"
-#include "host/saturating_cast.h"
+#include "script/saturating_cast.h"
 #include "script/vm.h"
 
 namespace game {
@@ -113,7 +113,7 @@ bool TimelineObject::run_display_op(files::ByteReader& reader, uint8_t op) {
 
 uint32_t tint_color(double r, double g, double b) {
   auto channel = [](double factor) {
-    return static_cast<uint32_t>(host::saturating_cast<int32_t>(factor * 255.0));
+    return static_cast<uint32_t>(as3::saturating_cast<int32_t>(factor * 255.0));
   };
   return (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
@@ -295,7 +295,7 @@ void notify_add_named_object(const DisplayObjectPtr& child) {
   as3::Vm* vm = as3::current_vm;
   if (vm == nullptr) return;
   const as3::Value global = vm->get_definition("core.Global");
-  const as3::Value argument = child ? as3::Value::object(child) : as3::Value::null();
+  const as3::Value argument = as3::object_or_null(child);
   as3::call_property_by_name(*vm, global, "onAddNamedObject", std::span<const as3::Value>(&argument, 1));
 }
 

@@ -1,15 +1,13 @@
 // The error classes Error, ArgumentError, RangeError, TypeError, ReferenceError and
-// flash.errors.IllegalOperationError, then RegExp. Error holds every member; its subclasses reach
-// them through the base chain.
+// flash.errors.IllegalOperationError. Error holds every member; its subclasses reach them through
+// the base chain.
 #include "natives/errors.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "host/saturating_cast.h"
-#include "natives/natives.h"
-#include "natives/regexp.h"
+#include "natives/classes.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
@@ -18,13 +16,12 @@
 
 namespace natives {
 
-as3::NativeClass error_class;
-as3::NativeClass argument_error_class;
-as3::NativeClass range_error_class;
-as3::NativeClass type_error_class;
-as3::NativeClass reference_error_class;
-as3::NativeClass illegal_operation_error_class;
-as3::NativeClass regexp_class;
+as3::NativeClass error_native_class;
+as3::NativeClass argument_error_native_class;
+as3::NativeClass range_error_native_class;
+as3::NativeClass type_error_native_class;
+as3::NativeClass reference_error_native_class;
+as3::NativeClass illegal_operation_error_native_class;
 
 ErrorObject::~ErrorObject() = default;
 
@@ -37,17 +34,12 @@ namespace {
 using as3::Args;
 using as3::Value;
 
-// The text of an argument that is neither absent nor null, else the empty text.
-std::string text_arg(Args args, std::size_t i) {
-  return as3::is_absent(args, i) || args[i].is_null() ? std::string() : as3::to_string(args[i]);
-}
-
 // new Error(message, id): message is the first argument's text (empty for undefined and null),
 // errorID the second truncated and clamped to 32 bits.
 Value error_construct(as3::Vm&, const Value& self, Args args) {
   ErrorObject* error = as3::bind::receiver<ErrorObject>(self);
-  error->message = text_arg(args, 0);
-  error->errorID = as3::is_absent(args, 1) ? 0 : host::saturating_cast<int32_t>(as3::to_number(args[1]));
+  error->message = as3::string_or_empty_arg(args, 0);
+  error->errorID = as3::saturating_arg<int32_t>(args, 1, 0);
   return Value();
 }
 
@@ -66,45 +58,28 @@ std::string error_text(ErrorObject& error) {
   return error.to_string();
 }
 
-// new RegExp(pattern, flags): stores both texts, then compiles the pattern.
-Value regexp_construct(as3::Vm&, const Value& self, Args args) {
-  as3::bind::receiver<RegExpObject>(self)->compile(text_arg(args, 0), text_arg(args, 1));
-  return Value();
-}
-
-// test(text): whether the expression matches anywhere in the text.
-bool regexp_test(as3::Vm&, RegExpObject& regexp, Args args) {
-  return regexp.search(text_arg(args, 0)) >= 0;
-}
-
 }  // namespace
 
 void register_errors(as3::Vm& vm) {
   using as3::package::top_level;
-  define_error_class(vm, error_class, top_level, "Error", &as3::object_native_class);
+  define_error_class(vm, error_native_class, top_level, "Error", &as3::object_native_class);
   as3::bind::prop<ErrorObject>(
-      error_class, "message", [](ErrorObject& e) { return e.message; },
+      error_native_class, "message", [](ErrorObject& e) { return e.message; },
       [](ErrorObject& e, const Value& v) { e.message = as3::to_string(v); });
   as3::bind::prop<ErrorObject>(
-      error_class, "name", [](ErrorObject& e) { return e.name; },
+      error_native_class, "name", [](ErrorObject& e) { return e.name; },
       [](ErrorObject& e, const Value& v) { e.name = as3::to_string(v); });
-  as3::bind::getter<ErrorObject>(error_class, "errorID", [](ErrorObject& e) { return e.errorID; });
-  as3::bind::method<ErrorObject>(error_class, "getStackTrace", 0,
+  as3::bind::getter<ErrorObject>(error_native_class, "errorID", [](ErrorObject& e) { return e.errorID; });
+  as3::bind::method<ErrorObject>(error_native_class, "getStackTrace", 0,
                                  [](as3::Vm&, ErrorObject& e, Args) { return error_text(e); });
-  as3::bind::method<ErrorObject>(error_class, "toString", 0,
+  as3::bind::method<ErrorObject>(error_native_class, "toString", 0,
                                  [](as3::Vm&, ErrorObject& e, Args) { return error_text(e); });
-  define_error_class(vm, argument_error_class, top_level, "ArgumentError", &error_class);
-  define_error_class(vm, range_error_class, top_level, "RangeError", &error_class);
-  define_error_class(vm, type_error_class, top_level, "TypeError", &error_class);
-  define_error_class(vm, reference_error_class, top_level, "ReferenceError", &error_class);
-  define_error_class(vm, illegal_operation_error_class, "flash.errors", "IllegalOperationError",
-                     &error_class);
-
-  vm.add_class(regexp_class, std::string(top_level), "RegExp", &as3::object_native_class,
-               as3::bind::creates<RegExpObject>());
-  regexp_class.construct_hook = regexp_construct;
-  as3::bind::getter<RegExpObject>(regexp_class, "source", [](RegExpObject& r) { return r.source; });
-  as3::bind::method<RegExpObject>(regexp_class, "test", 1, regexp_test);
+  define_error_class(vm, argument_error_native_class, top_level, "ArgumentError", &error_native_class);
+  define_error_class(vm, range_error_native_class, top_level, "RangeError", &error_native_class);
+  define_error_class(vm, type_error_native_class, top_level, "TypeError", &error_native_class);
+  define_error_class(vm, reference_error_native_class, top_level, "ReferenceError", &error_native_class);
+  define_error_class(vm, illegal_operation_error_native_class, "flash.errors", "IllegalOperationError",
+                     &error_native_class);
 }
 
 }  // namespace natives

@@ -7,6 +7,7 @@
 #include "game/asset_store.h"
 #include "host/runtime/runtime_globals.h"
 #include "host/runtime/starling.h"
+#include "natives/classes.h"
 #include "natives/native_stage.h"
 #include "script/args.h"
 #include "script/bind.h"

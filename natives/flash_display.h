@@ -17,15 +17,6 @@ class Vm;
 
 namespace natives {
 
-extern as3::NativeClass mouse_native_class;                 // flash.ui.Mouse
-extern as3::NativeClass mouse_cursor_data_native_class;     // flash.ui.MouseCursorData
-extern as3::NativeClass multitouch_native_class;            // flash.ui.Multitouch
-extern as3::NativeClass bitmap_data_native_class;           // flash.display.BitmapData
-extern as3::NativeClass flash_dispatcher_native_class;      // flash.events.EventDispatcher
-extern as3::NativeClass flash_display_object_native_class;  // flash.display.DisplayObject
-extern as3::NativeClass bitmap_native_class;                // flash.display.Bitmap
-extern as3::NativeClass movie_clip_native_class;            // flash.display.MovieClip
-
 class BitmapData : public as3::Object {
  public:
   BitmapData() = default;
@@ -49,12 +40,5 @@ class Bitmap : public as3::Object {
 
   as3::Value bitmapData = as3::Value::null();
 };
-
-// flash.ui's Mouse, MouseCursorData and Multitouch, in that order.
-void register_ui(as3::Vm& vm);
-
-// register_ui, then BitmapData, flash.events.EventDispatcher, DisplayObject, Bitmap, MovieClip and
-// Stage, in that order. The last step of register_flash_natives.
-void register_display(as3::Vm& vm);
 
 }  // namespace natives

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "host/saturating_cast.h"
+#include "natives/classes.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
@@ -35,28 +35,22 @@ const as3::NativeClass* KeyboardEvent::native_class() const {
   return &flash_keyboard_event_native_class;
 }
 
-as3::Ref<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y, int32_t delta) {
+as3::Ref<MouseEvent> new_mouse_event(std::string type, double stage_x, double stage_y, int32_t delta) {
   return as3::make_ref<MouseEvent>(std::move(type), stage_x, stage_y, delta);
 }
 
-as3::Ref<KeyboardEvent> make_keyboard_event(std::string type, int32_t key_code) {
+as3::Ref<KeyboardEvent> new_keyboard_event(std::string type, int32_t key_code) {
   return as3::make_ref<KeyboardEvent>(std::move(type), key_code);
 }
 
 namespace {
-
-// The text of argument i, or the empty string when it is absent or null.
-std::string type_arg(Args args, std::size_t i) {
-  if (as3::is_absent(args, i) || as3::arg(args, i).is_null()) return std::string();
-  return as3::to_string(as3::arg(args, i));
-}
 
 // ---- Event ----
 
 // Event(type, bubbles, cancelable): type and bubbles (false when absent); cancelable is ignored.
 Value event_construct(Vm&, const Value& self, Args args) {
   Event& e = *bind::receiver<Event>(self);
-  e.type = type_arg(args, 0);
+  e.type = as3::string_or_empty_arg(args, 0);
   e.bubbles = as3::is_absent(args, 1) ? false : as3::to_boolean(as3::arg(args, 1));
   return Value();
 }
@@ -78,11 +72,11 @@ void event_prevent_default(Vm&, Event&, Args) {}
 // buttonDown, delta): sets type, bubbles (true when absent), the position and the delta.
 Value mouse_event_construct(Vm&, const Value& self, Args args) {
   MouseEvent& e = *bind::receiver<MouseEvent>(self);
-  e.type = type_arg(args, 0);
+  e.type = as3::string_or_empty_arg(args, 0);
   e.bubbles = as3::is_absent(args, 1) ? true : as3::to_boolean(as3::arg(args, 1));
   e.stageX = as3::number_arg(args, 3, 0.0);
   e.stageY = as3::number_arg(args, 4, 0.0);
-  e.delta = as3::is_absent(args, 10) ? 0 : host::saturating_cast<int32_t>(as3::to_number(as3::arg(args, 10)));
+  e.delta = as3::saturating_arg<int32_t>(args, 10, 0);
   return Value();
 }
 
@@ -112,7 +106,7 @@ void register_events(Vm& vm) {
 
   as3::NativeClass& mouse =
       vm.add_class(flash_mouse_event_native_class, package, "MouseEvent", &flash_event_native_class,
-                   [](Vm&) -> as3::Ref<as3::Object> { return make_mouse_event(std::string(), 0, 0, 0); });
+                   [](Vm&) -> as3::Ref<as3::Object> { return new_mouse_event(std::string(), 0, 0, 0); });
   mouse.construct_hook = mouse_event_construct;
   bind::getter<MouseEvent>(mouse, "localX", [](MouseEvent& e) { return e.stageX; });
   bind::getter<MouseEvent>(mouse, "localY", [](MouseEvent& e) { return e.stageY; });
@@ -123,7 +117,7 @@ void register_events(Vm& vm) {
   // No construct hook: `new KeyboardEvent(...)` keeps the factory's empty type and key code 0.
   as3::NativeClass& keyboard =
       vm.add_class(flash_keyboard_event_native_class, package, "KeyboardEvent", &flash_event_native_class,
-                   [](Vm&) -> as3::Ref<as3::Object> { return make_keyboard_event(std::string(), 0); });
+                   [](Vm&) -> as3::Ref<as3::Object> { return new_keyboard_event(std::string(), 0); });
   bind::getter<KeyboardEvent>(keyboard, "keyCode", [](KeyboardEvent& e) { return e.keyCode; });
   bind::getter<KeyboardEvent>(keyboard, "charCode", [](KeyboardEvent& e) { return e.keyCode; });
   bind::getter<KeyboardEvent>(keyboard, "ctrlKey", [](KeyboardEvent&) { return false; });

@@ -1,6 +1,6 @@
 // flash.events.Event, MouseEvent and KeyboardEvent. Every flash event is a display::Event, so the
 // display list's dispatch and propagation flags work on it unchanged; the host makes the
-// "mouseWheel" and "keyDown" events of window input with make_mouse_event and make_keyboard_event.
+// "mouseWheel" and "keyDown" events of window input with new_mouse_event and new_keyboard_event.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,6 @@ class Vm;
 }
 
 namespace natives {
-
-extern as3::NativeClass flash_event_native_class;           // flash.events.Event
-extern as3::NativeClass flash_mouse_event_native_class;     // flash.events.MouseEvent
-extern as3::NativeClass flash_keyboard_event_native_class;  // flash.events.KeyboardEvent
 
 class MouseEvent : public display::Event {
  public:
@@ -43,11 +39,8 @@ class KeyboardEvent : public display::Event {
 };
 
 // A bubbling MouseEvent at that stage position with that wheel delta.
-as3::Ref<MouseEvent> make_mouse_event(std::string type, double stage_x, double stage_y, int32_t delta);
+as3::Ref<MouseEvent> new_mouse_event(std::string type, double stage_x, double stage_y, int32_t delta);
 // A non-bubbling KeyboardEvent with that key code.
-as3::Ref<KeyboardEvent> make_keyboard_event(std::string type, int32_t key_code);
-
-// Registers flash.events.Event, MouseEvent and KeyboardEvent, in that order.
-void register_events(as3::Vm& vm);
+as3::Ref<KeyboardEvent> new_keyboard_event(std::string type, int32_t key_code);
 
 }  // namespace natives

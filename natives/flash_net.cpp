@@ -9,13 +9,14 @@
 #include <utility>
 
 #include "files/file_io.h"
+#include "natives/classes.h"
 #include "natives/flash_system.h"
-#include "natives/natives.h"
 #include "natives/shared_object_file.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/cycle_collector.h"
 #include "script/error.h"
+#include "script/error_messages.h"
 #include "script/packages.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -75,7 +76,7 @@ std::string shown(const std::string& name) {
 // short there is refused.
 void check_name(const std::string& name) {
   if (name == ".." || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
-    throw as3::Error("Error: the shared object name \"" + shown(name) + "\" is not a plain file name");
+    as3::raise<as3::ErrorKind::SharedObjectName>(shown(name));
 }
 
 Value to_script(const SolValue& value) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/runtime/starling.h"
+#include "natives/classes.h"
 #include "natives/native_stage.h"
 #include "script/args.h"
 #include "script/bind.h"

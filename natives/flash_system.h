@@ -15,12 +15,6 @@ class Vm;
 
 namespace natives {
 
-extern as3::NativeClass shared_object_native_class;       // flash.net.SharedObject
-extern as3::NativeClass capabilities_native_class;        // flash.system.Capabilities
-extern as3::NativeClass system_native_class;              // flash.system.System
-extern as3::NativeClass native_application_native_class;  // flash.desktop.NativeApplication
-extern as3::NativeClass ane_steam_native_class;           // com.quillanstudio.ANESteam
-
 // One named save: its data object and the file it is loaded from and flushed to.
 class SharedObject : public as3::Object {
  public:
@@ -49,11 +43,6 @@ class AneSteam : public as3::Object {
   ~AneSteam() override;
   const as3::NativeClass* native_class() const override;
 };
-
-// flash.net.SharedObject.
-void register_shared_object(as3::Vm& vm);
-// register_shared_object, then Capabilities, System, NativeApplication and ANESteam, in that order.
-void register_system(as3::Vm& vm);
 
 // Drops every shared object that getLocal has made, so that the next run loads its saves anew
 // (from the save directory it boots with). Called when a run's runtime shuts down.

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "host/runtime/starling.h"
+#include "natives/classes.h"
 #include "natives/flash_display.h"
 #include "natives/geom.h"
 #include "script/args.h"
 #include "script/array.h"
 #include "script/bind.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/packages.h"
 #include "script/vm.h"
 
@@ -29,14 +30,8 @@ namespace {
 
 host::Starling& runtime() {
   host::Starling* starling = host::current_starling();
-  if (!starling) throw as3::Error("Error: no runtime object for the mouse cursor");
+  if (!starling) as3::raise<as3::ErrorKind::NoRuntimeForCursor>();
   return *starling;
-}
-
-// The text of the value, or the empty string for undefined and null.
-std::string name_of(const Value& v) {
-  if (v.is_undefined() || v.is_null()) return std::string();
-  return as3::to_string(v);
 }
 
 // ---- Mouse ----
@@ -47,12 +42,12 @@ std::string mouse_get_cursor(Vm&) {
 }
 // Selects the cursor by name; the name need not be registered.
 void mouse_set_cursor(Vm&, const Value& v) {
-  runtime().cursor = name_of(v);
+  runtime().cursor = as3::string_or_empty(v);
 }
 // (name, cursorData): registers, or replaces, the cursor of that name from the data's hotSpot
 // (a Point), data (BitmapData images in order) and frameRate (0 unless finite and positive).
 void mouse_register_cursor(Vm& vm, Args args) {
-  const std::string name = name_of(as3::arg(args, 0));
+  const std::string name = as3::string_or_empty_arg(args, 0);
   const Value data = as3::arg(args, 1);
   host::NativeCursor cursor;
   const Value hot_spot = as3::get_property_by_name(vm, data, "hotSpot");
@@ -73,7 +68,7 @@ void mouse_register_cursor(Vm& vm, Args args) {
 }
 // (name): forgets the cursor of that name, if any; the current name stays.
 void mouse_unregister_cursor(Vm&, Args args) {
-  runtime().cursors.erase(name_of(as3::arg(args, 0)));
+  runtime().cursors.erase(as3::string_or_empty_arg(args, 0));
 }
 // Hides the cursor.
 void mouse_hide(Vm&, Args) {

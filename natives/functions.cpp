@@ -8,24 +8,24 @@
 #include <vector>
 
 #include "host/runtime/starling.h"
-#include "host/saturating_cast.h"
+#include "natives/classes.h"
 #include "natives/dictionary.h"
-#include "natives/natives.h"
 #include "natives/number_format.h"
 #include "script/args.h"
 #include "script/bind.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/packages.h"
+#include "script/saturating_cast.h"
 #include "script/vm.h"
 
 namespace natives {
 
-as3::NativeClass dictionary_class;
+as3::NativeClass dictionary_native_class;
 
 Dictionary::~Dictionary() = default;
 
 const as3::NativeClass* Dictionary::native_class() const {
-  return &dictionary_class;
+  return &dictionary_native_class;
 }
 
 namespace {
@@ -35,13 +35,8 @@ using as3::Value;
 
 host::Starling& runtime_object() {
   host::Starling* starling = host::current_starling();
-  if (!starling) throw as3::Error("Error: no runtime object for the timers");
+  if (!starling) as3::raise<as3::ErrorKind::NoRuntimeForTimers>();
   return *starling;
-}
-
-// The text parseFloat and parseInt read: empty for absent, undefined and null.
-std::string parse_text(Args args) {
-  return as3::is_absent(args, 0) || args[0].is_null() ? std::string() : as3::to_string(args[0]);
 }
 
 // trace(...): one line of the arguments' texts separated by spaces, to the trace sink.
@@ -66,13 +61,13 @@ bool is_finite(as3::Vm&, Args args) {
 
 // parseFloat(text): the longest number prefix after white space, or NaN.
 double parse_float_function(as3::Vm&, Args args) {
-  return parse_float(parse_text(args));
+  return parse_float(as3::string_or_empty_arg(args, 0));
 }
 
 // parseInt(text, radix): the integer prefix in the radix (0 or absent: by prefix), or NaN.
 double parse_int_function(as3::Vm&, Args args) {
-  const int radix = as3::is_absent(args, 1) ? 0 : host::saturating_cast<int32_t>(as3::to_number(args[1]));
-  return parse_int(parse_text(args), radix);
+  const int radix = as3::saturating_arg<int32_t>(args, 1, 0);
+  return parse_int(as3::string_or_empty_arg(args, 0), radix);
 }
 
 // getTimer(): milliseconds of game time; 0 before there is a runtime object.
@@ -121,9 +116,9 @@ void register_functions(as3::Vm& vm) {
   vm.add_function(utils, "setInterval", 2, as3::bind::native(set_interval));
   vm.add_function(utils, "clearTimeout", 1, as3::bind::native(clear_timer));
   vm.add_function(utils, "clearInterval", 1, as3::bind::native(clear_timer));
-  vm.add_class(dictionary_class, utils, "Dictionary", &as3::object_native_class,
+  vm.add_class(dictionary_native_class, utils, "Dictionary", &as3::object_native_class,
                as3::bind::creates<Dictionary>());
-  dictionary_class.dynamic = true;
+  dictionary_native_class.dynamic = true;
 }
 
 }  // namespace natives

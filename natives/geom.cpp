@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "natives/classes.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"

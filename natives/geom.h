@@ -11,10 +11,6 @@ class Vm;
 
 namespace natives {
 
-extern as3::NativeClass point_native_class;
-extern as3::NativeClass rectangle_native_class;
-extern as3::NativeClass matrix_native_class;
-
 class PointObject : public as3::Object {
  public:
   PointObject() = default;
@@ -45,8 +41,5 @@ class MatrixObject : public as3::Object {
 
   host::Matrix matrix;
 };
-
-// Registers Point, Rectangle and Matrix, in that order, in flash.geom with Object as their base.
-void register_geom(as3::Vm& vm);
 
 }  // namespace natives

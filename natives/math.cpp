@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/runtime/runtime_globals.h"
-#include "natives/natives.h"
+#include "natives/classes.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
@@ -14,7 +14,7 @@
 
 namespace natives {
 
-as3::NativeClass math_class;
+as3::NativeClass math_native_class;
 
 namespace {
 
@@ -85,7 +85,7 @@ void add_constant(as3::NativeClass& cls, std::string_view name, double value) {
 }  // namespace
 
 void register_math(as3::Vm& vm) {
-  as3::NativeClass& cls = vm.add_class(math_class, std::string(as3::package::top_level), "Math",
+  as3::NativeClass& cls = vm.add_class(math_native_class, std::string(as3::package::top_level), "Math",
                                        &as3::object_native_class, as3::NativeFactory());
   define_math_function(cls, "abs", [](double x) { return std::fabs(x); });
   define_math_function(cls, "floor", [](double x) { return std::floor(x); });

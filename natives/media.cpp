@@ -5,10 +5,11 @@
 
 #include "host/runtime/audio_engine.h"
 #include "host/runtime/sound.h"
-#include "host/saturating_cast.h"
+#include "natives/classes.h"
 #include "script/bind.h"
 #include "script/event_dispatcher.h"
 #include "script/packages.h"
+#include "script/saturating_cast.h"
 #include "script/value.h"
 #include "script/vm.h"
 
@@ -63,7 +64,7 @@ double sound_bytes(Sound& sound) {
 // Sound.play(startTime = 0, loops = 0, sndTransform = null): a new playing channel.
 Value sound_play(Vm&, Sound& sound, Args args) {
   const double start = as3::number_arg(args, 0, 0);
-  const int loops = as3::is_absent(args, 1) ? 0 : host::saturating_cast<int>(as3::to_number(args[1]));
+  const int loops = as3::saturating_arg<int>(args, 1, 0);
   const SoundTransform* transform = nullptr;
   if (args.size() > 2) transform = args[2].object_as<SoundTransform>();
   return as3::make_object_value(sound.play(start, loops, transform));

@@ -28,12 +28,5 @@ class SoundTransform : public as3::Object {
 };
 
 // The descriptors, filled by register_media.
-extern as3::NativeClass sound_transform_native_class;
-extern as3::NativeClass sound_native_class;
-extern as3::NativeClass sound_channel_native_class;
-extern as3::NativeClass sound_mixer_native_class;
-
-// Registers SoundTransform, Sound, SoundChannel and SoundMixer, in that order.
-void register_media(as3::Vm& vm);
 
 }  // namespace natives

@@ -9,13 +9,10 @@
 
 namespace natives {
 
-// The flash.display.Stage descriptor.
-extern as3::NativeClass flash_stage_native_class;
-
 class NativeStage : public as3::EventDispatcher {
  public:
   NativeStage(double width, double height) : width(width), height(height) {}
-  const as3::NativeClass* native_class() const override { return &flash_stage_native_class; }
+  const as3::NativeClass* native_class() const override;
 
   double width = 0;  // window pixels
   double height = 0;

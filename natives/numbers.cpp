@@ -5,21 +5,21 @@
 #include <limits>
 #include <string>
 
-#include "host/saturating_cast.h"
-#include "natives/natives.h"
+#include "natives/classes.h"
 #include "natives/number_format.h"
 #include "script/args.h"
 #include "script/bind.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/packages.h"
+#include "script/saturating_cast.h"
 #include "script/vm.h"
 
 namespace natives {
 
-as3::NativeClass number_class;
-as3::NativeClass int_class;
-as3::NativeClass uint_class;
-as3::NativeClass boolean_class;
+as3::NativeClass number_native_class;
+as3::NativeClass int_native_class;
+as3::NativeClass uint_native_class;
+as3::NativeClass boolean_native_class;
 
 namespace {
 
@@ -32,10 +32,10 @@ Value number_to_string(as3::Vm&, const Value& self, Args args) {
   const double v = as3::to_number(self);
   if (as3::is_absent(args, 0)) return as3::make_string_value_from_string(as3::number_to_string(v));
   const double r = as3::to_number(args[0]);
-  const auto k = host::saturating_cast<int32_t>(r);
+  const auto k = as3::saturating_cast<int32_t>(r);
   if (!std::isfinite(v) || k == 10) return as3::make_string_value_from_string(as3::number_to_string(v));
   if (k < 2 || k > 36) {
-    throw as3::Error("RangeError: radix " + as3::number_to_string(r) + " is outside the range 2 to 36");
+    as3::raise<as3::ErrorKind::RadixOutOfRange>(as3::number_to_string(r));
   }
   return as3::make_string_value_from_string(radix_text(v, k));
 }
@@ -44,7 +44,7 @@ Value number_to_string(as3::Vm&, const Value& self, Args args) {
 Value number_to_fixed(as3::Vm&, const Value& self, Args args) {
   const double d = as3::number_arg(args, 0, 0);
   const double v = as3::to_number(self);
-  const int precision = d > 20 ? 20 : host::saturating_cast<int>(d < 0 ? 0 : d);
+  const int precision = d > 20 ? 20 : as3::saturating_cast<int>(d < 0 ? 0 : d);
   return as3::make_string_value_from_string(fixed_text(v, precision));
 }
 
@@ -101,7 +101,7 @@ as3::NativeClass& declare(as3::Vm& vm, as3::NativeClass& descriptor, const char*
 }  // namespace
 
 void register_numbers(as3::Vm& vm) {
-  as3::NativeClass& number = declare(vm, number_class, "Number", number_call);
+  as3::NativeClass& number = declare(vm, number_native_class, "Number", number_call);
   add_number_methods(number);
   add_constant(number, "NaN", std::numeric_limits<double>::quiet_NaN());
   add_constant(number, "MAX_VALUE", std::numeric_limits<double>::max());
@@ -109,17 +109,17 @@ void register_numbers(as3::Vm& vm) {
   add_constant(number, "POSITIVE_INFINITY", std::numeric_limits<double>::infinity());
   add_constant(number, "NEGATIVE_INFINITY", -std::numeric_limits<double>::infinity());
 
-  as3::NativeClass& int_cls = declare(vm, int_class, "int", int_call);
+  as3::NativeClass& int_cls = declare(vm, int_native_class, "int", int_call);
   add_number_methods(int_cls);
   add_constant(int_cls, "MAX_VALUE", 2147483647.0);
   add_constant(int_cls, "MIN_VALUE", -2147483648.0);
 
-  as3::NativeClass& uint_cls = declare(vm, uint_class, "uint", uint_call);
+  as3::NativeClass& uint_cls = declare(vm, uint_native_class, "uint", uint_call);
   add_number_methods(uint_cls);
   add_constant(uint_cls, "MAX_VALUE", 4294967295.0);
   add_constant(uint_cls, "MIN_VALUE", 0.0);
 
-  as3::NativeClass& boolean = declare(vm, boolean_class, "Boolean", boolean_call);
+  as3::NativeClass& boolean = declare(vm, boolean_native_class, "Boolean", boolean_call);
   boolean.add_method("toString", 0, boolean_to_string);
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "natives/natives.h"
-#include "script/error.h"
+#include "natives/classes.h"
+#include "script/error_messages.h"
 #include "script/string_limit.h"
 
 namespace natives {
@@ -18,9 +18,7 @@ namespace {
 std::size_t check_subject(std::string_view text, std::size_t pattern_length) {
   const std::size_t limit = max_regexp_subject(pattern_length);
   if (text.size() > limit) {
-    throw as3::Error("RangeError: text of " + std::to_string(text.size()) +
-                     " bytes is too long for a RegExp of " + std::to_string(pattern_length) +
-                     " bytes (at most " + std::to_string(limit) + ")");
+    as3::raise<as3::ErrorKind::RegExpSubjectTooLong>(text.size(), pattern_length, limit);
   }
   return text.size() * (pattern_length + 4);
 }
@@ -77,15 +75,14 @@ void check_pattern(std::string_view pattern) {
 RegExpObject::~RegExpObject() = default;
 
 const as3::NativeClass* RegExpObject::native_class() const {
-  return &regexp_class;
+  return &regexp_native_class;
 }
 
 void RegExpObject::compile(std::string pattern, std::string flag_text) {
   source = std::move(pattern);
   flags = std::move(flag_text);
   if (source.size() > kMaxRegExpSource) {
-    throw as3::Error("RangeError: RegExp pattern of " + std::to_string(source.size()) +
-                     " bytes is too long (at most " + std::to_string(kMaxRegExpSource) + ")");
+    as3::raise<as3::ErrorKind::RegExpPatternTooLong>(source.size(), kMaxRegExpSource);
   }
   check_pattern(source);
   auto syntax = std::regex::ECMAScript;

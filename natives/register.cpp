@@ -1,12 +1,12 @@
 // The one entry point that declares the core and Flash classes and the global functions, in their
 // fixed order: a class is always declared after its base.
 #include "host/runtime/starling.h"
+#include "natives/classes.h"
 #include "natives/flash_display.h"
 #include "natives/flash_events.h"
 #include "natives/flash_system.h"
 #include "natives/geom.h"
 #include "natives/media.h"
-#include "natives/natives.h"
 
 namespace natives {
 
@@ -18,6 +18,7 @@ void register_flash_natives(as3::Vm& vm, const host::BootConfig& config) {
   register_numbers(vm);
   register_math(vm);
   register_errors(vm);
+  register_regexp(vm);
   register_functions(vm);
   register_geom(vm);
   register_events(vm);

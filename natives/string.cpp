@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "natives/natives.h"
+#include "natives/classes.h"
 #include "natives/regexp.h"
 #include "script/args.h"
 #include "script/array.h"
 #include "script/bind.h"
-#include "script/error.h"
+#include "script/error_messages.h"
 #include "script/function.h"
 #include "script/packages.h"
 #include "script/string_limit.h"
@@ -23,7 +23,7 @@
 
 namespace natives {
 
-as3::NativeClass string_class;
+as3::NativeClass string_native_class;
 
 namespace {
 
@@ -67,11 +67,6 @@ std::size_t relative_position(double x, std::size_t n) {
   return clamp_position(x, n);
 }
 
-// indexOf's and lastIndexOf's needle: empty for absent, undefined and null.
-std::string needle_arg(Args args) {
-  return as3::is_absent(args, 0) || args[0].is_null() ? std::string() : as3::to_string(args[0]);
-}
-
 // length: the byte count.
 Value string_length(as3::Vm&, const Value& self, Args) {
   std::string scratch;
@@ -106,7 +101,7 @@ Value string_char_code_at(as3::Vm&, const Value& self, Args args) {
 Value string_index_of(as3::Vm&, const Value& self, Args args) {
   std::string scratch;
   const std::string_view s = text_of(self, scratch);
-  const std::string needle = needle_arg(args);
+  const std::string needle = as3::string_or_empty_arg(args, 0);
   const std::size_t start = as3::is_absent(args, 1) ? 0 : clamp_position(as3::to_number(args[1]), s.size());
   if (needle.empty()) return Value::number(static_cast<double>(start));
   const std::size_t found = s.find(needle, start);
@@ -117,7 +112,7 @@ Value string_index_of(as3::Vm&, const Value& self, Args args) {
 Value string_last_index_of(as3::Vm&, const Value& self, Args args) {
   std::string scratch;
   const std::string_view s = text_of(self, scratch);
-  const std::string needle = needle_arg(args);
+  const std::string needle = as3::string_or_empty_arg(args, 0);
   const std::size_t n = s.size();
   const std::size_t limit = as3::is_absent(args, 1) ? n : clamp_position(as3::to_number(args[1]), n);
   if (needle.empty()) return Value::number(static_cast<double>(limit));
@@ -166,8 +161,7 @@ Value string_slice(as3::Vm&, const Value& self, Args args) {
 }
 
 [[noreturn]] void throw_too_many_parts(std::size_t count) {
-  throw as3::Error("RangeError: array length " + std::to_string(count) + " exceeds the limit of " +
-                   std::to_string(as3::kMaxArrayLength));
+  as3::raise<as3::ErrorKind::ArrayTooLong>(count, as3::kMaxArrayLength);
 }
 
 // split(separator, limit): the parts between the separator's occurrences (never a pattern), at
@@ -184,7 +178,7 @@ Value string_split(as3::Vm&, const Value& self, Args args) {
   if (as3::is_absent(args, 0)) {
     add(text_value(s));
   } else {
-    const std::string separator = args[0].is_null() ? std::string() : as3::to_string(args[0]);
+    const std::string separator = as3::string_or_empty(args[0]);
     if (separator.empty()) {
       const uint64_t count = std::min<uint64_t>(s.size(), limit);
       if (count > as3::kMaxArrayLength) throw_too_many_parts(static_cast<std::size_t>(count));
@@ -237,8 +231,7 @@ Value string_replace(as3::Vm& vm, const Value& self, Args args) {
           regexp->replace(s, no_replacement ? std::string() : as3::to_string(args[1])));
     }
   }
-  const std::string needle =
-      as3::is_absent(args, 0) || args[0].is_null() ? std::string() : as3::to_string(args[0]);
+  const std::string needle = as3::string_or_empty_arg(args, 0);
   const std::size_t pos = needle.empty() ? 0 : s.find(needle);
   if (pos == std::string_view::npos) return self.is_string() ? self : text_value(s);
   std::string replacement;
@@ -312,7 +305,7 @@ Value string_call(as3::Vm&, const Value&, Args args) {
 }  // namespace
 
 void register_string(as3::Vm& vm) {
-  as3::NativeClass& cls = vm.add_class(string_class, std::string(as3::package::top_level), "String",
+  as3::NativeClass& cls = vm.add_class(string_native_class, std::string(as3::package::top_level), "String",
                                        &as3::object_native_class, as3::NativeFactory());
   cls.call_hook = string_call;
   cls.add_property("length", string_length, as3::NativeFunction());

@@ -2,12 +2,14 @@
 // that was not passed or is undefined is absent (null is present) and gives the member's default.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "script/saturating_cast.h"
 #include "script/value.h"
 
 namespace as3 {
@@ -40,6 +42,26 @@ inline bool bool_arg(Args args, std::size_t i, bool fallback) {
 // to_string of the argument, or the fallback when it is absent.
 inline std::string string_arg(Args args, std::size_t i, std::string_view fallback) {
   return is_absent(args, i) ? std::string(fallback) : to_string(args[i]);
+}
+
+// to_string of the value, or empty text for undefined and null.
+inline std::string string_or_empty(const Value& v) {
+  return v.is_nullish() ? std::string() : to_string(v);
+}
+// to_string of the argument, or empty text when it is absent or null.
+inline std::string string_or_empty_arg(Args args, std::size_t i) {
+  return string_or_empty(arg(args, i));
+}
+
+// to_number of the value as a T, truncated toward zero, saturating at T's limits, NaN 0.
+template <std::integral T>
+T to_saturating(const Value& v) {
+  return saturating_cast<T>(to_number(v));
+}
+// to_saturating<T> of the argument, or the fallback when it is absent.
+template <std::integral T>
+T saturating_arg(Args args, std::size_t i, T fallback) {
+  return is_absent(args, i) ? fallback : to_saturating<T>(args[i]);
 }
 
 }  // namespace as3

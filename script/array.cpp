@@ -136,4 +136,11 @@ Ref<Array> make_array(std::vector<Value> elements) {
   return array;
 }
 
+Ref<Array> make_vector(std::vector<Value> elements) {
+  Ref<Array> vector = make_array(std::move(elements));
+  vector->is_vector = true;
+  vector->element_default = Value::null();
+  return vector;
+}
+
 }  // namespace as3

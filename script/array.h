@@ -68,5 +68,7 @@ class Array : public Object {
 
 // An Array (not a vector) holding those elements.
 Ref<Array> make_array(std::vector<Value> elements);
+// A Vector whose element default is null (as a Vector of a class type), holding those elements.
+Ref<Array> make_vector(std::vector<Value> elements);
 
 }  // namespace as3

@@ -51,6 +51,41 @@ NativeFactory creates() {
   return [](Vm&) -> Ref<Object> { return make_ref<T>(); };
 }
 
+namespace detail {
+// The dynamic types (by the address of their type_info) whose objects were found to be a T. Every
+// object of one dynamic type has the same bases, so one dynamic_cast settles the question for all
+// of them; later objects of those types are told apart by one load and a few pointer comparisons.
+// Per thread, like the machines that use it. Only types for which static_cast gives the very
+// pointer dynamic_cast found are kept.
+template <class T>
+struct KnownReceiverTypes {
+  static constexpr std::size_t kSize = 8;
+  const std::type_info* types[kSize];
+  std::size_t next;
+};
+template <class T>
+inline constinit thread_local KnownReceiverTypes<T> known_receiver_types{};
+
+// The object as a T when its dynamic type is T or derives from T, else null. An object of exactly
+// T is known at once; type_info objects are compared by address, which may only miss (two copies of
+// one type's type_info), never confuse two types.
+template <class T>
+T* object_as(Object& object) {
+  const std::type_info* type = &typeid(object);
+  if (type == &typeid(T)) return static_cast<T*>(&object);
+  KnownReceiverTypes<T>& known = known_receiver_types<T>;
+  for (const std::type_info* k : known.types) {
+    if (k == type) return static_cast<T*>(&object);
+  }
+  T* t = dynamic_cast<T*>(&object);
+  if (t && t == static_cast<T*>(&object)) {
+    known.types[known.next] = type;
+    known.next = (known.next + 1) % KnownReceiverTypes<T>::kSize;
+  }
+  return t;
+}
+}  // namespace detail
+
 // The value's object as a T (its dynamic type is T or derives from T), or the receiver TypeError.
 template <class T>
 T* receiver(const Value& value) {
@@ -59,8 +94,7 @@ T* receiver(const Value& value) {
     if constexpr (std::is_same_v<T, Object>) {
       return object;
     } else {
-      if (typeid(*object) == typeid(T)) return static_cast<T*>(object);
-      if (T* t = dynamic_cast<T*>(object)) return t;
+      if (T* t = detail::object_as<T>(*object)) return t;
     }
   }
   throw_bad_receiver(value);
@@ -73,9 +107,9 @@ namespace detail {
 template <class T>
 T& self_as(const Value& self) {
   if constexpr (requires { T::bad_receiver(self); }) {
-    Object* object = self.object_ptr();
-    if (object && typeid(*object) == typeid(T)) return *static_cast<T*>(object);
-    if (T* t = self.object_as<T>()) return *t;
+    if (Object* object = self.object_ptr()) {
+      if (T* t = object_as<T>(*object)) return *t;
+    }
     T::bad_receiver(self);
   } else {
     return *receiver<T>(self);

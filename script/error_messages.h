@@ -1,6 +1,7 @@
-// The virtual machine's own error texts, in one table: each kind of message with its script error
-// class and its format, where each "{}" takes the next argument. Native members and the machine
-// raise them through raise<Kind>(arguments...), which checks the argument count at compile time.
+// The script error texts in one table of rows, the virtual machine's and then the native classes':
+// each kind of message with its script error class and its format, where each "{}" takes the next
+// argument. Native members and the machine raise them through raise<Kind>(arguments...), which
+// checks the argument count at compile time.
 //
 //   raise<ErrorKind::NotDefined>(name);   // "ReferenceError: <name> is not defined"
 #pragma once
@@ -28,8 +29,7 @@ namespace as3 {
   X(StackOverflow, "Error", "stack overflow")                                                   \
   X(FrameValuesExceeded, "Error", "stack overflow: the running calls need more than {} values") \
   X(ExecutionLimit, "Error", "execution limit reached")                                         \
-  X(StackTooDeep, "VerifyError", "stack deeper than {} values")                                 \
-  X(DisplayListTooDeep, "ArgumentError", "the display list would be more than {} levels deep")  \
+  X(NoVirtualMachine, "Error", "no virtual machine")                                            \
   /* names and properties */                                                                    \
   X(NotDefined, "ReferenceError", "{} is not defined")                                          \
   X(CannotAccessProperty, "TypeError", "cannot access property {} of {}")                       \
@@ -63,9 +63,36 @@ namespace as3 {
   /* the script's throw instruction: the thrown value's text */                                 \
   X(Thrown, "Error", "{}")
 
+// The errors of the native classes above script/, by folder: X(kind, error class, format).
+#define KORVANEL_NATIVE_ERROR_MESSAGES(X)                                                                    \
+  /* natives/ */                                                                                             \
+  X(RadixOutOfRange, "RangeError", "radix {} is outside the range 2 to 36")                                  \
+  X(RegExpPatternTooLong, "RangeError", "RegExp pattern of {} bytes is too long (at most {})")               \
+  X(RegExpSubjectTooLong, "RangeError",                                                                      \
+    "text of {} bytes is too long for a RegExp of {} bytes (at most {})")                                    \
+  X(SharedObjectName, "Error", "the shared object name \"{}\" is not a plain file name")                     \
+  X(NoRuntimeForCursor, "Error", "no runtime object for the mouse cursor")                                   \
+  X(NoRuntimeForTimers, "Error", "no runtime object for the timers")                                         \
+  /* display/ */                                                                                             \
+  X(InvalidChildIndex, "RangeError", "Invalid child index")                                                  \
+  X(AddChildOfNull, "ArgumentError", "addChild of null")                                                     \
+  X(AddChildAtOfNull, "ArgumentError", "addChildAt of null")                                                 \
+  X(ChildOfItself, "ArgumentError", "An object cannot be added as a child to itself or one of its children") \
+  X(DisplayListTooDeep, "ArgumentError", "the display list would be more than {} levels deep")               \
+  /* animation/ */                                                                                           \
+  X(NotAnimatable, "TypeError", "object is not animatable")                                                  \
+  X(InvalidTransition, "ArgumentError", "Invalid transiton: {}")                                             \
+  X(TransitionNotStringOrFunction, "ArgumentError", "Transition must be either a string or a function")      \
+  X(PropertyNotAnimated, "ArgumentError", "The property '{}' is not animated")                               \
+  /* game/ */                                                                                                \
+  X(UnknownTimelineObject, "Error", "unknown timeline object {}")                                            \
+  X(UnknownFlashMovie, "Error", "Unknown FlashMovie with name: {}")                                          \
+  /* host/ */                                                                                                \
+  X(DocumentClassNotDisplayObject, "TypeError", "the document class Korvanel1 is not a display object")
+
 enum class ErrorKind : uint8_t {
 #define KORVANEL_ERROR_KIND(kind, error_class, format) kind,
-  KORVANEL_ERROR_MESSAGES(KORVANEL_ERROR_KIND)
+  KORVANEL_ERROR_MESSAGES(KORVANEL_ERROR_KIND) KORVANEL_NATIVE_ERROR_MESSAGES(KORVANEL_ERROR_KIND)
 #undef KORVANEL_ERROR_KIND
 };
 
@@ -76,7 +103,7 @@ struct ErrorFormat {
 
 inline constexpr ErrorFormat kErrorFormats[] = {
 #define KORVANEL_ERROR_FORMAT(kind, error_class, format) {error_class, format},
-    KORVANEL_ERROR_MESSAGES(KORVANEL_ERROR_FORMAT)
+    KORVANEL_ERROR_MESSAGES(KORVANEL_ERROR_FORMAT) KORVANEL_NATIVE_ERROR_MESSAGES(KORVANEL_ERROR_FORMAT)
 #undef KORVANEL_ERROR_FORMAT
 };
 

@@ -126,4 +126,13 @@ class Object : public EnableRefFromThis<Object> {
   uint8_t gc_generation_ = 0;
 };
 
+// The object as a Value sharing its ownership, or null.
+inline Value object_or_null(Object* object) {
+  return object ? Value::object(object->shared_from_this()) : Value::null();
+}
+template <class T>
+Value object_or_null(const Ref<T>& object) {
+  return object ? Value::object(object) : Value::null();
+}
+
 }  // namespace as3

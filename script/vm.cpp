@@ -5,11 +5,18 @@
 #include "script/builtins.h"
 #include "script/class_object.h"
 #include "script/cycle_collector.h"
+#include "script/error_messages.h"
 #include "script/function.h"
 
 namespace as3 {
 
 Vm* current_vm = nullptr;
+
+Vm& running_vm() {
+  if (!current_vm) [[unlikely]]
+    raise<ErrorKind::NoVirtualMachine>();
+  return *current_vm;
+}
 
 namespace {
 

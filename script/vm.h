@@ -203,6 +203,8 @@ class Vm {
 
 // The machine that natives reach outside any script call; null while none exists.
 extern Vm* current_vm;
+// *current_vm; "Error: no virtual machine" when none exists.
+Vm& running_vm();
 
 // ---- Closures and scope chains ----
 // A function bound to the receiver, running the method with that owner and chain.

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host/saturating_cast.h"
+#include "script/saturating_cast.h"
 
 namespace host {
 
@@ -17,7 +17,8 @@ void CursorRenderer::draw(const NativeCursor& cursor, double x, double y, double
   if (cursor.frames.empty()) return;
   uint32_t index = 0;
   if (cursor.frameRate > 0) {
-    index = saturating_cast<uint32_t>(time * cursor.frameRate) % static_cast<uint32_t>(cursor.frames.size());
+    index =
+        as3::saturating_cast<uint32_t>(time * cursor.frameRate) % static_cast<uint32_t>(cursor.frames.size());
   }
   const as3::Ref<const files::Pixmap>& image = cursor.frames[index];
   if (!image) return;
@@ -25,8 +26,8 @@ void CursorRenderer::draw(const NativeCursor& cursor, double x, double y, double
   if (found == textures.end()) found = textures.emplace(image, renderer->create_texture(*image)).first;
   Matrix placement;
   // Script-controlled positions: rounded half away from zero, NaN to 0, saturated.
-  placement.tx = saturating_cast<int32_t>(std::round(x - cursor.hotX));
-  placement.ty = saturating_cast<int32_t>(std::round(y - cursor.hotY));
+  placement.tx = as3::saturating_cast<int32_t>(std::round(x - cursor.hotX));
+  placement.ty = as3::saturating_cast<int32_t>(std::round(y - cursor.hotY));
   renderer->draw_quad(found->second, PixelRegion{0, 0, found->second.width, found->second.height}, placement,
                       image->width, image->height, 1, 1, 1, 1);
   renderer->end_frame();

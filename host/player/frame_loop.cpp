@@ -13,9 +13,9 @@
 #include "host/player/resident_memory.h"
 #include "host/player/stop_signals.h"
 #include "host/runtime/starling.h"
-#include "host/saturating_cast.h"
 #include "natives/flash_events.h"
 #include "natives/native_stage.h"
+#include "script/saturating_cast.h"
 #include "script/vm.h"
 
 namespace host {
@@ -188,15 +188,15 @@ void FrameLoop::handle_event(const SDL_Event& event) {
       } else if (key == SDLK_ESCAPE && window_full_screen_) {
         starling->native_stage->displayState = "normal";
       } else if (const int code = key_code_for(key); code != 0) {
-        dispatch_on_stage(game_, *starling, *natives::make_keyboard_event("keyDown", code));
+        dispatch_on_stage(game_, *starling, *natives::new_keyboard_event("keyDown", code));
       }
       break;
     }
     case SDL_EVENT_MOUSE_WHEEL: {
       const natives::NativeStage& stage = *starling->native_stage;
-      const int32_t delta = saturating_cast<int32_t>(static_cast<double>(event.wheel.y) * 3.0);
+      const int32_t delta = as3::saturating_cast<int32_t>(static_cast<double>(event.wheel.y) * 3.0);
       dispatch_on_stage(game_, *starling,
-                        *natives::make_mouse_event("mouseWheel", stage.mouseX, stage.mouseY, delta));
+                        *natives::new_mouse_event("mouseWheel", stage.mouseX, stage.mouseY, delta));
       break;
     }
     case SDL_EVENT_MOUSE_MOTION:

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/runtime/audio_engine.h"
+#include "natives/classes.h"
 #include "script/cycle_collector.h"
 
 namespace host {

@@ -3,20 +3,20 @@
 #include <algorithm>
 
 #include <utility>
-#include "host/saturating_cast.h"
+#include "script/saturating_cast.h"
 
 #include "animation/juggler.h"
+#include "display/classes.h"
 #include "display/container.h"
 #include "display/event.h"
-#include "display/native_classes.h"
-#include "display/starling_core.h"
 #include "display/touch.h"
+#include "game/classes.h"
 #include "game/game_classes.h"
 #include "host/gfx/gfx.h"
 #include "host/runtime/audio_engine.h"
+#include "natives/classes.h"
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
-#include "natives/natives.h"
 #include "script/cycle_collector.h"
 #include "script/vm.h"
 
@@ -105,7 +105,8 @@ void Starling::set_stage_size(double width, double height) {
 }
 
 void Starling::render(Gfx& gfx) {
-  gfx.begin_frame(saturating_cast<int>(stage->stage_width), saturating_cast<int>(stage->stage_height));
+  gfx.begin_frame(as3::saturating_cast<int>(stage->stage_width),
+                  as3::saturating_cast<int>(stage->stage_height));
   stage->render(gfx, Matrix{}, 1.0f);
   gfx.end_frame();
 }

@@ -14,7 +14,7 @@
 
 #include "animation/classes.h"
 #include "animation/juggler.h"
-#include "animation/register_animation.h"
+#include "natives/classes.h"
 #include "natives/media.h"
 #include "script/abc_file.h"
 #include "script/array.h"

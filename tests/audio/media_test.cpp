@@ -12,6 +12,7 @@
 #include "audio_fixture.h"
 #include "host/runtime/audio_engine.h"
 #include "host/runtime/sound.h"
+#include "natives/classes.h"
 #include "natives/media.h"
 #include "script/abc_file.h"
 #include "script/error.h"

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "display/classes.h"
 #include "display/container.h"
-#include "display/native_classes.h"
 #include "display/quad.h"
-#include "display/registration.h"
+#include "natives/classes.h"
 #include "natives/geom.h"
 #include "script/array.h"
 #include "script/class_object.h"

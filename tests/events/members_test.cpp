@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "display/native_classes.h"
+#include "display/classes.h"
 #include "display/touch.h"
 #include "host/runtime/starling.h"
 #include "script/ref.h"

@@ -13,6 +13,7 @@
 
 #include "display/container.h"
 #include "display/quad.h"
+#include "game/classes.h"
 #include "game/game_classes.h"
 #include "game/stars.h"
 #include "host/runtime/audio_engine.h"
@@ -53,7 +54,7 @@ class GameClassesTest : public StoreTest {
   void TearDown() override {
     shutdown();
     game::Stars::speed = game::Stars::kDefaultSpeed;
-    game::Stars::rot_speed = game::Stars::kDefaultRotSpeed;
+    game::Stars::rotSpeed = game::Stars::kDefaultRotSpeed;
     game::Stars::time = 1.0;
     StoreTest::TearDown();
   }
@@ -163,7 +164,7 @@ TEST_F(GameClassesTest, GetRadoduMakesOneFieldAndCentresItOnEveryCall) {
   const Value first = call(assets(), "getRadodu");
   auto* stars = first.object_as<game::Stars>();
   ASSERT_NE(stars, nullptr);
-  EXPECT_EQ(stars->base_scale, 2);  // the scene's scaleX
+  EXPECT_EQ(stars->baseScale, 2);  // the scene's scaleX
   EXPECT_EQ(stars->x(), 200);
   EXPECT_EQ(stars->y(), 150);
   EXPECT_EQ(stars->texture(), &store->levels.at("Univerzal")->textures.at("stars"));
@@ -176,7 +177,7 @@ TEST_F(GameClassesTest, GetRadoduMakesOneFieldAndCentresItOnEveryCall) {
   scene = Value::object(other_scene);
   const Value second = call(assets(), "getRadodu");
   EXPECT_EQ(second.object_ptr(), first.object_ptr());
-  EXPECT_EQ(stars->base_scale, 2);  // read only when the field is made
+  EXPECT_EQ(stars->baseScale, 2);  // read only when the field is made
   EXPECT_EQ(stars->x(), 320);
   EXPECT_EQ(stars->y(), 240);
   EXPECT_TRUE(stars->orientation_changed());
@@ -207,10 +208,10 @@ TEST_F(GameClassesTest, RadoduMembersConvertTheirArguments) {
 
   // The instance setters store NaN without an argument; center() stores 0.
   call_member(*vm, game::radodu_native_class, "centerX", field, {Value()});
-  EXPECT_TRUE(std::isnan(stars->center_x));
+  EXPECT_TRUE(std::isnan(stars->centerX));
   call(field, "center");
-  EXPECT_EQ(stars->center_x, 0);
-  EXPECT_EQ(stars->center_y, 0);
+  EXPECT_EQ(stars->centerX, 0);
+  EXPECT_EQ(stars->centerY, 0);
 
   // The static setters store 0 for undefined; reset() and a new field restore the speeds only.
   as3::set_property_by_name(*vm, radodu, "speed", Value());
@@ -223,7 +224,7 @@ TEST_F(GameClassesTest, RadoduMembersConvertTheirArguments) {
   EXPECT_EQ(get(radodu, "time").as_number(), 4.5);
   EXPECT_EQ(get(radodu, "defaultSpeed").as_number(), 2.5e-07);
   EXPECT_EQ(get(radodu, "defaultRotSpeed").as_number(), 0.0006);
-  EXPECT_EQ(stars->center_x, 860);
+  EXPECT_EQ(stars->centerX, 860);
 
   // Infinite and NaN speeds and scales from script neither hang nor leave the rotation unbounded.
   for (double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/asset_store.h"
-#include "game/timeline_classes.h"
+#include "game/classes.h"
 #include "game/timeline_object.h"
 #include "host/gfx/gfx.h"
 #include "host/runtime/audio_engine.h"

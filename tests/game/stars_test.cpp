@@ -79,7 +79,7 @@ class StarsTest : public ::testing::Test {
   }
   void TearDown() override {
     Stars::speed = Stars::kDefaultSpeed;
-    Stars::rot_speed = Stars::kDefaultRotSpeed;
+    Stars::rotSpeed = Stars::kDefaultRotSpeed;
     Stars::time = 1.0;
     if (!gfx_) return;
     stage_.reset();
@@ -114,28 +114,28 @@ class StarsTest : public ::testing::Test {
 
 TEST_F(StarsTest, StartsCentredPivotedAndResetsTheClassWideSpeeds) {
   Stars::speed = 5;
-  Stars::rot_speed = 7;
+  Stars::rotSpeed = 7;
   Stars::time = 3;
   auto stars = field(0.75);
-  EXPECT_EQ(stars->center_x, 860);
-  EXPECT_EQ(stars->center_y, -800);
-  EXPECT_EQ(stars->base_scale, 0.75);
+  EXPECT_EQ(stars->centerX, 860);
+  EXPECT_EQ(stars->centerY, -800);
+  EXPECT_EQ(stars->baseScale, 0.75);
   EXPECT_EQ(stars->pivot_x(), 1500);
   EXPECT_EQ(stars->pivot_y(), 1500);
   EXPECT_EQ(Stars::speed, Stars::kDefaultSpeed);
-  EXPECT_EQ(Stars::rot_speed, Stars::kDefaultRotSpeed);
+  EXPECT_EQ(Stars::rotSpeed, Stars::kDefaultRotSpeed);
   EXPECT_EQ(Stars::time, 3);  // only rendering and the script's setter change the time
 
-  stars->center_x = 1;
+  stars->centerX = 1;
   stars->visible = false;
   Stars::speed = 5;
-  Stars::rot_speed = 7;
+  Stars::rotSpeed = 7;
   stars->reset();
-  EXPECT_EQ(stars->center_x, 860);
-  EXPECT_EQ(stars->center_y, -800);
+  EXPECT_EQ(stars->centerX, 860);
+  EXPECT_EQ(stars->centerY, -800);
   EXPECT_TRUE(stars->visible);
   EXPECT_EQ(Stars::speed, Stars::kDefaultSpeed);
-  EXPECT_EQ(Stars::rot_speed, Stars::kDefaultRotSpeed);
+  EXPECT_EQ(Stars::rotSpeed, Stars::kDefaultRotSpeed);
   EXPECT_EQ(Stars::time, 3);
 }
 
@@ -165,7 +165,7 @@ TEST_F(StarsTest, UpdateTurnsScalesAndPlacesAroundTheScaledCentre) {
 
 TEST_F(StarsTest, RotationWrapsFromJustBelowPiToJustAboveMinusPi) {
   auto stars = field();
-  Stars::rot_speed = 0.5;
+  Stars::rotSpeed = 0.5;
   stars->set_rotation(3.0);
   stars->rotate_step();
   EXPECT_NEAR(stars->rotation(), 3.5 - 2 * std::numbers::pi, 1e-12);
@@ -185,9 +185,9 @@ TEST_F(StarsTest, NonFiniteSpeedsAndScalesNeitherHangNorDraw) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rot_speed + c.base_scale + c.e);
     auto stars = on_stage(c.base_scale);
-    Stars::rot_speed = c.rot_speed;
-    stars->center_x = 0;
-    stars->center_y = 0;
+    Stars::rotSpeed = c.rot_speed;
+    stars->centerX = 0;
+    stars->centerY = 0;
     stars->update(0, 0, 0, 0, c.e);
     stars->rotate_step();
     if (c.draws) {
@@ -215,9 +215,9 @@ TEST_F(StarsTest, DrawsItsStarAtThePositionAndTurnAroundThePivot) {
 
   // update() moves it to the scaled centre and turns it a quarter turn around the pivot: the star
   // square (0..16, 0..16) from the pivot now spans x -16..0 and y 0..16 from the position.
-  stars->center_x = 80;
-  stars->center_y = 60;
-  Stars::rot_speed = std::numbers::pi / 2;
+  stars->centerX = 80;
+  stars->centerY = 60;
+  Stars::rotSpeed = std::numbers::pi / 2;
   stars->update(0, 0, 0, 0, 0);
   frame = draw();
   EXPECT_TRUE(pixel_near(frame, 72, 68, kStar));

@@ -15,11 +15,11 @@
 namespace natives_test {
 namespace {
 
-using natives::error_class;
-using natives::regexp_class;
+using natives::error_native_class;
+using natives::regexp_native_class;
 
 std::string error_text(const Value& error) {
-  return text(call(error_class, "toString", error));
+  return text(call(error_native_class, "toString", error));
 }
 
 TEST(ErrorClasses, ConstructionAndTextForm) {
@@ -31,65 +31,65 @@ TEST(ErrorClasses, ConstructionAndTextForm) {
     const char* id;
   };
   const std::vector<Case> cases = {
-      {&error_class, {}, "Error", "", "0"},
-      {&natives::type_error_class,
+      {&error_native_class, {}, "Error", "", "0"},
+      {&natives::type_error_native_class,
        {str("bad value"), num(1009)},
        "TypeError: bad value",
        "bad value",
        "1009"},
-      {&natives::range_error_class, {null()}, "RangeError", "", "0"},
-      {&natives::range_error_class, {undef()}, "RangeError", "", "0"},
-      {&natives::range_error_class, {num(5)}, "RangeError: 5", "5", "0"},
-      {&error_class, {str("x"), num(3.9)}, "Error: x", "x", "3"},
-      {&error_class, {str("x"), str("12")}, "Error: x", "x", "12"},
-      {&error_class, {str("x"), num(kNaN)}, "Error: x", "x", "0"},
-      {&error_class, {str("x"), num(1e12)}, "Error: x", "x", "2147483647"},
-      {&error_class, {str("x"), num(-1e12)}, "Error: x", "x", "-2147483648"},
-      {&natives::illegal_operation_error_class,
+      {&natives::range_error_native_class, {null()}, "RangeError", "", "0"},
+      {&natives::range_error_native_class, {undef()}, "RangeError", "", "0"},
+      {&natives::range_error_native_class, {num(5)}, "RangeError: 5", "5", "0"},
+      {&error_native_class, {str("x"), num(3.9)}, "Error: x", "x", "3"},
+      {&error_native_class, {str("x"), str("12")}, "Error: x", "x", "12"},
+      {&error_native_class, {str("x"), num(kNaN)}, "Error: x", "x", "0"},
+      {&error_native_class, {str("x"), num(1e12)}, "Error: x", "x", "2147483647"},
+      {&error_native_class, {str("x"), num(-1e12)}, "Error: x", "x", "-2147483648"},
+      {&natives::illegal_operation_error_native_class,
        {str("closed")},
        "IllegalOperationError: closed",
        "closed",
        "0"},
-      {&natives::argument_error_class, {}, "ArgumentError", "", "0"},
-      {&natives::reference_error_class, {}, "ReferenceError", "", "0"},
+      {&natives::argument_error_native_class, {}, "ArgumentError", "", "0"},
+      {&natives::reference_error_native_class, {}, "ReferenceError", "", "0"},
   };
   for (const Case& c : cases) {
     const Value e = construct(*c.cls, c.args);
     EXPECT_EQ(e.object_ptr()->native_class(), c.cls);
     EXPECT_EQ(error_text(e), c.text);
-    EXPECT_EQ(text(call(error_class, "getStackTrace", e)), c.text);
-    EXPECT_EQ(text(get(error_class, "message", e)), c.message);
-    EXPECT_EQ(text(get(error_class, "errorID", e)), c.id);
+    EXPECT_EQ(text(call(error_native_class, "getStackTrace", e)), c.text);
+    EXPECT_EQ(text(get(error_native_class, "message", e)), c.message);
+    EXPECT_EQ(text(get(error_native_class, "errorID", e)), c.id);
     EXPECT_EQ(as3::to_string(e), c.text);
   }
 }
 
 TEST(ErrorClasses, SubclassesReachErrorMembersAndNamesChange) {
-  const Value e = construct(natives::range_error_class, {str("m")});
-  EXPECT_NE(natives::range_error_class.find_member("message"), nullptr);
-  EXPECT_EQ(natives::range_error_class.base, &error_class);
-  EXPECT_EQ(text(get(error_class, "name", e)), "RangeError");
-  set(error_class, "name", e, str("MyError"));
+  const Value e = construct(natives::range_error_native_class, {str("m")});
+  EXPECT_NE(natives::range_error_native_class.find_member("message"), nullptr);
+  EXPECT_EQ(natives::range_error_native_class.base, &error_native_class);
+  EXPECT_EQ(text(get(error_native_class, "name", e)), "RangeError");
+  set(error_native_class, "name", e, str("MyError"));
   EXPECT_EQ(error_text(e), "MyError: m");
-  EXPECT_EQ(e.object_ptr()->native_class(), &natives::range_error_class);
-  set(error_class, "message", e, undef());
+  EXPECT_EQ(e.object_ptr()->native_class(), &natives::range_error_native_class);
+  set(error_native_class, "message", e, undef());
   EXPECT_EQ(error_text(e), "MyError: undefined");
-  EXPECT_EQ(text(get(error_class, "name", construct(natives::illegal_operation_error_class))),
+  EXPECT_EQ(text(get(error_native_class, "name", construct(natives::illegal_operation_error_native_class))),
             "IllegalOperationError");
 }
 
 TEST(ErrorClasses, OtherReceiversAreRefused) {
   const Value plain = as3::make_object_value(as3::make_ref<as3::Object>());
-  EXPECT_EQ(error_of([&] { call(error_class, "toString", plain); }), "TypeError: receiver is Object");
-  EXPECT_EQ(error_of([&] { get(error_class, "message", str("x")); }), "TypeError: receiver is x");
-  EXPECT_EQ(error_of([&] { call(regexp_class, "test", plain); }), "TypeError: receiver is Object");
+  EXPECT_EQ(error_of([&] { call(error_native_class, "toString", plain); }), "TypeError: receiver is Object");
+  EXPECT_EQ(error_of([&] { get(error_native_class, "message", str("x")); }), "TypeError: receiver is x");
+  EXPECT_EQ(error_of([&] { call(regexp_native_class, "test", plain); }), "TypeError: receiver is Object");
 }
 
 Value regexp(std::vector<Value> args) {
-  return construct(regexp_class, std::move(args));
+  return construct(regexp_native_class, std::move(args));
 }
 bool test(const Value& r, std::vector<Value> args) {
-  return call(regexp_class, "test", r, std::move(args)).as_boolean();
+  return call(regexp_native_class, "test", r, std::move(args)).as_boolean();
 }
 
 TEST(RegExp, FlagsSourceAndTest) {
@@ -117,9 +117,9 @@ TEST(RegExp, FlagsSourceAndTest) {
         << "/" << text(c.construct_args[0]) << "/ on "
         << (c.test_args.empty() ? "nothing" : text(c.test_args[0]));
   }
-  EXPECT_EQ(text(get(regexp_class, "source", regexp({undef()}))), "");
-  EXPECT_EQ(text(get(regexp_class, "source", regexp({null()}))), "");
-  EXPECT_EQ(text(get(regexp_class, "source", regexp({num(5)}))), "5");
+  EXPECT_EQ(text(get(regexp_native_class, "source", regexp({undef()}))), "");
+  EXPECT_EQ(text(get(regexp_native_class, "source", regexp({null()}))), "");
+  EXPECT_EQ(text(get(regexp_native_class, "source", regexp({num(5)}))), "5");
   // Made by the factory alone, it matches nothing.
   auto bare = as3::make_ref<natives::RegExpObject>();
   EXPECT_FALSE(test(as3::make_object_value(bare), {str("")}));
@@ -158,12 +158,12 @@ TEST(RegExp, LongTextsAreMatchedWhole) {
     for (std::size_t i = 0; i < length; i += 10)
       text[i] = 'x';
     const std::string replaced = as3::to_string(
-        call(natives::string_class, "replace", str(text), {regexp({str("x"), str("g")}), str("")}));
+        call(natives::string_native_class, "replace", str(text), {regexp({str("x"), str("g")}), str("")}));
     EXPECT_EQ(replaced.size(), length - (length + 9) / 10) << length;
     if (length <= natives::max_regexp_subject(whole.size())) {
       EXPECT_TRUE(test(regexp({str(whole)}), {str(text)})) << length;
     }
-    EXPECT_EQ(call(natives::string_class, "search", str(text + "y"), {regexp({str("y")})}).as_number(),
+    EXPECT_EQ(call(natives::string_native_class, "search", str(text + "y"), {regexp({str("y")})}).as_number(),
               static_cast<double>(length));
   }
 }
@@ -197,11 +197,11 @@ TEST(RegExp, LongSubjectsAndPatternsAreClearErrors) {
     EXPECT_EQ(error_of([&] { test(r, {str(at_limit + "a")}); }).rfind("RangeError: text of ", 0), 0u)
         << pattern;
     EXPECT_EQ(error_of([&] {
-                call(natives::string_class, "search", str(at_limit + "a"), {r});
+                call(natives::string_native_class, "search", str(at_limit + "a"), {r});
               }).rfind("RangeError: ", 0),
               0u);
     EXPECT_EQ(error_of([&] {
-                call(natives::string_class, "replace", str(at_limit + "a"), {r, str("")});
+                call(natives::string_native_class, "replace", str(at_limit + "a"), {r, str("")});
               }).rfind("RangeError: ", 0),
               0u);
   }

@@ -8,9 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "display/native_classes.h"
+#include "display/classes.h"
 #include "display/touch.h"
 #include "host/runtime/starling.h"
+#include "natives/classes.h"
 #include "natives/flash_display.h"
 #include "natives/flash_events.h"
 #include "natives/geom.h"
@@ -169,7 +170,7 @@ TEST_F(FlashClasses, EventConstructorsSetTypeBubblesAndPosition) {
 TEST_F(FlashClasses, EventTypeTests) {
   const Value plain = construct(natives::flash_event_native_class, {str("x")});
   const Value mouse = construct(natives::flash_mouse_event_native_class, {str("x")});
-  const Value key = Value::object(natives::make_keyboard_event("keyDown", 65));
+  const Value key = Value::object(natives::new_keyboard_event("keyDown", 65));
   struct Case {
     const Value* value;
     const char* type;
@@ -249,7 +250,7 @@ TEST_F(FlashClasses, StopMethodsAndReceiverChecks) {
   EXPECT_EQ(error_of([&] { get(natives::flash_keyboard_event_native_class, "keyCode", num(1)); }),
             "TypeError: receiver is 1");
 
-  auto key = natives::make_keyboard_event("keyDown", 65);
+  auto key = natives::new_keyboard_event("keyDown", 65);
   call(natives::flash_keyboard_event_native_class, "preventDefault", Value::object(key));
   EXPECT_TRUE(key->defaultPrevented);
   EXPECT_FALSE(key->stopsPropagation);
@@ -261,7 +262,7 @@ TEST_F(FlashClasses, HostKeyAndWheelEventsReachStageListeners) {
   stage.add_listener("keyDown", recorder());
   stage.add_listener("mouseWheel", recorder());
 
-  auto key = natives::make_keyboard_event("keyDown", 65);
+  auto key = natives::new_keyboard_event("keyDown", 65);
   EXPECT_FALSE(key->bubbles);
   display::dispatch_event(stage, *key);
   const as3::NativeClass& keyboard = natives::flash_keyboard_event_native_class;
@@ -271,7 +272,7 @@ TEST_F(FlashClasses, HostKeyAndWheelEventsReachStageListeners) {
   for (const char* modifier : {"ctrlKey", "shiftKey", "altKey"})
     EXPECT_FALSE(get(keyboard, modifier, k).as_boolean()) << modifier;
 
-  auto wheel = natives::make_mouse_event("mouseWheel", 12, 34, -3);
+  auto wheel = natives::new_mouse_event("mouseWheel", 12, 34, -3);
   EXPECT_TRUE(wheel->bubbles);
   display::dispatch_event(stage, *wheel);
   EXPECT_EQ(get(natives::flash_mouse_event_native_class, "delta", Value::object(wheel)).as_number(), -3);

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "host/runtime/starling.h"
+#include "natives/classes.h"
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
-#include "natives/natives.h"
 #include "natives/shared_object_file.h"
 #include "script/abc_file.h"
 #include "script/array.h"

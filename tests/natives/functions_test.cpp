@@ -207,9 +207,9 @@ TEST(TimersWithoutRuntime, ClearAndGetTimerAreHarmlessSettingIsAnError) {
 }
 
 TEST(Dictionary, KeysByIdentityInInsertionOrder) {
-  const Value d = construct(natives::dictionary_class, {boolean(true)});
-  EXPECT_EQ(d.object_ptr()->native_class(), &natives::dictionary_class);
-  EXPECT_TRUE(natives::dictionary_class.dynamic);
+  const Value d = construct(natives::dictionary_native_class, {boolean(true)});
+  EXPECT_EQ(d.object_ptr()->native_class(), &natives::dictionary_native_class);
+  EXPECT_TRUE(natives::dictionary_native_class.dynamic);
   const Value a = as3::make_object_value(as3::make_ref<as3::Object>());
   const Value b = as3::make_object_value(as3::make_ref<as3::Object>());
   ASSERT_EQ(text(a), text(b));
@@ -238,9 +238,9 @@ TEST(Registration, DefinitionsAndBaseChains) {
     EXPECT_TRUE(vm().get_definition(name).is_object()) << name;
   }
   EXPECT_FALSE(as3::strict_equals(vm().get_definition("Error"), vm().get_definition("TypeError")));
-  const Value type_error = construct(natives::type_error_class);
+  const Value type_error = construct(natives::type_error_native_class);
   EXPECT_TRUE(vm().is_type(type_error, vm().get_definition("Error")));
-  EXPECT_FALSE(vm().is_type(construct(natives::error_class), vm().get_definition("TypeError")));
+  EXPECT_FALSE(vm().is_type(construct(natives::error_native_class), vm().get_definition("TypeError")));
   for (const char* name : {"trace", "isNaN", "isFinite", "parseFloat", "parseInt", "getTimer", "setTimeout",
                            "setInterval", "clearTimeout", "clearInterval"}) {
     EXPECT_TRUE(vm().native_globals.contains(name)) << name;

@@ -9,7 +9,7 @@
 namespace natives_test {
 namespace {
 
-using natives::math_class;
+using natives::math_native_class;
 
 TEST(Math, FunctionsAndEdgeCases) {
   struct Case {
@@ -48,12 +48,12 @@ TEST(Math, FunctionsAndEdgeCases) {
       {"atan2", {num(1), num(1)}, "0.7853981633974483"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(text(call_static(math_class, c.member, c.args)), c.expected) << c.member;
+    EXPECT_EQ(text(call_static(math_native_class, c.member, c.args)), c.expected) << c.member;
   }
   // Signs of zero.
-  EXPECT_TRUE(std::signbit(call_static(math_class, "min", {num(-0.0), num(0)}).as_number()));
-  EXPECT_FALSE(std::signbit(call_static(math_class, "min", {num(0), num(-0.0)}).as_number()));
-  EXPECT_FALSE(std::signbit(call_static(math_class, "round", {num(-0.5)}).as_number()));
+  EXPECT_TRUE(std::signbit(call_static(math_native_class, "min", {num(-0.0), num(0)}).as_number()));
+  EXPECT_FALSE(std::signbit(call_static(math_native_class, "min", {num(0), num(-0.0)}).as_number()));
+  EXPECT_FALSE(std::signbit(call_static(math_native_class, "round", {num(-0.5)}).as_number()));
 }
 
 TEST(Math, Constants) {
@@ -62,22 +62,22 @@ TEST(Math, Constants) {
       {"LN10", "2.302585092994046"}, {"SQRT2", "1.4142135623730951"}, {"SQRT1_2", "0.7071067811865475"},
   };
   for (const auto& [name, expected] : constants)
-    EXPECT_EQ(text(get_static(math_class, name)), expected) << name;
-  EXPECT_EQ(math_class.find_static_member("LOG2E"), nullptr);
+    EXPECT_EQ(text(get_static(math_native_class, name)), expected) << name;
+  EXPECT_EQ(math_native_class.find_static_member("LOG2E"), nullptr);
 }
 
 TEST(Math, RandomFollowsTheSeededSequenceAndStaysBelowOne) {
   vm();
   host::runtime_globals() = host::RuntimeGlobals();
-  EXPECT_EQ(text(call_static(math_class, "random")), "0.9971848082302656");
-  EXPECT_EQ(text(call_static(math_class, "random")), "0.9325573613681655");
+  EXPECT_EQ(text(call_static(math_native_class, "random")), "0.9971848082302656");
+  EXPECT_EQ(text(call_static(math_native_class, "random")), "0.9325573613681655");
   for (int i = 0; i < 1000; ++i) {
-    const double x = call_static(math_class, "random").as_number();
+    const double x = call_static(math_native_class, "random").as_number();
     ASSERT_GE(x, 0);
     ASSERT_LT(x, 1);
   }
   host::runtime_globals() = host::RuntimeGlobals();  // a fresh record starts the sequence again
-  EXPECT_EQ(text(call_static(math_class, "random")), "0.9971848082302656");
+  EXPECT_EQ(text(call_static(math_native_class, "random")), "0.9971848082302656");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "host/runtime/starling.h"
-#include "natives/natives.h"
+#include "natives/classes.h"
 #include "script/abc_file.h"
 #include "script/error.h"
 #include "script/function.h"

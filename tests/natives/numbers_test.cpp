@@ -10,10 +10,10 @@
 namespace natives_test {
 namespace {
 
-using natives::boolean_class;
-using natives::int_class;
-using natives::number_class;
-using natives::uint_class;
+using natives::boolean_native_class;
+using natives::int_native_class;
+using natives::number_native_class;
+using natives::uint_native_class;
 
 TEST(NumberClasses, CallHooksConvert) {
   struct Case {
@@ -22,22 +22,22 @@ TEST(NumberClasses, CallHooksConvert) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {&number_class, {}, "0"},
-      {&number_class, {undef()}, "NaN"},
-      {&number_class, {null()}, "0"},
-      {&number_class, {boolean(true)}, "1"},
-      {&number_class, {str(" 12 ")}, "12"},
-      {&int_class, {num(3.9)}, "3"},
-      {&int_class, {num(-3.9)}, "-3"},
-      {&int_class, {num(4294967295)}, "-1"},
-      {&uint_class, {num(-1)}, "4294967295"},
-      {&int_class, {}, "0"},
-      {&uint_class, {}, "0"},
-      {&int_class, {num(kNaN)}, "0"},
-      {&boolean_class, {}, "false"},
-      {&boolean_class, {str("")}, "false"},
-      {&boolean_class, {str("false")}, "true"},
-      {&boolean_class, {num(kNaN)}, "false"},
+      {&number_native_class, {}, "0"},
+      {&number_native_class, {undef()}, "NaN"},
+      {&number_native_class, {null()}, "0"},
+      {&number_native_class, {boolean(true)}, "1"},
+      {&number_native_class, {str(" 12 ")}, "12"},
+      {&int_native_class, {num(3.9)}, "3"},
+      {&int_native_class, {num(-3.9)}, "-3"},
+      {&int_native_class, {num(4294967295)}, "-1"},
+      {&uint_native_class, {num(-1)}, "4294967295"},
+      {&int_native_class, {}, "0"},
+      {&uint_native_class, {}, "0"},
+      {&int_native_class, {num(kNaN)}, "0"},
+      {&boolean_native_class, {}, "false"},
+      {&boolean_native_class, {str("")}, "false"},
+      {&boolean_native_class, {str("false")}, "true"},
+      {&boolean_native_class, {num(kNaN)}, "false"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(text(call_class(*c.cls, c.args)), c.expected)
@@ -46,15 +46,15 @@ TEST(NumberClasses, CallHooksConvert) {
 }
 
 TEST(NumberClasses, Constants) {
-  EXPECT_EQ(text(get_static(number_class, "MIN_VALUE")), "5e-324");
-  EXPECT_EQ(text(get_static(number_class, "MAX_VALUE")), "1.7976931348623157e+308");
-  EXPECT_EQ(text(get_static(number_class, "NaN")), "NaN");
-  EXPECT_EQ(text(get_static(number_class, "POSITIVE_INFINITY")), "Infinity");
-  EXPECT_EQ(text(get_static(number_class, "NEGATIVE_INFINITY")), "-Infinity");
-  EXPECT_EQ(text(get_static(int_class, "MIN_VALUE")), "-2147483648");
-  EXPECT_EQ(text(get_static(int_class, "MAX_VALUE")), "2147483647");
-  EXPECT_EQ(text(get_static(uint_class, "MAX_VALUE")), "4294967295");
-  EXPECT_EQ(text(get_static(uint_class, "MIN_VALUE")), "0");
+  EXPECT_EQ(text(get_static(number_native_class, "MIN_VALUE")), "5e-324");
+  EXPECT_EQ(text(get_static(number_native_class, "MAX_VALUE")), "1.7976931348623157e+308");
+  EXPECT_EQ(text(get_static(number_native_class, "NaN")), "NaN");
+  EXPECT_EQ(text(get_static(number_native_class, "POSITIVE_INFINITY")), "Infinity");
+  EXPECT_EQ(text(get_static(number_native_class, "NEGATIVE_INFINITY")), "-Infinity");
+  EXPECT_EQ(text(get_static(int_native_class, "MIN_VALUE")), "-2147483648");
+  EXPECT_EQ(text(get_static(int_native_class, "MAX_VALUE")), "2147483647");
+  EXPECT_EQ(text(get_static(uint_native_class, "MAX_VALUE")), "4294967295");
+  EXPECT_EQ(text(get_static(uint_native_class, "MIN_VALUE")), "0");
 }
 
 TEST(NumberToString, RadixCases) {
@@ -93,18 +93,18 @@ TEST(NumberToString, RadixCases) {
        "4mr2dvcv9tlpr9qo3ap6my00o4k4hhs2393945uo1rspbz2qhhhvhwp0k4z956e50710y4rp9wvby29lpsvd8xlurk"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(text(call(number_class, "toString", num(c.value), {c.radix})), c.expected)
+    EXPECT_EQ(text(call(number_native_class, "toString", num(c.value), {c.radix})), c.expected)
         << c.value << ".toString(" << text(c.radix) << ")";
   }
   // The methods are the same on int and uint.
-  EXPECT_EQ(text(call(int_class, "toString", num(-8), {num(8)})), "-10");
-  EXPECT_EQ(text(call(uint_class, "toString", num(255), {num(16)})), "ff");
+  EXPECT_EQ(text(call(int_native_class, "toString", num(-8), {num(8)})), "-10");
+  EXPECT_EQ(text(call(uint_native_class, "toString", num(255), {num(16)})), "ff");
 }
 
 TEST(NumberToString, RadixOutsideTwoToThirtySixIsARangeError) {
   for (double radix : {0.0, 1.0, 1.9, -2.0, 37.0, 1e10, -kInf, kNaN}) {
     EXPECT_EQ(error_of([&] {
-                call(number_class, "toString", num(255), {num(radix)});
+                call(number_native_class, "toString", num(255), {num(radix)});
               }).rfind("RangeError: radix ", 0),
               0u)
         << radix;
@@ -133,20 +133,20 @@ TEST(NumberToFixed, DigitsAndQuirks) {
       {-0.0, {num(1)}, "-0.0"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(text(call(number_class, "toFixed", num(c.value), c.args)), c.expected) << c.value;
+    EXPECT_EQ(text(call(number_native_class, "toFixed", num(c.value), c.args)), c.expected) << c.value;
   }
   // Long texts are never cut.
-  const std::string max = text(call(number_class, "toFixed", num(1.7976931348623157e308), {num(20)}));
+  const std::string max = text(call(number_native_class, "toFixed", num(1.7976931348623157e308), {num(20)}));
   EXPECT_EQ(max.size(), 309u + 1 + 20);
   EXPECT_EQ(max.substr(0, 17), "17976931348623157");
-  EXPECT_EQ(text(call(number_class, "toFixed", num(-1e300), {num(20)})).size(), 1u + 301 + 1 + 20);
+  EXPECT_EQ(text(call(number_native_class, "toFixed", num(-1e300), {num(20)})).size(), 1u + 301 + 1 + 20);
 }
 
 TEST(NumberMembers, ValueOfAndBooleanToString) {
-  EXPECT_EQ(text(call(number_class, "valueOf", num(5))), "5");
-  EXPECT_EQ(text(call(number_class, "valueOf", str("7"))), "7");
-  EXPECT_EQ(text(call(boolean_class, "toString", boolean(true))), "true");
-  EXPECT_EQ(text(call(boolean_class, "toString", boolean(false))), "false");
+  EXPECT_EQ(text(call(number_native_class, "valueOf", num(5))), "5");
+  EXPECT_EQ(text(call(number_native_class, "valueOf", str("7"))), "7");
+  EXPECT_EQ(text(call(boolean_native_class, "toString", boolean(true))), "true");
+  EXPECT_EQ(text(call(boolean_native_class, "toString", boolean(false))), "false");
 }
 
 // A process locale with a decimal comma changes no number text.
@@ -163,11 +163,11 @@ TEST(NumberText, IgnoresTheProcessLocale) {
   struct Restore {
     ~Restore() { std::setlocale(LC_ALL, "C"); }
   } restore;
-  EXPECT_EQ(text(call(number_class, "toFixed", num(1.5), {num(2)})), "1.50");
+  EXPECT_EQ(text(call(number_native_class, "toFixed", num(1.5), {num(2)})), "1.50");
   EXPECT_EQ(text(call_global("parseFloat", {str("3.25")})), "3.25");
   EXPECT_EQ(text(call_global("parseFloat", {str("3,25")})), "3");
-  EXPECT_EQ(text(call(number_class, "toString", num(2.5))), "2.5");
-  EXPECT_EQ(text(call(natives::string_class, "toUpperCase", str("i\xC4\xB1"))), "I\xC4\xB1");
+  EXPECT_EQ(text(call(number_native_class, "toString", num(2.5))), "2.5");
+  EXPECT_EQ(text(call(natives::string_native_class, "toUpperCase", str("i\xC4\xB1"))), "I\xC4\xB1");
   EXPECT_EQ(text(call_global("parseInt", {str("\xA0"
                                               "5")})),
             "NaN");  // no locale white space

@@ -12,7 +12,7 @@
 namespace natives_test {
 namespace {
 
-using natives::string_class;
+using natives::string_native_class;
 
 struct Case {
   const char* receiver;
@@ -91,18 +91,18 @@ TEST(StringMembers, TableOfCases) {
   for (const Case& c : cases) {
     const std::string receiver = std::string(c.member) == "length" ? std::string("a\0b", 3) : c.receiver;
     const Value result = std::string(c.member) == "length"
-                             ? get(string_class, "length", str(receiver))
-                             : call(string_class, c.member, str(receiver), c.args);
+                             ? get(string_native_class, "length", str(receiver))
+                             : call(string_native_class, c.member, str(receiver), c.args);
     EXPECT_EQ(text(result), c.expected)
         << "'" << c.receiver << "'." << c.member << " with " << c.args.size() << " arguments";
   }
-  EXPECT_EQ(text(get(string_class, "length", str(ehello))), "6");
+  EXPECT_EQ(text(get(string_native_class, "length", str(ehello))), "6");
 }
 
 TEST(StringMembers, WorkOnNonStringReceivers) {
-  EXPECT_EQ(text(call(string_class, "charAt", num(123), {num(1)})), "2");
-  EXPECT_EQ(text(get(string_class, "length", boolean(true))), "4");
-  EXPECT_EQ(text(call(string_class, "toUpperCase", null())), "NULL");
+  EXPECT_EQ(text(call(string_native_class, "charAt", num(123), {num(1)})), "2");
+  EXPECT_EQ(text(get(string_native_class, "length", boolean(true))), "4");
+  EXPECT_EQ(text(call(string_native_class, "toUpperCase", null())), "NULL");
 }
 
 // Elements of a split result joined with "|", with the count in front.
@@ -133,30 +133,32 @@ TEST(StringSplit, SeparatorsAndLimits) {
       {"a1b", "split", {num(1)}, "2:a|b"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(parts(call(string_class, "split", str(c.receiver), c.args)), c.expected)
+    EXPECT_EQ(parts(call(string_native_class, "split", str(c.receiver), c.args)), c.expected)
         << "'" << c.receiver << "'.split with " << c.args.size() << " arguments";
   }
 }
 
 TEST(StringSplit, MorePartsThanAnArrayHoldsIsARangeError) {
   const std::string big(as3::kMaxArrayLength + 1, 'x');
-  EXPECT_EQ(error_of([&] { call(string_class, "split", str(big), {str("")}); }).rfind("RangeError: ", 0), 0u);
+  EXPECT_EQ(
+      error_of([&] { call(string_native_class, "split", str(big), {str("")}); }).rfind("RangeError: ", 0),
+      0u);
   // A limit keeps the result small.
-  EXPECT_EQ(parts(call(string_class, "split", str(big), {str(""), num(2)})), "2:x|x");
+  EXPECT_EQ(parts(call(string_native_class, "split", str(big), {str(""), num(2)})), "2:x|x");
 }
 
 TEST(StringFromCharCode, OneByteEachModulo256) {
-  EXPECT_EQ(text(call_static(string_class, "fromCharCode", {num(72), num(105), num(289)})), "Hi!");
-  EXPECT_EQ(text(call_static(string_class, "fromCharCode")), "");
-  EXPECT_EQ(as3::to_string(call_static(string_class, "fromCharCode", {num(0), num(-1), num(kNaN)})),
+  EXPECT_EQ(text(call_static(string_native_class, "fromCharCode", {num(72), num(105), num(289)})), "Hi!");
+  EXPECT_EQ(text(call_static(string_native_class, "fromCharCode")), "");
+  EXPECT_EQ(as3::to_string(call_static(string_native_class, "fromCharCode", {num(0), num(-1), num(kNaN)})),
             std::string("\0\xFF\0", 3));
 }
 
 TEST(StringCallHook, ConvertsTheFirstArgument) {
-  EXPECT_EQ(text(call_class(string_class)), "");
-  EXPECT_EQ(text(call_class(string_class, {undef()})), "undefined");
-  EXPECT_EQ(text(call_class(string_class, {null(), str("x")})), "null");
-  EXPECT_EQ(text(call_class(string_class, {num(0.1)})), "0.1");
+  EXPECT_EQ(text(call_class(string_native_class)), "");
+  EXPECT_EQ(text(call_class(string_native_class, {undef()})), "undefined");
+  EXPECT_EQ(text(call_class(string_native_class, {null(), str("x")})), "null");
+  EXPECT_EQ(text(call_class(string_native_class, {num(0.1)})), "0.1");
 }
 
 TEST(StringReplace, FunctionGetsNeedlePositionAndText) {
@@ -169,24 +171,24 @@ TEST(StringReplace, FunctionGetsNeedlePositionAndText) {
         return num(42);
       },
       3));
-  EXPECT_EQ(text(call(string_class, "replace", str("abc"), {str("b"), f})), "a42c");
+  EXPECT_EQ(text(call(string_native_class, "replace", str("abc"), {str("b"), f})), "a42c");
   EXPECT_EQ(seen, (std::vector<std::string>{"undefined", "b", "1", "abc"}));
   // A function whose error passes through.
   Value failing = as3::make_object_value(as3::make_native_function(
       [](as3::Vm&, const Value&, std::span<const Value>) -> Value { throw as3::Error("TypeError: boom"); },
       0));
   EXPECT_EQ(error_of([&] {
-              call(string_class, "replace", str("abc"), {str("b"), failing});
+              call(string_native_class, "replace", str("abc"), {str("b"), failing});
             }),
             "TypeError: boom");
   // Not called when the needle is missing.
   seen.clear();
-  EXPECT_EQ(text(call(string_class, "replace", str("abc"), {str("z"), f})), "abc");
+  EXPECT_EQ(text(call(string_native_class, "replace", str("abc"), {str("z"), f})), "abc");
   EXPECT_TRUE(seen.empty());
 }
 
 Value regexp(const char* pattern, const char* flags = "") {
-  return construct(natives::regexp_class, {str(pattern), str(flags)});
+  return construct(natives::regexp_native_class, {str(pattern), str(flags)});
 }
 
 TEST(StringReplace, RegExpExpandsTheReplacement) {
@@ -220,36 +222,39 @@ TEST(StringReplace, RegExpExpandsTheReplacement) {
       {"abc", "z", "g", str("x"), "abc"},
   };
   for (const RegCase& c : cases) {
-    EXPECT_EQ(text(call(string_class, "replace", str(c.text), {regexp(c.pattern, c.flags), c.replacement})),
-              c.expected)
+    EXPECT_EQ(
+        text(call(string_native_class, "replace", str(c.text), {regexp(c.pattern, c.flags), c.replacement})),
+        c.expected)
         << "'" << c.text << "'.replace(/" << c.pattern << "/" << c.flags << ")";
   }
   // A function replacement is only converted to its text with a RegExp.
   Value f = as3::make_object_value(as3::make_native_function(
       [](as3::Vm&, const Value&, std::span<const Value>) -> Value { throw as3::Error("called"); }, 0));
-  EXPECT_EQ(text(call(string_class, "replace", str("abc"), {regexp("b"), f})), "a" + text(f) + "c");
+  EXPECT_EQ(text(call(string_native_class, "replace", str("abc"), {regexp("b"), f})), "a" + text(f) + "c");
 }
 
 TEST(StringSearch, RegExpPosition) {
-  EXPECT_EQ(text(call(string_class, "search", str("xxAb"), {regexp("a", "i")})), "2");
-  EXPECT_EQ(text(call(string_class, "search", str("xxAb"), {regexp("a")})), "-1");
-  EXPECT_EQ(text(call(string_class, "search", str("abc"), {construct(natives::regexp_class)})), "0");
+  EXPECT_EQ(text(call(string_native_class, "search", str("xxAb"), {regexp("a", "i")})), "2");
+  EXPECT_EQ(text(call(string_native_class, "search", str("xxAb"), {regexp("a")})), "-1");
+  EXPECT_EQ(text(call(string_native_class, "search", str("abc"), {construct(natives::regexp_native_class)})),
+            "0");
   const Value bare = as3::make_object_value(as3::make_ref<natives::RegExpObject>());
-  EXPECT_EQ(text(call(string_class, "search", str("abc"), {bare})), "-1");
+  EXPECT_EQ(text(call(string_native_class, "search", str("abc"), {bare})), "-1");
 }
 
 TEST(StringLimits, GrowthBeyondTheLimitIsARangeError) {
   const Value half = str(std::string(as3::kMaxStringLength / 2 + 1, 'x'));
-  EXPECT_EQ(error_of([&] { call(string_class, "concat", half, {half}); }).rfind("RangeError: ", 0), 0u);
+  EXPECT_EQ(error_of([&] { call(string_native_class, "concat", half, {half}); }).rfind("RangeError: ", 0),
+            0u);
   EXPECT_EQ(error_of([&] {
-              call(string_class, "replace", half, {str("x"), half});
+              call(string_native_class, "replace", half, {str("x"), half});
             }).rfind("RangeError: ", 0),
             0u);
   // A RegExp replacement that multiplies a text at the subject limit.
   const Value subject = str(std::string(natives::max_regexp_subject(1), 'x'));
   const Value big = str(std::string(as3::kMaxStringLength / natives::max_regexp_subject(1) + 1, 'y'));
   EXPECT_EQ(error_of([&] {
-              call(string_class, "replace", subject, {regexp("x", "g"), big});
+              call(string_native_class, "replace", subject, {regexp("x", "g"), big});
             }).rfind("RangeError: ", 0),
             0u);
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,12 @@ struct PointObject : as3::Object {
 struct NamedPoint : PointObject {
   std::string label = "named";
 };
+// A point whose Object part does not start the object.
+struct Tag {
+  virtual ~Tag() = default;
+  int tag = 7;
+};
+struct TaggedPoint : Tag, PointObject {};
 struct RectangleObject : as3::Object {
   const as3::NativeClass* native_class() const override { return &rectangle_class; }
 };
@@ -74,14 +81,21 @@ TEST_F(Bind, ReceiverNamesWhatWasGiven) {
       {Value::number(2.5), "TypeError: receiver is 2.5"},
       {as3::make_string_value("text"), "TypeError: receiver is text"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(error_of([&] { as3::bind::receiver<PointObject>(c.v); }), c.message);
-  }
   Value p = point_value();
-  EXPECT_EQ(as3::bind::receiver<PointObject>(p), p.object_ptr());
-  EXPECT_EQ(as3::bind::receiver<as3::Object>(p), p.object_ptr());
   Value named = as3::make_object_value(as3::make_ref<NamedPoint>());
-  EXPECT_EQ(as3::bind::receiver<PointObject>(named), named.object_ptr());
+  auto tagged = as3::make_ref<TaggedPoint>();
+  // The second pass meets the subclasses again once their types are known to be points.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    for (const Case& c : cases) {
+      EXPECT_EQ(error_of([&] { as3::bind::receiver<PointObject>(c.v); }), c.message);
+    }
+    EXPECT_EQ(as3::bind::receiver<PointObject>(p), p.object_ptr());
+    EXPECT_EQ(as3::bind::receiver<as3::Object>(p), p.object_ptr());
+    EXPECT_EQ(as3::bind::receiver<PointObject>(named), named.object_ptr());
+    EXPECT_EQ(as3::bind::receiver<PointObject>(as3::make_object_value(tagged)),
+              static_cast<PointObject*>(tagged.get()));
+  }
 }
 
 TEST_F(Bind, ArgumentChecksPresenceThenType) {
@@ -316,7 +330,8 @@ TEST_F(Bind, StaticMembersDoNotCheckTheReceiver) {
 }
 
 TEST(Args, AbsentArgumentsGiveTheFallback) {
-  const Value args[] = {Value::number(2.5), Value(), Value::null(), as3::make_string_value("x")};
+  const Value args[] = {Value::number(2.5), Value(), Value::null(), as3::make_string_value("x"),
+                        Value::number(1e10)};
   const as3::Args a(args);
   struct Case {
     std::size_t index;
@@ -324,10 +339,16 @@ TEST(Args, AbsentArgumentsGiveTheFallback) {
     int32_t integer;
     bool boolean;
     const char* text;
+    const char* text_or_empty;
+    int32_t saturated;
   };
   const Case cases[] = {
-      {0, 2.5, 2, true, "2.5"}, {1, -1, -1, true, "fallback"}, {2, 0, 0, false, "null"},
-      {3, NAN, 0, true, "x"},   {9, -1, -1, true, "fallback"},
+      {0, 2.5, 2, true, "2.5", "2.5", 2},
+      {1, -1, -1, true, "fallback", "", -1},
+      {2, 0, 0, false, "null", "", 0},
+      {3, NAN, 0, true, "x", "x", 0},
+      {4, 1e10, 1410065408, true, "10000000000", "10000000000", 2147483647},
+      {9, -1, -1, true, "fallback", "", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -342,7 +363,27 @@ TEST(Args, AbsentArgumentsGiveTheFallback) {
               c.index == 1 || c.index == 9 ? 7u : static_cast<uint32_t>(c.integer));
     EXPECT_EQ(as3::bool_arg(a, c.index, true), c.boolean);
     EXPECT_EQ(as3::string_arg(a, c.index, "fallback"), c.text);
+    EXPECT_EQ(as3::string_or_empty_arg(a, c.index), c.text_or_empty);
+    EXPECT_EQ(as3::saturating_arg<int32_t>(a, c.index, -1), c.saturated);
   }
+}
+
+TEST(Args, ResultsAndTheRunningMachine) {
+  as3::Vm& vm = script_test::empty_vm();
+  EXPECT_TRUE(as3::object_or_null(static_cast<as3::Object*>(nullptr)).is_null());
+  EXPECT_TRUE(as3::object_or_null(as3::Ref<as3::Array>()).is_null());
+  const as3::Ref<as3::Array> list = as3::make_array({});
+  EXPECT_EQ(as3::object_or_null(list.get()).object_ptr(), list.get());
+
+  const as3::Ref<as3::Array> vector = as3::make_vector({Value::number(1)});
+  vector->set_length(2);
+  EXPECT_EQ(vector->native_class(), &as3::vector_native_class);
+  EXPECT_TRUE(vector->elements[1].is_null());
+
+  EXPECT_EQ(&as3::running_vm(), &vm);
+  as3::Vm* const kept = std::exchange(as3::current_vm, nullptr);
+  EXPECT_EQ(error_of([] { as3::running_vm(); }), "Error: no virtual machine");
+  as3::current_vm = kept;
 }
 
 }  // namespace

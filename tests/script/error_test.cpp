@@ -1,4 +1,7 @@
 // Script errors and the class-name texts.
+#include <iterator>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "script/error.h"
@@ -40,7 +43,8 @@ TEST(Names, QualifiedAndShortNames) {
 }
 
 // Every kind's class is one of the six script error classes, and its text fills the format's "{}"
-// in order; the texts that callers and scripts see are pinned here.
+// in order. Each kind's text is pinned here with sample arguments: these are the texts that scripts
+// and the host's error lines show.
 TEST(ErrorMessages, TableGivesTheExactTexts) {
   using as3::ErrorKind;
   for (const as3::ErrorFormat& f : as3::kErrorFormats) {
@@ -56,19 +60,71 @@ TEST(ErrorMessages, TableGivesTheExactTexts) {
   };
   // clang-format off
   const Case cases[] = {
-      {ErrorKind::ReceiverIs,           {"flash.geom.Rectangle"}, "TypeError: receiver is flash.geom.Rectangle"},
-      {ErrorKind::MissingArgument,      {"1"},                    "ArgumentError: missing argument 1"},
-      {ErrorKind::NotAnArray,           {},                       "TypeError: not an Array"},
-      {ErrorKind::NullObjectReference,  {},                       "TypeError: null object reference"},
-      {ErrorKind::NotDefined,           {"x"},                    "ReferenceError: x is not defined"},
-      {ErrorKind::StackOverflow,        {},                       "Error: stack overflow"},
-      {ErrorKind::CannotAccessProperty, {"x", "null"},            "TypeError: cannot access property x of null"},
-      {ErrorKind::ExtendsUninstantiable, {"A", "B"},              "TypeError: A extends B, which cannot be instantiated"},
-      {ErrorKind::Thrown,               {"{}"},                   "Error: {}"},
+      {ErrorKind::ReceiverIs,                {"flash.geom.Rectangle"}, "TypeError: receiver is flash.geom.Rectangle"},
+      {ErrorKind::MissingArgument,           {"1"},                    "ArgumentError: missing argument 1"},
+      {ErrorKind::NotAnArray,                {},                       "TypeError: not an Array"},
+      {ErrorKind::NullObjectReference,       {},                       "TypeError: null object reference"},
+      {ErrorKind::WrongValueKind,            {"Number", "String"},     "TypeError: expected Number, got String"},
+      {ErrorKind::ArrayTooLong,              {"16777217", "16777216"}, "RangeError: array length 16777217 exceeds the limit of 16777216"},
+      {ErrorKind::StringTooLong,             {"9", "8"},               "RangeError: string length 9 exceeds the limit of 8"},
+      {ErrorKind::StackOverflow,             {},                       "Error: stack overflow"},
+      {ErrorKind::FrameValuesExceeded,       {"4096"},                 "Error: stack overflow: the running calls need more than 4096 values"},
+      {ErrorKind::ExecutionLimit,            {},                       "Error: execution limit reached"},
+      {ErrorKind::NoVirtualMachine,          {},                       "Error: no virtual machine"},
+      {ErrorKind::NotDefined,                {"x"},                    "ReferenceError: x is not defined"},
+      {ErrorKind::CannotAccessProperty,      {"x", "null"},            "TypeError: cannot access property x of null"},
+      {ErrorKind::CannotSetProperty,         {"x", "undefined"},       "TypeError: cannot set property x of undefined"},
+      {ErrorKind::ReadOnlyProperty,          {"length", "String"},     "ReferenceError: property length of String is read only"},
+      {ErrorKind::BadSlot,                   {"7"},                    "VerifyError: bad slot 7"},
+      {ErrorKind::NotAFunction,              {"3"},                    "TypeError: 3 is not a function"},
+      {ErrorKind::NotAFunctionOn,            {"f", "Point"},           "TypeError: f is not a function on Point"},
+      {ErrorKind::SuperOutsideClass,         {},                       "VerifyError: super outside of a class"},
+      {ErrorKind::SuperNotFound,             {"zz"},                   "ReferenceError: super.zz not found"},
+      {ErrorKind::SuperMethodNotFound,       {"zz"},                   "ReferenceError: super.zz() not found"},
+      {ErrorKind::BadClassIndex,             {"9"},                    "VerifyError: bad class index 9"},
+      {ErrorKind::BadMethodBody,             {"9"},                    "VerifyError: bad method body 9"},
+      {ErrorKind::BadMethodIndex,            {"9"},                    "VerifyError: bad method index 9"},
+      {ErrorKind::MethodWithoutBody,         {"m"},                    "VerifyError: method m has no body"},
+      {ErrorKind::UnsupportedOpcode,         {"ff", "m"},              "VerifyError: unsupported opcode 0xff in m"},
+      {ErrorKind::CodeEndsInsideInstruction, {"m"},                    "VerifyError: code ends inside an instruction in m"},
+      {ErrorKind::OperandStackUnderflow,     {"m"},                    "VerifyError: operand stack underflow in m"},
+      {ErrorKind::ScopeStackUnderflow,       {"m"},                    "VerifyError: scope stack underflow in m"},
+      {ErrorKind::BadRegister,               {"5", "m"},               "VerifyError: bad register 5 in m"},
+      {ErrorKind::BadScopeIndex,             {"5", "m"},               "VerifyError: bad scope index 5 in m"},
+      {ErrorKind::BadPoolIndex,              {"string", "5", "m"},     "VerifyError: bad string index 5 in m"},
+      {ErrorKind::CannotInstantiateInterface, {"I"},                   "TypeError: cannot instantiate interface I"},
+      {ErrorKind::CannotBeInstantiated,      {"flash.display.Stage"},  "TypeError: flash.display.Stage cannot be instantiated"},
+      {ErrorKind::ExtendsUninstantiable,     {"A", "B"},               "TypeError: A extends B, which cannot be instantiated"},
+      {ErrorKind::NotAConstructor,           {"null"},                 "TypeError: null is not a constructor"},
+      {ErrorKind::ApplyTypeOnNonVector,      {},                       "TypeError: applytype on non Vector"},
+      {ErrorKind::Thrown,                    {"{}"},                   "Error: {}"},
+      {ErrorKind::RadixOutOfRange,           {"37"},                   "RangeError: radix 37 is outside the range 2 to 36"},
+      {ErrorKind::RegExpPatternTooLong,      {"4097", "4096"},         "RangeError: RegExp pattern of 4097 bytes is too long (at most 4096)"},
+      {ErrorKind::RegExpSubjectTooLong,      {"3000", "4", "2048"},    "RangeError: text of 3000 bytes is too long for a RegExp of 4 bytes (at most 2048)"},
+      {ErrorKind::SharedObjectName,          {"a/b"},                  "Error: the shared object name \"a/b\" is not a plain file name"},
+      {ErrorKind::NoRuntimeForCursor,        {},                       "Error: no runtime object for the mouse cursor"},
+      {ErrorKind::NoRuntimeForTimers,        {},                       "Error: no runtime object for the timers"},
+      {ErrorKind::InvalidChildIndex,         {},                       "RangeError: Invalid child index"},
+      {ErrorKind::AddChildOfNull,            {},                       "ArgumentError: addChild of null"},
+      {ErrorKind::AddChildAtOfNull,          {},                       "ArgumentError: addChildAt of null"},
+      {ErrorKind::ChildOfItself,             {},                       "ArgumentError: An object cannot be added as a child to itself or one of its children"},
+      {ErrorKind::DisplayListTooDeep,        {"1000"},                 "ArgumentError: the display list would be more than 1000 levels deep"},
+      {ErrorKind::NotAnimatable,             {},                       "TypeError: object is not animatable"},
+      {ErrorKind::InvalidTransition,         {"bounce"},               "ArgumentError: Invalid transiton: bounce"},
+      {ErrorKind::TransitionNotStringOrFunction, {},                   "ArgumentError: Transition must be either a string or a function"},
+      {ErrorKind::PropertyNotAnimated,       {"x"},                    "ArgumentError: The property 'x' is not animated"},
+      {ErrorKind::UnknownTimelineObject,     {"Hero"},                 "Error: unknown timeline object Hero"},
+      {ErrorKind::UnknownFlashMovie,         {"Intro"},                "Error: Unknown FlashMovie with name: Intro"},
+      {ErrorKind::DocumentClassNotDisplayObject, {},                   "TypeError: the document class Korvanel1 is not a display object"},
   };
   // clang-format on
-  for (const Case& c : cases)
+  std::vector<bool> covered(std::size(as3::kErrorFormats));
+  for (const Case& c : cases) {
     EXPECT_EQ(as3::error_message(c.kind, c.args), c.text);
+    covered[static_cast<std::size_t>(c.kind)] = true;
+  }
+  for (std::size_t kind = 0; kind < covered.size(); ++kind)
+    EXPECT_TRUE(covered[kind]) << "no text pinned for " << as3::kErrorFormats[kind].format;
   EXPECT_EQ(error_of([] { as3::raise<ErrorKind::BadSlot>(7); }), "VerifyError: bad slot 7");
   EXPECT_EQ(error_of([] { as3::raise<ErrorKind::SuperNotFound>(std::string("zz")); }),
             "ReferenceError: super.zz not found");

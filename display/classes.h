@@ -1,10 +1,32 @@
-// The descriptors of the native script classes of the Starling packages: empty until the starling
+// The registration of the Starling script classes, and their descriptors: empty until the
 // registration fills them, then fixed. Every native object of these classes answers its own.
 #pragma once
 
 #include "script/native_class.h"
 
+namespace as3 {
+class Vm;
+}
+
 namespace display {
+
+// In this order: the EventDispatcher members, starling.display, starling.events,
+// starling.animation, then starling.core.Starling and starling.extensions.GaplessLoopedSound.
+void register_starling(as3::Vm& vm);
+
+// The steps of register_starling.
+// addEventListener, removeEventListener, removeEventListeners, hasEventListener, dispatchEvent,
+// dispatchEventWith and cursor on starling.events.EventDispatcher.
+void register_dispatcher(as3::Vm& vm);
+// starling.display.DisplayObject (base starling.events.EventDispatcher) and its members.
+void register_display_object(as3::Vm& vm);
+// DisplayObjectContainer, Sprite, Stage, Quad and Image with their members.
+void register_containers(as3::Vm& vm);
+// Event, EnterFrameEvent, Touch, TouchEvent and TouchProcessor with their members, in that order.
+void register_events_classes(as3::Vm& vm);
+// starling.core.Starling (not constructible from script) with its members, and the empty
+// starling.extensions.GaplessLoopedSound.
+void register_core(as3::Vm& vm);
 
 extern as3::NativeClass display_object_native_class;        // starling.display.DisplayObject
 extern as3::NativeClass sprite_native_class;                // starling.display.Sprite

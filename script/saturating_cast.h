@@ -6,7 +6,7 @@
 #include <concepts>
 #include <limits>
 
-namespace host {
+namespace as3 {
 
 template <std::integral T>
 requires(!std::same_as<T, bool>) constexpr T saturating_cast(double v) noexcept {
@@ -20,4 +20,4 @@ requires(!std::same_as<T, bool>) constexpr T saturating_cast(double v) noexcept 
   return static_cast<T>(v);
 }
 
-}  // namespace host
+}  // namespace as3

@@ -1,11 +1,11 @@
-#include "host/saturating_cast.h"
+#include "script/saturating_cast.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 
-using namespace host;
+using namespace as3;
 
 namespace {
 
