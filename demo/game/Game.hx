@@ -371,18 +371,6 @@ import starling.events.TouchEvent;
     sparks = sparks - 1;
   }
 
-  // The player disposes the stage's children when it shuts down: the listeners, which refer back to
-  // this object, go first so nothing keeps the game alive.
-  public override function dispose():Void {
-    for (button in buttons) button.removeEventListener("touch", onButtonTouch);
-    sky.removeEventListener("touch", onSkyTouch);
-    removeEventListener("enterFrame", onEnterFrame);
-    current = null;
-    core.Global.instance = null;
-    core.Global.currentScene = null;
-    super.dispose();
-  }
-
   public function getSensor(name:String):Dynamic {
     var index = buttonNames.indexOf(name);
     return index >= 0 ? buttons[index] : (name == "sky" ? sky : null);

@@ -34,8 +34,4 @@ import starling.display.Quad;
     removeFromParent(true);
   }
 
-  public override function dispose():Void {
-    removeEventListener("enterFrame", onFrame);
-    super.dispose();
-  }
 }

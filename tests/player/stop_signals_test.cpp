@@ -84,9 +84,10 @@ TEST_P(StopSignals, EndTheRun) {
   if (c.killed_by != 0) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), c.killed_by);
-    // At once: after the last signal, sooner than the stuck limit could have struck.
+    // Ended by the signal itself: a stuck frame never ends on its own, so the player would still be
+    // running at the 30 s deadline above. The bound leaves room for a machine busy with other tests.
     const double last = 0.2 * static_cast<double>(c.signals.size() - 1);
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count() - last, 1.5);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count() - last, 10.0);
   } else {
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);

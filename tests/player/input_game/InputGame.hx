@@ -69,12 +69,6 @@ import starling.display.Sprite;
     }
   }
 
-  public override function dispose():Void {
-    removeEventListener("touch", onTouch);
-    removeEventListener("enterFrame", onEnterFrame);
-    super.dispose();
-  }
-
   public static function log(s:String):Void {
     untyped __global__["trace"](s);
   }

@@ -27,11 +27,6 @@ import starling.display.Sprite;
     if (frames == 2) System.exit(3);
   }
 
-  public override function dispose():Void {
-    removeEventListener("enterFrame", onEnterFrame);
-    super.dispose();
-  }
-
   static function log(s:String):Void {
     untyped __global__["trace"](s);
   }
