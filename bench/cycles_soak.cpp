@@ -8,18 +8,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "convert/swf_reader.h"
-#include "display/container.h"
 #include "host/player/memory_policy.h"
 #include "host/player/resident_memory.h"
-#include "host/runtime/starling.h"
 #include "script/cycle_collector.h"
 #include "script/vm.h"
+#include "tests/support/booted_runtime.h"
+#include "tests/support/slurp.h"
 
 namespace {
 
@@ -28,8 +26,7 @@ constexpr int kWarmFrames = 5000;
 constexpr int kRoundEvery = 10;
 
 as3::AbcFile read_movie(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> movie{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> movie = slurp(path);
   as3::AbcFile abc;
   as3::AbcFile::parse(abc, convert::read_swf_file(movie.data(), movie.size()).abc);
   return abc;
@@ -37,10 +34,7 @@ as3::AbcFile read_movie(const char* path) {
 
 void soak(const char* path, const char* pattern) {
   as3::Vm vm(read_movie(path));
-  host::BootConfig config;
-  config.width = 400;
-  config.height = 300;
-  as3::Ref<host::Starling> runtime = host::boot_runtime(vm, config);
+  as3::Ref<host::Starling> runtime = boot_test_runtime(vm);
   const as3::Value pattern_class = vm.get_definition(pattern);
   long warm_kb = 0;
   double slowest_ms = 0;
@@ -58,9 +52,7 @@ void soak(const char* path, const char* pattern) {
       "ms\n",
       pattern, kWarmFrames, warm_kb, kFrames, end_kb, end_kb - warm_kb, as3::tracked_object_count(),
       slowest_ms);
-  runtime->stage->dispose_children();
-  runtime.reset();
-  host::shutdown_runtime();
+  shut_down_runtime(runtime);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // tests/cycles/haxe/Patterns.hx, which makes a number of objects of one pattern, with the automatic
 // collections off: reference counting alone leaves them alive. A full collection then frees every
 // one of them, or, for what something outside holds, none: those still work afterwards.
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,18 +9,17 @@
 #include <gtest/gtest.h>
 
 #include "convert/swf_reader.h"
-#include "display/container.h"
-#include "host/runtime/starling.h"
 #include "script/cycle_collector.h"
 #include "script/vm.h"
+#include "tests/support/booted_runtime.h"
+#include "tests/support/slurp.h"
 
 namespace {
 
 constexpr std::size_t kCount = 40;  // Patterns.COUNT
 
 std::vector<uint8_t> movie_abc() {
-  std::ifstream in(MOVIE_PATH, std::ios::binary);
-  std::vector<uint8_t> movie{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> movie = slurp(MOVIE_PATH);
   return convert::read_swf_file(movie.data(), movie.size()).abc;
 }
 
@@ -33,15 +30,10 @@ class BootedMovie {
   BootedMovie() : vm_(parsed()) {
     as3::set_cycle_collection(false);
     vm_.trace_sink = [this](std::string_view line) { printed_.emplace_back(line); };
-    host::BootConfig config;
-    config.width = 400;
-    config.height = 300;
-    runtime_ = host::boot_runtime(vm_, config);
+    runtime_ = boot_test_runtime(vm_);
   }
   ~BootedMovie() {
-    runtime_->stage->dispose_children();
-    runtime_.reset();
-    host::shutdown_runtime();
+    shut_down_runtime(runtime_);
     as3::set_cycle_collection(true);
   }
 

@@ -15,8 +15,8 @@
 #include "host/runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
-#include "tests/game/booted_runtime.h"
 #include "tests/game/game_levels.h"
+#include "tests/support/booted_runtime.h"
 #include "tests/support/haxe_movie.h"
 
 namespace {

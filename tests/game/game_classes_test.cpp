@@ -23,9 +23,9 @@
 #include "script/bind.h"
 #include "script/ref.h"
 #include "script/vm.h"
-#include "tests/game/booted_runtime.h"
 #include "tests/game/game_levels.h"
 #include "tests/game/store_fixture.h"
+#include "tests/support/booted_runtime.h"
 #include "tests/support/error_of.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "script/bind.h"
 #include "script/ref.h"
 #include "script/vm.h"
-#include "tests/game/booted_runtime.h"
 #include "tests/host/gl_context.h"
+#include "tests/support/booted_runtime.h"
 #include "tests/support/haxe_movie.h"
 #include "writers/timeline_code.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/swf_reader.h"
+#include "files/data_layout.h"
 #include "files/file_io.h"
 
 namespace player_test {
@@ -15,7 +16,7 @@ inline void install_game(const std::filesystem::path& cache, const std::string& 
   std::filesystem::copy(KORVANEL_DEMO_CACHE, cache, std::filesystem::copy_options::recursive);
   const auto movie = files::read_whole_file(std::filesystem::path(KORVANEL_PLAYER_GAMES) / (name + ".swf"));
   const auto contents = convert::read_swf_file(movie.data(), movie.size());
-  files::write_file_atomically(cache / "Main.abc", contents.abc.data(), contents.abc.size());
+  files::write_file_atomically(files::abc_file_path(cache), contents.abc.data(), contents.abc.size());
 }
 
 }  // namespace player_test

@@ -1,4 +1,4 @@
-// A runtime booted as the player boots it, and its end in the player's order, for the game tests
+// A runtime booted as the player boots it, and its end in the player's order, for the tests
 // that run script code on a stage.
 #pragma once
 
