@@ -124,19 +124,18 @@ void run_game_frames(benchmark::State& state, const HeapStep& build, const HeapS
   as3::collect_cycles(true);
 }
 
+// A benchmark of run_game_frames: a fixed number of frames, each timed by the frame itself.
+void game_frames(benchmark::internal::Benchmark* run) {
+  run->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kGameFrames);
+}
+
 // Boxes of mixed objects making about range(0) objects.
 void BM_MixedHeapFrames(benchmark::State& state) {
   const auto objects = static_cast<std::size_t>(state.range(0));
   run_game_frames(
       state, [objects](bench::GameHeap& heap) { heap.add_box_objects(objects); }, nullptr);
 }
-BENCHMARK(BM_MixedHeapFrames)
-    ->ArgName("objects")
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kGameFrames);
+BENCHMARK(BM_MixedHeapFrames)->ArgName("objects")->Arg(100000)->Arg(1000000)->Apply(game_frames);
 
 // range(0) closures, each with a scope of its own (two objects a closure).
 void BM_ClosureHeapFrames(benchmark::State& state) {
@@ -144,12 +143,7 @@ void BM_ClosureHeapFrames(benchmark::State& state) {
   run_game_frames(
       state, [closures](bench::GameHeap& heap) { heap.add_closures(closures); }, nullptr);
 }
-BENCHMARK(BM_ClosureHeapFrames)
-    ->ArgName("closures")
-    ->Arg(300000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kGameFrames);
+BENCHMARK(BM_ClosureHeapFrames)->ArgName("closures")->Arg(300000)->Apply(game_frames);
 
 // Boxes of about range(0) objects made by the first frame's call, as a level load makes them,
 // and the frames after it.
@@ -158,12 +152,7 @@ void BM_BurstFrames(benchmark::State& state) {
   run_game_frames(
       state, [](bench::GameHeap&) {}, [objects](bench::GameHeap& heap) { heap.add_box_objects(objects); });
 }
-BENCHMARK(BM_BurstFrames)
-    ->ArgName("objects")
-    ->Arg(450000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kGameFrames);
+BENCHMARK(BM_BurstFrames)->ArgName("objects")->Arg(450000)->Apply(game_frames);
 
 #endif
 
