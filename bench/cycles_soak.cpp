@@ -10,6 +10,7 @@
 // frame's garbage rings (some die young, some old). Prints the peak resident memory after 6,000
 // frames and at the end, and the pauses of the collections after the first frame.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -100,9 +101,10 @@ int main(int argc, char** argv) {
   const bool mixed = std::strcmp(argv[2], "mixed") == 0;
   std::size_t objects = 0;
   if (mixed) {
+    if (argc != 4 || !std::isdigit(static_cast<unsigned char>(argv[3][0]))) return usage();
     char* end = nullptr;
-    objects = argc == 4 ? std::strtoul(argv[3], &end, 10) : 0;
-    if (argc != 4 || end == argv[3] || *end != '\0') return usage();
+    objects = std::strtoul(argv[3], &end, 10);
+    if (*end != '\0') return usage();
   } else if (argc == 4) {
     if (std::strcmp(argv[3], "off") != 0) return usage();
     as3::set_cycle_collection(false);
