@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Plays the soak game (bench/soak_game: BOXES boxes of mixed objects built in its first frame, then
 # garbage rings every frame) headless in the player with --stats, and prints the worst `update`
-# time of every 300-frame window; the first window holds the frame that builds the boxes.
+# time of every 300-frame window, and the worst processor time of a frame (the player's thread
+# only; on a busy machine a steadier figure than `update`, which is wall time); the first window
+# holds the frame that builds the boxes.
 #   bench/soak_game.sh [BUILD_DIR [BOXES [FRAMES]]]
 #     BUILD_DIR  a build folder configured with KORVANEL_BENCH=ON (default build-rel); a cross build
 #                runs its programs under the emulator its toolchain file names (qemu-arm)
@@ -52,20 +54,27 @@ SDL_VIDEO_DRIVER=offscreen SDL_AUDIO_DRIVER=dummy "${emulator[@]}" "$build/host/
   --data "$work/data" --cache "$work/cache" --save "$work/save" --size 320x240 --frames "$frames" --stats \
   >"$work/stats.txt"
 
-# "stats: ... update MEAN/WORST ..." every 300 frames.
+# Every 300 frames: "stats: ... update MEAN/WORST ..." then "process: cpu MEAN/WORST ms ...".
 awk -v boxes="$boxes" '
   /^stats:/ {
-    for (i = 1; i < NF; ++i) if ($i == "update") split($(i + 1), u, "/");
+    for (i = 1; i < NF; ++i) if ($i == "update") split($(i + 1), update, "/");
+  }
+  /^process:/ {
+    split($3, cpu, "/");
     ++window;
-    printf "window %2d (frames %5d-%5d): update worst %7.1f ms, mean %6.2f ms%s\n", window,
-      (window - 1) * 300 + 1, window * 300, u[2], u[1], window == 1 ? "  (the build frame)" : "";
+    printf "window %2d (frames %5d-%5d): update worst %7.1f ms, mean %6.2f ms; frame cpu worst %7.1f ms%s\n",
+      window, (window - 1) * 300 + 1, window * 300, update[2], update[1], cpu[2],
+      window == 1 ? "  (the build frame)" : "";
     if (window > 1) {
-      if (n == 0 || u[2] > worst) worst = u[2];
-      if (n == 0 || u[2] < best) best = u[2];
+      if (n == 0 || update[2] > worst) worst = update[2];
+      if (n == 0 || update[2] < best) best = update[2];
+      if (n == 0 || cpu[2] > worst_cpu) worst_cpu = cpu[2];
+      if (n == 0 || cpu[2] < best_cpu) best_cpu = cpu[2];
       ++n;
     }
   }
   END {
     if (n == 0) { print "no window after the build frame: play more frames"; exit 1 }
-    printf "%d boxes: worst update per window after the build frame %.1f-%.1f ms (%d windows)\n", boxes, best, worst, n;
+    printf "%d boxes, %d windows after the build frame: worst update per window %.1f-%.1f ms, worst frame cpu %.1f-%.1f ms\n",
+      boxes, n, best, worst, best_cpu, worst_cpu;
   }' "$work/stats.txt"
