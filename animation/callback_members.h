@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "animation/juggler.h"
+#include "animation/tween_callbacks.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/value.h"
@@ -16,25 +17,25 @@ namespace animation {
 // A Value member holding a callback (undefined is stored as null) or, when is_args_list, a list
 // of callback arguments (anything but an Array or a Vector is stored as null).
 template <class T>
-void callback_value_member(as3::NativeClass& cls, std::string_view name, as3::Value T::*member,
+void callback_value_member(as3::NativeClass& cls, std::string_view name, as3::Value TweenCallbacks::*member,
                            bool is_args_list) {
   as3::bind::prop<T>(
-      cls, name, [member](T& self) { return self.*member; },
+      cls, name, [member](T& self) { return self.callbacks.*member; },
       [member, is_args_list](T& self, const as3::Value& value) {
         bool keep = is_args_list ? holds_array(value) : !value.is_undefined();
-        self.*member = keep ? value : as3::Value::null();
+        self.callbacks.*member = keep ? value : as3::Value::null();
       });
 }
 
 // Registers the shared members on the class of T, in their order.
 template <class T>
 void callbacks(as3::NativeClass& cls) {
-  callback_value_member<T>(cls, "onStart", &T::on_start, false);
-  callback_value_member<T>(cls, "onUpdate", &T::on_update, false);
-  callback_value_member<T>(cls, "onComplete", &T::on_complete, false);
-  callback_value_member<T>(cls, "onStartArgs", &T::on_start_args, true);
-  callback_value_member<T>(cls, "onUpdateArgs", &T::on_update_args, true);
-  callback_value_member<T>(cls, "onCompleteArgs", &T::on_complete_args, true);
+  callback_value_member<T>(cls, "onStart", &TweenCallbacks::on_start, false);
+  callback_value_member<T>(cls, "onUpdate", &TweenCallbacks::on_update, false);
+  callback_value_member<T>(cls, "onComplete", &TweenCallbacks::on_complete, false);
+  callback_value_member<T>(cls, "onStartArgs", &TweenCallbacks::on_start_args, true);
+  callback_value_member<T>(cls, "onUpdateArgs", &TweenCallbacks::on_update_args, true);
+  callback_value_member<T>(cls, "onCompleteArgs", &TweenCallbacks::on_complete_args, true);
   as3::bind::getter<T>(cls, "target", [](T& self) { return self.target; });
   as3::bind::getter<T>(cls, "isComplete", [](T& self) { return self.is_complete(); });
   as3::bind::getter<T>(cls, "totalTime", [](T& self) { return self.total_time; });

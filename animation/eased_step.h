@@ -18,8 +18,8 @@ std::optional<double> eased_step(T& tween, double seconds, double& previous) {
   previous = tween.current_time;
   tween.current_time = previous + seconds;
   if (tween.current_time < 0 || previous >= tween.total_time) return std::nullopt;
-  if (tween.current_time >= 0 && previous <= 0 && !tween.on_start.is_nullish()) {
-    invoke_callback(tween.on_start, as3::Value(), tween.on_start_args);
+  if (tween.current_time >= 0 && previous <= 0 && !tween.callbacks.on_start.is_nullish()) {
+    invoke_callback(tween.callbacks.on_start, as3::Value(), tween.callbacks.on_start_args);
   }
   const double ratio = std::min(tween.current_time, tween.total_time) / tween.total_time;
   return apply_transition(tween.transition, ratio);

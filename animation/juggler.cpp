@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "animation/classes.h"
+#include "animation/error_messages.h"
 #include "animation/tween.h"
 #include "animation/tween_function.h"
 #include "animation/tween_sound.h"
 #include "script/array.h"
 #include "script/cycle_collector.h"
 #include "script/error.h"
-#include "script/error_messages.h"
 #include "script/vm.h"
 
 namespace animation {
@@ -96,7 +96,7 @@ void Juggler::clear_entry(JugglerEntry& entry) {
 void Juggler::add(const as3::Ref<as3::Object>& object) {
   if (!object || contains(object.get())) return;
   auto* animatable = dynamic_cast<Animatable*>(object.get());
-  if (!animatable) as3::raise<as3::ErrorKind::NotAnimatable>();
+  if (!animatable) as3::raise<ErrorKind::NotAnimatable>();
   if (auto* juggler = dynamic_cast<Juggler*>(object.get())) {
     if (juggler == this || juggler->reaches(this)) return;
   }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "script/error_messages.h"
+#include "animation/error_messages.h"
 
 namespace animation {
 
@@ -107,7 +107,7 @@ double apply_transition(std::string_view name, double ratio) {
 }
 
 void throw_invalid_transition(std::string_view name) {
-  as3::raise<as3::ErrorKind::InvalidTransition>(name);
+  as3::raise<ErrorKind::InvalidTransition>(name);
 }
 
 }  // namespace animation

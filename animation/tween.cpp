@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "animation/classes.h"
+#include "animation/error_messages.h"
 #include "script/class_object.h"
 #include "script/cycle_collector.h"
 #include "script/error.h"
-#include "script/error_messages.h"
 #include "script/function.h"
 #include "script/saturating_cast.h"
 #include "script/vm.h"
@@ -100,6 +100,7 @@ Tween::~Tween() {
 
 void Tween::visit_references(as3::ReferenceVisitor& visitor) const {
   JugglerAnimation::visit_references(visitor);
+  callbacks.visit(visitor);
   for (const as3::Value* value : held_values(*this))
     visitor.visit(*value);
   for (const TweenProperty& property : properties)
@@ -108,6 +109,7 @@ void Tween::visit_references(as3::ReferenceVisitor& visitor) const {
 
 void Tween::release_references() {
   JugglerAnimation::release_references();
+  callbacks.release();
   for (as3::Value* value : held_values(*this))
     as3::ReleaseScope::release(*value);
   for (TweenProperty& property : properties)
@@ -126,9 +128,7 @@ void Tween::reset(const as3::Value& new_target, const as3::Value& new_transition
   delay = 0;
   repeat_delay = 0;
   total_time = time > 0 ? time : (std::isnan(time) ? time : kMinimumTime);
-  for (as3::Value* v : {&on_start, &on_update, &on_repeat, &on_complete, &on_start_args, &on_update_args,
-                        &on_repeat_args, &on_complete_args})
-    *v = as3::Value::null();
+  callbacks.clear();
   round_to_int = 0;
   reverse = 0;
   repeat_count = 1;
@@ -142,7 +142,7 @@ void Tween::reset(const as3::Value& new_target, const as3::Value& new_transition
   } else if (new_transition.object_as<as3::Function>()) {
     set_transition_function(new_transition);
   } else {
-    as3::raise<as3::ErrorKind::TransitionNotStringOrFunction>();
+    as3::raise<ErrorKind::TransitionNotStringOrFunction>();
   }
   properties.clear();
 }
@@ -182,7 +182,7 @@ double Tween::get_end_value(std::string_view name) const {
   for (const TweenProperty& p : properties) {
     if (p.name == name) return p.end;
   }
-  as3::raise<as3::ErrorKind::PropertyNotAnimated>(name);
+  as3::raise<ErrorKind::PropertyNotAnimated>(name);
 }
 
 double Tween::eased_ratio(double ratio) {
@@ -238,7 +238,7 @@ StepPass Tween::advance_pass(double seconds) {
 
   if (previous <= 0 && current_cycle < 0 && current_time > 0) {
     current_cycle = next_cycle(current_cycle);
-    invoke_callback(on_start, self, on_start_args);
+    invoke_callback(callbacks.on_start, self, callbacks.on_start_args);
   }
 
   double ratio = current_time / total_time;
@@ -256,7 +256,7 @@ StepPass Tween::advance_pass(double seconds) {
     update_property(i);
   }
 
-  invoke_callback(on_update, self, on_update_args);
+  invoke_callback(callbacks.on_update, self, callbacks.on_update_args);
 
   if (previous < total_time && current_time >= total_time) {
     if (repeat_count == 0 || repeat_count >= 2) {
@@ -266,10 +266,10 @@ StepPass Tween::advance_pass(double seconds) {
       }
       current_cycle = next_cycle(current_cycle);
       current_time = -repeat_delay;
-      invoke_callback(on_repeat, self, on_repeat_args);
+      invoke_callback(callbacks.on_repeat, self, callbacks.on_repeat_args);
     } else {
-      as3::Value callback = on_complete;
-      as3::Value args = on_complete_args;
+      as3::Value callback = callbacks.on_complete;
+      as3::Value args = callbacks.on_complete_args;
       remove_from_juggler();
       invoke_callback(callback, self, args);
     }
@@ -279,9 +279,9 @@ StepPass Tween::advance_pass(double seconds) {
 
 void Tween::clear_references() {
   as3::ReleaseScope scope;
-  for (as3::Value* v : {&on_complete, &on_repeat, &on_update, &on_start, &on_start_args, &on_update_args,
-                        &on_repeat_args, &on_complete_args, &target, &transition_func})
-    *v = as3::Value::null();
+  callbacks.clear();
+  target = as3::Value::null();
+  transition_func = as3::Value::null();
   drop_listeners();
 }
 

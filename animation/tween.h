@@ -12,6 +12,7 @@
 
 #include "animation/juggler.h"
 #include "animation/transitions.h"
+#include "animation/tween_callbacks.h"
 #include "script/native_class.h"
 #include "script/value.h"
 
@@ -85,18 +86,15 @@ class Tween final : public JugglerAnimation {
   int32_t current_cycle = -1;
   uint8_t round_to_int = 0;
   uint8_t reverse = 0;
-  as3::Value on_start, on_update, on_repeat, on_complete;
-  as3::Value on_start_args, on_update_args, on_repeat_args, on_complete_args;
+  TweenCallbacks callbacks;
   as3::Value next_tween;
   std::vector<TweenProperty> properties;
 
  private:
-  // Every Value field, for the destructor and the cycle collector.
+  // Every Value field but the callbacks, for the destructor and the cycle collector.
   template <class Self>
   static auto held_values(Self& self) {
-    return std::array{&self.target,         &self.transition_func,  &self.on_start,      &self.on_update,
-                      &self.on_repeat,      &self.on_complete,      &self.on_start_args, &self.on_update_args,
-                      &self.on_repeat_args, &self.on_complete_args, &self.next_tween};
+    return std::array{&self.target, &self.transition_func, &self.next_tween};
   }
   EasingFunction easing_;  // the function `transition` names; null for "custom"
 };

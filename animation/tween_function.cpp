@@ -14,20 +14,19 @@ namespace animation {
 
 TweenFunction::~TweenFunction() {
   as3::ReleaseScope scope;
-  for (as3::Value* v : held_values(*this))
-    as3::ReleaseScope::release(*v);
+  as3::ReleaseScope::release(target);
 }
 
 void TweenFunction::visit_references(as3::ReferenceVisitor& visitor) const {
   JugglerAnimation::visit_references(visitor);
-  for (const as3::Value* value : held_values(*this))
-    visitor.visit(*value);
+  callbacks.visit(visitor);
+  visitor.visit(target);
 }
 
 void TweenFunction::release_references() {
   JugglerAnimation::release_references();
-  for (as3::Value* value : held_values(*this))
-    as3::ReleaseScope::release(*value);
+  callbacks.release();
+  as3::ReleaseScope::release(target);
 }
 
 const as3::NativeClass* TweenFunction::native_class() const {
@@ -42,9 +41,7 @@ void TweenFunction::reset(const as3::Value& function, const std::string& transit
   total_time = time > kMinimumTime ? time : kMinimumTime;
   transition = transition_name;
   round_to_int = 0;
-  for (as3::Value* v :
-       {&on_start, &on_update, &on_complete, &on_start_args, &on_update_args, &on_complete_args})
-    *v = as3::Value::null();
+  callbacks.clear();
   start_value = 0;
   end_value = 0;
 }
@@ -60,20 +57,19 @@ void TweenFunction::advance_time(double seconds) {
   as3::Value function = target;  // the call may replace the field
   as3::Value argument = as3::Value::number(value);
   as3::call_function(as3::running_vm(), function, as3::Value(), {&argument, 1});
-  invoke_callback(on_update, as3::Value(), on_update_args);
+  invoke_callback(callbacks.on_update, as3::Value(), callbacks.on_update_args);
 
   if (previous < total_time && current_time >= total_time) {
     remove_from_juggler();
-    invoke_callback(on_complete, as3::Value(), on_complete_args);
+    invoke_callback(callbacks.on_complete, as3::Value(), callbacks.on_complete_args);
   }
 }
 
 void TweenFunction::dispose() {
   if (Juggler* juggler = default_juggler()) juggler->remove(this);
   as3::ReleaseScope scope;
-  for (as3::Value* v :
-       {&on_complete, &on_update, &on_start, &target, &on_complete_args, &on_update_args, &on_start_args})
-    *v = as3::Value::null();
+  callbacks.clear();
+  target = as3::Value::null();
 }
 
 }  // namespace animation

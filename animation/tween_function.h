@@ -2,11 +2,11 @@
 // an end value along a named transition.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
 #include "animation/juggler.h"
+#include "animation/tween_callbacks.h"
 #include "script/value.h"
 
 namespace animation {
@@ -39,16 +39,7 @@ class TweenFunction final : public JugglerAnimation {
   double current_time = 0;
   double delay = 0;
   uint8_t round_to_int = 0;
-  as3::Value on_start, on_update, on_complete;
-  as3::Value on_start_args, on_update_args, on_complete_args;
-
- private:
-  // Every Value field, for the destructor and the cycle collector.
-  template <class Self>
-  static auto held_values(Self& self) {
-    return std::array{&self.target,        &self.on_start,       &self.on_update,       &self.on_complete,
-                      &self.on_start_args, &self.on_update_args, &self.on_complete_args};
-  }
+  TweenCallbacks callbacks;
 };
 
 }  // namespace animation

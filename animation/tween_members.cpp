@@ -27,18 +27,10 @@ void tween_construct(Vm&, Tween& tween, Args args) {
 
 // onRepeat: stored as given, undefined included.
 Value tween_on_repeat(Tween& tween) {
-  return tween.on_repeat;
+  return tween.callbacks.on_repeat;
 }
 void tween_set_on_repeat(Tween& tween, const Value& value) {
-  tween.on_repeat = value;
-}
-
-// onRepeatArgs: an Array or a Vector, else null.
-Value tween_on_repeat_args(Tween& tween) {
-  return tween.on_repeat_args;
-}
-void tween_set_on_repeat_args(Tween& tween, const Value& value) {
-  tween.on_repeat_args = holds_array(value) ? value : Value::null();
+  tween.callbacks.on_repeat = value;
 }
 
 // transition: the name ("custom" for a function); the setter validates the new name.
@@ -152,7 +144,7 @@ void register_tween_members(as3::NativeClass& cls) {
   };
   callbacks<Tween>(cls);
   bind::prop<Tween>(cls, "onRepeat", tween_on_repeat, tween_set_on_repeat);
-  bind::prop<Tween>(cls, "onRepeatArgs", tween_on_repeat_args, tween_set_on_repeat_args);
+  callback_value_member<Tween>(cls, "onRepeatArgs", &TweenCallbacks::on_repeat_args, true);
   bind::prop<Tween>(cls, "transition", tween_transition, tween_set_transition);
   bind::prop<Tween>(cls, "transitionFunc", tween_transition_func, tween_set_transition_func);
   bind::prop<Tween>(cls, "repeatCount", tween_repeat_count, tween_set_repeat_count);

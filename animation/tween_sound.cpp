@@ -14,20 +14,22 @@ namespace animation {
 
 TweenSound::~TweenSound() {
   as3::ReleaseScope scope;
-  for (as3::Value* v : held_values(*this))
-    as3::ReleaseScope::release(*v);
+  as3::ReleaseScope::release(target);
+  as3::ReleaseScope::release(sound_transform);
 }
 
 void TweenSound::visit_references(as3::ReferenceVisitor& visitor) const {
   JugglerAnimation::visit_references(visitor);
-  for (const as3::Value* value : held_values(*this))
-    visitor.visit(*value);
+  callbacks.visit(visitor);
+  visitor.visit(target);
+  visitor.visit(sound_transform);
 }
 
 void TweenSound::release_references() {
   JugglerAnimation::release_references();
-  for (as3::Value* value : held_values(*this))
-    as3::ReleaseScope::release(*value);
+  callbacks.release();
+  as3::ReleaseScope::release(target);
+  as3::ReleaseScope::release(sound_transform);
 }
 
 const as3::NativeClass* TweenSound::native_class() const {
@@ -41,9 +43,7 @@ void TweenSound::reset(const as3::Value& new_target, const std::string& transiti
   delay = 0;
   total_time = time <= 0 ? kMinimumTime : time;
   transition = transition_name;
-  for (as3::Value* v :
-       {&on_start, &on_update, &on_complete, &on_start_args, &on_update_args, &on_complete_args})
-    *v = as3::Value::null();
+  callbacks.clear();
   if (sound_transform.is_nullish()) {
     as3::Vm& vm = as3::running_vm();
     sound_transform = vm.construct(vm.get_definition("flash.media.SoundTransform"), {});
@@ -69,28 +69,23 @@ void TweenSound::advance_time(double seconds) {
   as3::Value receiver = target;
   as3::set_property_by_name(vm, transform, "volume", as3::Value::number(volume));
   as3::set_property_by_name(vm, receiver, "soundTransform", transform);
-  invoke_callback(on_update, as3::Value(), on_update_args);
+  invoke_callback(callbacks.on_update, as3::Value(), callbacks.on_update_args);
 
   if (previous < total_time && current_time >= total_time) {
-    invoke_callback(on_complete, as3::Value(), on_complete_args);
+    invoke_callback(callbacks.on_complete, as3::Value(), callbacks.on_complete_args);
     remove_from_juggler();
   }
 }
 
 void TweenSound::clear_references() {
   as3::ReleaseScope scope;
-  on_complete = as3::Value::null();
-  on_update = as3::Value::null();
-  on_start = as3::Value::null();
-  if (auto* array = on_complete_args.object_as<as3::Array>()) {
+  if (auto* array = callbacks.on_complete_args.object_as<as3::Array>()) {
     std::vector<as3::Value> dropped = std::move(array->elements);
     array->elements.clear();
     for (as3::Value& v : dropped)
       as3::ReleaseScope::release(v);
   }
-  on_complete_args = as3::Value::null();
-  on_update_args = as3::Value::null();
-  on_start_args = as3::Value::null();
+  callbacks.clear();
   target = as3::Value::null();
   drop_listeners();
 }

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "display/classes.h"
+#include "display/error_messages.h"
 #include "host/gfx/gfx.h"
 #include "script/cycle_collector.h"
 #include "script/error.h"
-#include "script/error_messages.h"
 
 namespace display {
 
@@ -81,11 +81,11 @@ as3::Ref<DisplayObject> Container::take_child_at(std::size_t index) {
 void Container::refuse_cycle(const DisplayObject* child) const {
   std::size_t child_depth = 0;  // the ancestors the child would have
   for (const DisplayObject* p = this; p; p = p->parent_) {
-    if (p == child) as3::raise<as3::ErrorKind::ChildOfItself>();
+    if (p == child) as3::raise<ErrorKind::ChildOfItself>();
     ++child_depth;
   }
   if (child_depth > kMaxDisplayDepth || height_below(*child) > kMaxDisplayDepth - child_depth)
-    as3::raise<as3::ErrorKind::DisplayListTooDeep>(kMaxDisplayDepth);
+    as3::raise<ErrorKind::DisplayListTooDeep>(kMaxDisplayDepth);
 }
 
 void Container::add_child_at(as3::Ref<DisplayObject> child, int64_t index) {

@@ -6,11 +6,11 @@
 
 #include "display/classes.h"
 #include "display/container.h"
+#include "display/error_messages.h"
 #include "display/quad.h"
 #include "script/args.h"
 #include "script/array.h"
 #include "script/bind.h"
-#include "script/error_messages.h"
 #include "script/packages.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -32,7 +32,7 @@ as3::Ref<DisplayObject> display_arg(Args args, std::size_t i) {
 }
 
 [[noreturn]] void throw_invalid_index() {
-  as3::raise<as3::ErrorKind::InvalidChildIndex>();
+  as3::raise<ErrorKind::InvalidChildIndex>();
 }
 
 // numChildren.
@@ -52,7 +52,7 @@ Value children_vector(Container& c) {
 // addChild(child): appends (or moves to the top); returns the child.
 Value add_child(Vm&, Container& c, Args args) {
   as3::Ref<DisplayObject> child = display_arg(args, 0);
-  if (!child) as3::raise<as3::ErrorKind::AddChildOfNull>();
+  if (!child) as3::raise<ErrorKind::AddChildOfNull>();
   c.add_child_at(child, static_cast<int64_t>(c.num_children()));
   return Value::object(std::move(child));
 }
@@ -60,7 +60,7 @@ Value add_child(Vm&, Container& c, Args args) {
 // addChildAt(child, index = 0); returns the child.
 Value add_child_at(Vm&, Container& c, Args args) {
   as3::Ref<DisplayObject> child = display_arg(args, 0);
-  if (!child) as3::raise<as3::ErrorKind::AddChildAtOfNull>();
+  if (!child) as3::raise<ErrorKind::AddChildAtOfNull>();
   c.add_child_at(child, as3::saturating_arg<int64_t>(args, 1, 0));
   return Value::object(std::move(child));
 }

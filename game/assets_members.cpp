@@ -9,8 +9,9 @@
 
 #include "display/container.h"
 #include "game/asset_store.h"
+#include "game/class_objects.h"
 #include "game/classes.h"
-#include "game/game_classes.h"
+#include "game/error_messages.h"
 #include "game/stars.h"
 #include "host/runtime/runtime_globals.h"
 #include "host/runtime/sound.h"
@@ -18,7 +19,6 @@
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/dynamic_properties.h"
-#include "script/error_messages.h"
 #include "script/ref.h"
 #include "script/saturating_cast.h"
 #include "script/vm.h"
@@ -117,7 +117,7 @@ void assets_unload_level(Vm&, Args args) {
 Value assets_get_timeline_object(Vm&, Args args) {
   AssetStore& assets = store();
   const std::string name = as3::string_or_empty_arg(args, 0);
-  if (!assets.object_ids.contains(name)) as3::raise<as3::ErrorKind::UnknownTimelineObject>(name);
+  if (!assets.object_ids.contains(name)) as3::raise<ErrorKind::UnknownTimelineObject>(name);
   return as3::object_or_null(assets.acquire_timeline_object_by_name(name, touchable_arg(args)));
 }
 // getTimelineObjectByID(id, touchable): the store's errors pass through.
@@ -134,7 +134,7 @@ Value assets_get_timeline_shape_by_id(Vm&, Args args) {
 }
 // getFlashMovie(name): there are none.
 [[noreturn]] void assets_get_flash_movie(Vm&, Args args) {
-  as3::raise<as3::ErrorKind::UnknownFlashMovie>(as3::string_or_empty_arg(args, 0));
+  as3::raise<ErrorKind::UnknownFlashMovie>(as3::string_or_empty_arg(args, 0));
 }
 // releaseSoundIfPossible(sound): sounds stay with their level.
 void assets_release_sound_if_possible(Vm&, Args) {}

@@ -1,7 +1,7 @@
 // Main (the game's document-level class, base starling.events.EventDispatcher) and the global
 // function log.
+#include "game/class_objects.h"
 #include "game/classes.h"
-#include "game/game_classes.h"
 #include "host/runtime/starling.h"
 #include "natives/native_stage.h"
 #include "script/args.h"

@@ -1,8 +1,8 @@
 // display.Radodu: the script members of the star field (class-wide speeds and time, the centre, the
 // base scale, and the reset, update and rotation steps).
 #include "display/classes.h"
+#include "game/class_objects.h"
 #include "game/classes.h"
-#include "game/game_classes.h"
 #include "game/stars.h"
 #include "script/args.h"
 #include "script/bind.h"

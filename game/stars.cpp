@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/asset_store.h"
+#include "game/class_objects.h"
 #include "game/classes.h"
-#include "game/game_classes.h"
 
 namespace game {
 

@@ -32,7 +32,7 @@ void register_functions(as3::Vm& vm);
 // Registers Point, Rectangle and Matrix, in that order, in flash.geom with Object as their base.
 void register_geom(as3::Vm& vm);
 // Registers flash.events.Event, MouseEvent and KeyboardEvent, in that order.
-void register_events(as3::Vm& vm);
+void register_flash_events(as3::Vm& vm);
 // Registers SoundTransform, Sound, SoundChannel and SoundMixer, in that order.
 void register_media(as3::Vm& vm);
 // flash.net.SharedObject.
@@ -43,7 +43,7 @@ void register_system(as3::Vm& vm);
 void register_ui(as3::Vm& vm);
 // register_ui, then BitmapData, flash.events.EventDispatcher, DisplayObject, Bitmap, MovieClip and
 // Stage, in that order. The last step of register_flash_natives.
-void register_display(as3::Vm& vm);
+void register_flash_display(as3::Vm& vm);
 
 // Where flash.net.SharedObject keeps its files; set by register_flash_natives.
 extern std::filesystem::path save_directory;

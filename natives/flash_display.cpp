@@ -120,7 +120,7 @@ void stage_set_display_state(NativeStage& stage, const Value& v) {
 
 }  // namespace
 
-void register_display(Vm& vm) {
+void register_flash_display(Vm& vm) {
   register_ui(vm);
   std::string package(as3::package::flash_display);
 

@@ -89,7 +89,7 @@ void keyboard_prevent_default(Vm&, KeyboardEvent& e, Args) {
 
 }  // namespace
 
-void register_events(Vm& vm) {
+void register_flash_events(Vm& vm) {
   std::string package(as3::package::flash_events);
 
   as3::NativeClass& event =

@@ -10,13 +10,13 @@
 
 #include "files/file_io.h"
 #include "natives/classes.h"
+#include "natives/error_messages.h"
 #include "natives/flash_system.h"
 #include "natives/shared_object_file.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/cycle_collector.h"
 #include "script/error.h"
-#include "script/error_messages.h"
 #include "script/packages.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -76,7 +76,7 @@ std::string shown(const std::string& name) {
 // short there is refused.
 void check_name(const std::string& name) {
   if (name == ".." || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
-    as3::raise<as3::ErrorKind::SharedObjectName>(shown(name));
+    as3::raise<ErrorKind::SharedObjectName>(shown(name));
 }
 
 Value to_script(const SolValue& value) {

@@ -6,12 +6,12 @@
 
 #include "host/runtime/starling.h"
 #include "natives/classes.h"
+#include "natives/error_messages.h"
 #include "natives/flash_display.h"
 #include "natives/geom.h"
 #include "script/args.h"
 #include "script/array.h"
 #include "script/bind.h"
-#include "script/error_messages.h"
 #include "script/packages.h"
 #include "script/vm.h"
 
@@ -30,7 +30,7 @@ namespace {
 
 host::Starling& runtime() {
   host::Starling* starling = host::current_starling();
-  if (!starling) as3::raise<as3::ErrorKind::NoRuntimeForCursor>();
+  if (!starling) as3::raise<ErrorKind::NoRuntimeForCursor>();
   return *starling;
 }
 

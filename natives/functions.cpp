@@ -10,10 +10,10 @@
 #include "host/runtime/starling.h"
 #include "natives/classes.h"
 #include "natives/dictionary.h"
+#include "natives/error_messages.h"
 #include "natives/number_format.h"
 #include "script/args.h"
 #include "script/bind.h"
-#include "script/error_messages.h"
 #include "script/packages.h"
 #include "script/saturating_cast.h"
 #include "script/vm.h"
@@ -35,7 +35,7 @@ using as3::Value;
 
 host::Starling& runtime_object() {
   host::Starling* starling = host::current_starling();
-  if (!starling) as3::raise<as3::ErrorKind::NoRuntimeForTimers>();
+  if (!starling) as3::raise<ErrorKind::NoRuntimeForTimers>();
   return *starling;
 }
 

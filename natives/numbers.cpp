@@ -6,10 +6,10 @@
 #include <string>
 
 #include "natives/classes.h"
+#include "natives/error_messages.h"
 #include "natives/number_format.h"
 #include "script/args.h"
 #include "script/bind.h"
-#include "script/error_messages.h"
 #include "script/packages.h"
 #include "script/saturating_cast.h"
 #include "script/vm.h"
@@ -35,7 +35,7 @@ Value number_to_string(as3::Vm&, const Value& self, Args args) {
   const auto k = as3::saturating_cast<int32_t>(r);
   if (!std::isfinite(v) || k == 10) return as3::make_string_value_from_string(as3::number_to_string(v));
   if (k < 2 || k > 36) {
-    as3::raise<as3::ErrorKind::RadixOutOfRange>(as3::number_to_string(r));
+    as3::raise<ErrorKind::RadixOutOfRange>(as3::number_to_string(r));
   }
   return as3::make_string_value_from_string(radix_text(v, k));
 }

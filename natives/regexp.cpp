@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "natives/classes.h"
-#include "script/error_messages.h"
+#include "natives/error_messages.h"
 #include "script/string_limit.h"
 
 namespace natives {
@@ -18,7 +18,7 @@ namespace {
 std::size_t check_subject(std::string_view text, std::size_t pattern_length) {
   const std::size_t limit = max_regexp_subject(pattern_length);
   if (text.size() > limit) {
-    as3::raise<as3::ErrorKind::RegExpSubjectTooLong>(text.size(), pattern_length, limit);
+    as3::raise<ErrorKind::RegExpSubjectTooLong>(text.size(), pattern_length, limit);
   }
   return text.size() * (pattern_length + 4);
 }
@@ -82,7 +82,7 @@ void RegExpObject::compile(std::string pattern, std::string flag_text) {
   source = std::move(pattern);
   flags = std::move(flag_text);
   if (source.size() > kMaxRegExpSource) {
-    as3::raise<as3::ErrorKind::RegExpPatternTooLong>(source.size(), kMaxRegExpSource);
+    as3::raise<ErrorKind::RegExpPatternTooLong>(source.size(), kMaxRegExpSource);
   }
   check_pattern(source);
   auto syntax = std::regex::ECMAScript;

@@ -21,10 +21,10 @@ void register_flash_natives(as3::Vm& vm, const host::BootConfig& config) {
   register_regexp(vm);
   register_functions(vm);
   register_geom(vm);
-  register_events(vm);
+  register_flash_events(vm);
   register_media(vm);
   register_system(vm);
-  register_display(vm);
+  register_flash_display(vm);
 }
 
 }  // namespace natives

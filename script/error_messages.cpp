@@ -4,8 +4,7 @@
 
 namespace as3 {
 
-std::string error_message(ErrorKind kind, std::initializer_list<std::string_view> args) {
-  const ErrorFormat& f = error_format(kind);
+std::string error_message(const ErrorFormat& f, std::initializer_list<std::string_view> args) {
   std::string text;
   std::size_t reserve = f.error_class.size() + 2 + f.format.size();
   for (std::string_view a : args)
@@ -25,8 +24,8 @@ std::string error_message(ErrorKind kind, std::initializer_list<std::string_view
   return text;
 }
 
-void throw_error(ErrorKind kind, std::initializer_list<std::string_view> args) {
-  throw Error(error_message(kind, args));
+void throw_error(const ErrorFormat& f, std::initializer_list<std::string_view> args) {
+  throw Error(error_message(f, args));
 }
 
 }  // namespace as3

@@ -1,7 +1,8 @@
-// The script error texts in one table of rows, the virtual machine's and then the native classes':
-// each kind of message with its script error class and its format, where each "{}" takes the next
-// argument. Native members and the machine raise them through raise<Kind>(arguments...), which
-// checks the argument count at compile time.
+// The script error texts as tables of rows: each kind of message with its script error class and
+// its format, where each "{}" takes the next argument. The virtual machine's rows are here; each
+// folder above script/ that raises errors of its own lists its rows in its error_messages.h. Native
+// members and the machine raise them all through raise<Kind>(arguments...), which checks the
+// argument count at compile time.
 //
 //   raise<ErrorKind::NotDefined>(name);   // "ReferenceError: <name> is not defined"
 #pragma once
@@ -63,69 +64,46 @@ namespace as3 {
   /* the script's throw instruction: the thrown value's text */                                 \
   X(Thrown, "Error", "{}")
 
-// The errors of the native classes above script/, by folder: X(kind, error class, format).
-#define KORVANEL_NATIVE_ERROR_MESSAGES(X)                                                                    \
-  /* natives/ */                                                                                             \
-  X(RadixOutOfRange, "RangeError", "radix {} is outside the range 2 to 36")                                  \
-  X(RegExpPatternTooLong, "RangeError", "RegExp pattern of {} bytes is too long (at most {})")               \
-  X(RegExpSubjectTooLong, "RangeError",                                                                      \
-    "text of {} bytes is too long for a RegExp of {} bytes (at most {})")                                    \
-  X(SharedObjectName, "Error", "the shared object name \"{}\" is not a plain file name")                     \
-  X(NoRuntimeForCursor, "Error", "no runtime object for the mouse cursor")                                   \
-  X(NoRuntimeForTimers, "Error", "no runtime object for the timers")                                         \
-  /* display/ */                                                                                             \
-  X(InvalidChildIndex, "RangeError", "Invalid child index")                                                  \
-  X(AddChildOfNull, "ArgumentError", "addChild of null")                                                     \
-  X(AddChildAtOfNull, "ArgumentError", "addChildAt of null")                                                 \
-  X(ChildOfItself, "ArgumentError", "An object cannot be added as a child to itself or one of its children") \
-  X(DisplayListTooDeep, "ArgumentError", "the display list would be more than {} levels deep")               \
-  /* animation/ */                                                                                           \
-  X(NotAnimatable, "TypeError", "object is not animatable")                                                  \
-  X(InvalidTransition, "ArgumentError", "Invalid transiton: {}")                                             \
-  X(TransitionNotStringOrFunction, "ArgumentError", "Transition must be either a string or a function")      \
-  X(PropertyNotAnimated, "ArgumentError", "The property '{}' is not animated")                               \
-  /* game/ */                                                                                                \
-  X(UnknownTimelineObject, "Error", "unknown timeline object {}")                                            \
-  X(UnknownFlashMovie, "Error", "Unknown FlashMovie with name: {}")                                          \
-  /* host/ */                                                                                                \
-  X(DocumentClassNotDisplayObject, "TypeError", "the document class Korvanel1 is not a display object")
-
-enum class ErrorKind : uint8_t {
-#define KORVANEL_ERROR_KIND(kind, error_class, format) kind,
-  KORVANEL_ERROR_MESSAGES(KORVANEL_ERROR_KIND) KORVANEL_NATIVE_ERROR_MESSAGES(KORVANEL_ERROR_KIND)
-#undef KORVANEL_ERROR_KIND
-};
-
 struct ErrorFormat {
   std::string_view error_class;
   std::string_view format;
 };
 
-inline constexpr ErrorFormat kErrorFormats[] = {
-#define KORVANEL_ERROR_FORMAT(kind, error_class, format) {error_class, format},
-    KORVANEL_ERROR_MESSAGES(KORVANEL_ERROR_FORMAT) KORVANEL_NATIVE_ERROR_MESSAGES(KORVANEL_ERROR_FORMAT)
-#undef KORVANEL_ERROR_FORMAT
-};
+// Declares, in the namespace where it stands, `enum class ErrorKind` with one kind per row of the
+// list, the table `kErrorFormats` of their formats and `error_format(ErrorKind)`, through which
+// raise<> finds a kind's format. Used once here on the machine's rows, and once in each folder above
+// script/ that raises errors of its own, on that folder's list.
+#define KORVANEL_ERROR_KINDS(LIST)                                                          \
+  enum class ErrorKind : uint8_t { LIST(KORVANEL_ERROR_KIND_NAME) };                        \
+  inline constexpr ::as3::ErrorFormat kErrorFormats[] = {LIST(KORVANEL_ERROR_KIND_FORMAT)}; \
+  constexpr const ::as3::ErrorFormat& error_format(ErrorKind kind) {                        \
+    return kErrorFormats[static_cast<std::size_t>(kind)];                                   \
+  }
+#define KORVANEL_ERROR_KIND_NAME(kind, error_class, format) kind,
+#define KORVANEL_ERROR_KIND_FORMAT(kind, error_class, format) {error_class, format},
 
-constexpr const ErrorFormat& error_format(ErrorKind kind) {
-  return kErrorFormats[static_cast<std::size_t>(kind)];
-}
+KORVANEL_ERROR_KINDS(KORVANEL_ERROR_MESSAGES)
 
-// How many arguments the kind's format takes.
-constexpr std::size_t error_argument_count(ErrorKind kind) {
-  std::string_view format = error_format(kind).format;
+// How many arguments the format takes.
+constexpr std::size_t error_argument_count(const ErrorFormat& f) {
   std::size_t count = 0;
-  for (std::size_t i = 0; i + 1 < format.size(); ++i) {
-    if (format[i] == '{' && format[i + 1] == '}') ++count;
+  for (std::size_t i = 0; i + 1 < f.format.size(); ++i) {
+    if (f.format[i] == '{' && f.format[i + 1] == '}') ++count;
   }
   return count;
 }
 
 // The full message: the error class, ": ", then the format with its "{}" replaced in order.
-std::string error_message(ErrorKind kind, std::initializer_list<std::string_view> args);
+std::string error_message(const ErrorFormat& f, std::initializer_list<std::string_view> args);
+// The same for a kind of any folder's list.
+template <class Kind>
+requires std::is_enum_v<Kind> std::string error_message(Kind kind,
+                                                        std::initializer_list<std::string_view> args) {
+  return error_message(error_format(kind), args);
+}
 
 // Throws the as3::Error of that message (thrown value undefined).
-[[noreturn]] void throw_error(ErrorKind kind, std::initializer_list<std::string_view> args);
+[[noreturn]] void throw_error(const ErrorFormat& f, std::initializer_list<std::string_view> args);
 
 namespace detail {
 // An argument as text: integers in decimal, anything else as a string view.
@@ -139,13 +117,15 @@ auto error_argument(const A& arg) {
 }
 }  // namespace detail
 
-// Raises the message of kind K with these arguments (texts or integers, as many as the format has
-// "{}").
-template <ErrorKind K, class... A>
+// Raises the message of kind K, of this list or of a folder's, with these arguments (texts or
+// integers, as many as the format has "{}").
+template <auto K, class... A>
+requires std::is_enum_v<decltype(K)>
 [[noreturn]] void raise(const A&... args) {
-  static_assert(sizeof...(A) == error_argument_count(K), "wrong argument count for this error message");
+  constexpr const ErrorFormat& f = error_format(K);
+  static_assert(sizeof...(A) == error_argument_count(f), "wrong argument count for this error message");
   // Converted arguments live until the throw copies them into the message.
-  throw_error(K, {std::string_view(detail::error_argument(args))...});
+  throw_error(f, {std::string_view(detail::error_argument(args))...});
 }
 
 }  // namespace as3

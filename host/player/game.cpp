@@ -5,11 +5,11 @@
 #include "display/container.h"
 #include "files/data_layout.h"
 #include "files/file_io.h"
-#include "game/game_classes.h"
+#include "game/class_objects.h"
+#include "host/player/error_messages.h"
 #include "host/runtime/runtime_globals.h"
 #include "natives/native_stage.h"
 #include "script/abc_file.h"
-#include "script/error_messages.h"
 
 namespace host {
 
@@ -66,7 +66,7 @@ void Game::start_game(const Options& options) {
   root = vm.construct(vm.get_definition("Korvanel1"), {});
   auto child =
       root.is_object() ? std::dynamic_pointer_cast<display::DisplayObject>(root.as_object()) : nullptr;
-  if (!child) as3::raise<as3::ErrorKind::DocumentClassNotDisplayObject>();
+  if (!child) as3::raise<ErrorKind::DocumentClassNotDisplayObject>();
   starling->stage->add_child_at(child, static_cast<int64_t>(starling->stage->num_children()));
   as3::call_property_by_name(vm, root, "onAddedToStage", {});
   if (options.fullscreen) starling->native_stage->displayState = "fullScreenInteractive";

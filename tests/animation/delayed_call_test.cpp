@@ -199,9 +199,9 @@ class TweenFunctionTest : public AnimationTest {
     tween->reset(log.callback("f"), "linear", time);
     tween->start_value = from;
     tween->end_value = to;
-    tween->on_start = log.callback("start");
-    tween->on_update = log.callback("update");
-    tween->on_complete = log.callback("complete", [this](auto) {
+    tween->callbacks.on_start = log.callback("start");
+    tween->callbacks.on_update = log.callback("update");
+    tween->callbacks.on_complete = log.callback("complete", [this](auto) {
       log.lines.back() += animation::default_juggler()->contains(last_.get()) ? " in" : " out";
     });
     last_ = tween;
@@ -222,7 +222,7 @@ TEST_F(TweenFunctionTest, CallsTheFunctionWithTheEasedNumber) {
   log.lines.clear();
   auto rounded = make(1, 0, 10);
   rounded->round_to_int = 1;
-  rounded->on_start = rounded->on_update = rounded->on_complete = Value::null();
+  rounded->callbacks.on_start = rounded->callbacks.on_update = rounded->callbacks.on_complete = Value::null();
   for (int i = 0; i < 4; ++i)
     rounded->advance_time(0.25);
   EXPECT_EQ(log.joined(), "f 3; f 5; f 8; f 10");
@@ -230,7 +230,7 @@ TEST_F(TweenFunctionTest, CallsTheFunctionWithTheEasedNumber) {
   log.lines.clear();
   auto large = make(1, 0, 6e9 + 2);
   large->round_to_int = 1;
-  large->on_start = large->on_update = large->on_complete = Value::null();
+  large->callbacks.on_start = large->callbacks.on_update = large->callbacks.on_complete = Value::null();
   for (int i = 0; i < 2; ++i)
     large->advance_time(0.5);
   EXPECT_EQ(log.joined(), "f 3000000001; f 6000000002");
@@ -238,7 +238,7 @@ TEST_F(TweenFunctionTest, CallsTheFunctionWithTheEasedNumber) {
   // The surplus of an overshooting step is dropped: the last call passes exactly the end.
   log.lines.clear();
   auto over = make(1, -4, 4);
-  over->on_update = Value::null();
+  over->callbacks.on_update = Value::null();
   over->advance_time(7);
   EXPECT_EQ(log.joined(), "start; f 4; complete out");
   EXPECT_DOUBLE_EQ(over->current_time, 7);
@@ -255,7 +255,7 @@ TEST_F(TweenFunctionTest, ResetTimesAndDelayedStarts) {
   }
   // A step ending exactly at 0 calls onStart, and so does the next one.
   auto delayed = make(2, 0, 1);
-  delayed->on_update = Value::null();
+  delayed->callbacks.on_update = Value::null();
   delayed->current_time = -1;
   delayed->advance_time(0.5);
   EXPECT_TRUE(log.lines.empty());
@@ -280,7 +280,7 @@ TEST_F(TweenFunctionTest, OnCompleteCanRestartItInTheDefaultJuggler) {
   Log restarts;
   auto tween = as3::make_ref<TweenFunction>();
   tween->reset(restarts.callback("f"), "linear", 1);
-  tween->on_complete = restarts.callback("complete", [&](auto) {
+  tween->callbacks.on_complete = restarts.callback("complete", [&](auto) {
     tween->current_time = 0;
     animation::default_juggler()->add(tween);
   });
@@ -292,8 +292,8 @@ TEST_F(TweenFunctionTest, OnCompleteCanRestartItInTheDefaultJuggler) {
 TEST_F(TweenFunctionTest, DisposeStopsItAtOnce) {
   auto first = make(1, 0, 1);
   auto second = make(1, 0, 1);
-  first->on_update = first->on_start = Value::null();
-  second->on_update = second->on_start = Value::null();
+  first->callbacks.on_update = first->callbacks.on_start = Value::null();
+  second->callbacks.on_update = second->callbacks.on_start = Value::null();
   // The first disposes the second in the same pass, before the second's turn.
   first->target = Log::function([&](std::span<const Value>) {
     second->dispose();
@@ -304,7 +304,7 @@ TEST_F(TweenFunctionTest, DisposeStopsItAtOnce) {
   animation::default_juggler()->advance_time(1);
   EXPECT_EQ(log.joined(), "complete out");  // only the first's; the second was never called
   EXPECT_FALSE(animation::default_juggler()->contains(second.get()));
-  EXPECT_TRUE(second->target.is_null() && second->on_complete.is_null());
+  EXPECT_TRUE(second->target.is_null() && second->callbacks.on_complete.is_null());
   EXPECT_DOUBLE_EQ(second->total_time, 1);
 }
 

@@ -228,7 +228,7 @@ TEST_F(JugglerTest, FinishedAnimationsLeaveOnlyTheDefaultJuggler) {
     auto tween = as3::make_ref<animation::Tween>();
     tween->reset(target, str("linear"), 1);
     tween->animate("x", 10);
-    tween->on_complete = log.callback("done");
+    tween->callbacks.on_complete = log.callback("done");
     tween->made_by_juggler = by_juggler;
     return tween;
   };
@@ -245,7 +245,7 @@ TEST_F(JugglerTest, FinishedAnimationsLeaveOnlyTheDefaultJuggler) {
   EXPECT_TRUE(other.contains(kept.get()) && other.contains(cleared.get()));
   EXPECT_FALSE(main->contains(next.get()));
   EXPECT_TRUE(kept->target.is_object());
-  EXPECT_TRUE(cleared->target.is_null() && cleared->on_complete.is_null());
+  EXPECT_TRUE(cleared->target.is_null() && cleared->callbacks.on_complete.is_null());
 
   // In the default juggler: out, and its next tween in.
   auto finishing = make(false);

@@ -26,11 +26,11 @@ class TweenSoundTest : public AnimationTest {
   as3::Ref<TweenSound> make(double time, const std::string& transition = "linear") {
     auto tween = as3::make_ref<TweenSound>();
     tween->reset(channel_value, transition, time);
-    tween->on_start = log.callback("start");
-    tween->on_update = log.callback("update", [this](auto) {
+    tween->callbacks.on_start = log.callback("start");
+    tween->callbacks.on_update = log.callback("update", [this](auto) {
       log.lines.back() += " " + as3::to_string(num(channel->transform->volume));
     });
-    tween->on_complete = log.callback("complete");
+    tween->callbacks.on_complete = log.callback("complete");
     return tween;
   }
   as3::Ref<host::SoundChannel> channel;
@@ -84,7 +84,7 @@ TEST_F(TweenSoundTest, ResetKeepsItsTransformAndVolumes) {
   tween->reset(channel_value, "easeIn", -1);
   EXPECT_EQ(tween->sound_transform.object_ptr(), transform.object_ptr());
   EXPECT_EQ(tween->end_volume, 0.5);
-  EXPECT_TRUE(tween->on_update.is_null());
+  EXPECT_TRUE(tween->callbacks.on_update.is_null());
   tween->advance_time(0.0001);
   EXPECT_EQ(channel->transform->volume, 0.5);
   EXPECT_EQ(transform.object_as<natives::SoundTransform>()->volume, 0.5);
@@ -93,14 +93,15 @@ TEST_F(TweenSoundTest, ResetKeepsItsTransformAndVolumes) {
 TEST_F(TweenSoundTest, CompletionInTheDefaultJugglerClearsIt) {
   auto tween = make(1);
   Value args = array({str("a")});
-  tween->on_complete_args = args;
+  tween->callbacks.on_complete_args = args;
   tween->add_listener("x", log.callback("listener"));
   animation::default_juggler()->add(tween);
   animation::default_juggler()->advance_time(1);
   EXPECT_EQ(log.joined(), "start; update 0; complete a");
   EXPECT_FALSE(animation::default_juggler()->contains(tween.get()));
   EXPECT_TRUE(args.object_as<as3::Array>()->elements.empty());  // emptied in place
-  EXPECT_TRUE(tween->target.is_null() && tween->on_complete.is_null() && tween->on_start_args.is_null());
+  EXPECT_TRUE(tween->target.is_null() && tween->callbacks.on_complete.is_null() &&
+              tween->callbacks.on_start_args.is_null());
   EXPECT_TRUE(tween->listeners.empty());
   EXPECT_TRUE(tween->sound_transform.is_object());
 
@@ -115,15 +116,15 @@ TEST_F(TweenSoundTest, CompletionInTheDefaultJugglerClearsIt) {
 
 TEST_F(TweenSoundTest, OnCompleteCannotKeepItInTheDefaultJuggler) {
   auto tween = make(1);
-  tween->on_complete = log.callback("complete", [&](auto) {
+  tween->callbacks.on_complete = log.callback("complete", [&](auto) {
     tween->reset(channel_value, "linear", 1);
-    tween->on_update = log.callback("again");
+    tween->callbacks.on_update = log.callback("again");
     animation::default_juggler()->add(tween);  // still there: ignored
   });
   animation::default_juggler()->add(tween);
   animation::default_juggler()->advance_time(1);
   EXPECT_FALSE(animation::default_juggler()->contains(tween.get()));
-  EXPECT_TRUE(tween->target.is_null() && tween->on_update.is_null());
+  EXPECT_TRUE(tween->target.is_null() && tween->callbacks.on_update.is_null());
 }
 
 TEST_F(TweenSoundTest, RemovedByTargetItDropsItsReferences) {
@@ -133,7 +134,7 @@ TEST_F(TweenSoundTest, RemovedByTargetItDropsItsReferences) {
   EXPECT_FALSE(juggler.contains_tweens(channel_value));  // only Tweens count there
   juggler.remove_tweens(channel_value);
   EXPECT_FALSE(juggler.contains(tween.get()));
-  EXPECT_TRUE(tween->target.is_null() && tween->on_update.is_null());
+  EXPECT_TRUE(tween->target.is_null() && tween->callbacks.on_update.is_null());
 }
 
 TEST_F(TweenSoundTest, ScriptMembers) {

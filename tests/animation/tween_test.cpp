@@ -25,10 +25,10 @@ class TweenTest : public AnimationTest {
   as3::Ref<Tween> make(const Value& target, double time) {
     auto tween = as3::make_ref<Tween>();
     tween->reset(target, str("linear"), time);
-    tween->on_start = log.callback("start");
-    tween->on_update = log.callback("update");
-    tween->on_repeat = log.callback("repeat");
-    tween->on_complete = log.callback("complete");
+    tween->callbacks.on_start = log.callback("start");
+    tween->callbacks.on_update = log.callback("update");
+    tween->callbacks.on_repeat = log.callback("repeat");
+    tween->callbacks.on_complete = log.callback("complete");
     return tween;
   }
   Log log;
@@ -108,21 +108,21 @@ TEST_F(TweenTest, CallbacksGetTheirArgumentsAndTheTweenAsReceiver) {
       return Value();
     });
   };
-  tween->on_start = check("start");
-  tween->on_start_args = args;
-  tween->on_update = check("update");
-  tween->on_update_args = num(5);  // not an Array: no arguments
-  tween->on_complete = check("complete");
-  tween->on_complete_args = array({num(3)});
+  tween->callbacks.on_start = check("start");
+  tween->callbacks.on_start_args = args;
+  tween->callbacks.on_update = check("update");
+  tween->callbacks.on_update_args = num(5);  // not an Array: no arguments
+  tween->callbacks.on_complete = check("complete");
+  tween->callbacks.on_complete_args = array({num(3)});
   // The receiver is the tween itself.
-  tween->on_repeat = Log::function([&](std::span<const Value>) { return Value(); });
+  tween->callbacks.on_repeat = Log::function([&](std::span<const Value>) { return Value(); });
   tween->advance_time(1);
   EXPECT_EQ(log.joined(), "start 1 two; update; complete 3");
 
   // A callback that is no function fails when it is due.
   auto bad = as3::make_ref<Tween>();
   bad->reset(target, str("linear"), 1);
-  bad->on_update = num(7);
+  bad->callbacks.on_update = num(7);
   EXPECT_EQ(error_of([&] { bad->advance_time(0.5); }), "TypeError: 7 is not a function");
   EXPECT_DOUBLE_EQ(bad->current_time, 0.5);
 }
@@ -133,11 +133,11 @@ TEST_F(TweenTest, ACallbackMayResetItsOwnTween) {
   auto tween = as3::make_ref<Tween>();
   tween->reset(target, str("linear"), 1);
   tween->animate("x", 10);
-  tween->on_update = log.callback("update", [&](auto) { tween->reset(target, str("easeIn"), 2); });
-  tween->on_update_args = array({str("once")});
+  tween->callbacks.on_update = log.callback("update", [&](auto) { tween->reset(target, str("easeIn"), 2); });
+  tween->callbacks.on_update_args = array({str("once")});
   tween->advance_time(0.5);
   EXPECT_EQ(log.joined(), "update once");
-  EXPECT_TRUE(tween->on_update.is_null());
+  EXPECT_TRUE(tween->callbacks.on_update.is_null());
   EXPECT_TRUE(tween->properties.empty());
   EXPECT_EQ(tween->transition, "easeIn");
 }
@@ -371,13 +371,13 @@ std::string run_carry_case(const CarryCase& c, bool recursive) {
   tween->reverse = c.reverse;
   tween->current_time = -c.delay;
   int repeats = 0;
-  tween->on_start = log.callback("start");
-  tween->on_update = log.callback(
+  tween->callbacks.on_start = log.callback("start");
+  tween->callbacks.on_update = log.callback(
       "update", [&](auto) { log.lines.back() += " " + as3::to_string(num(number(target, "x"))); });
-  tween->on_repeat = log.callback("repeat", [&](auto) {
+  tween->callbacks.on_repeat = log.callback("repeat", [&](auto) {
     if (++repeats == c.change_count_after_repeats) tween->repeat_count = 2;
   });
-  tween->on_complete = log.callback("complete");
+  tween->callbacks.on_complete = log.callback("complete");
   for (double step : c.steps) {
     if (recursive) {
       recursive_step(*tween, step);
@@ -421,7 +421,7 @@ TEST_F(TweenTest, CarryOverAcrossThousandsOfCyclesKeepsTheStackFlat) {
   tween->animate("x", 1);
   tween->repeat_count = 0;
   int repeats = 0;
-  tween->on_repeat = Log::function([&](std::span<const Value>) {
+  tween->callbacks.on_repeat = Log::function([&](std::span<const Value>) {
     ++repeats;
     return Value();
   });
@@ -434,7 +434,7 @@ TEST_F(TweenTest, CarryOverAcrossThousandsOfCyclesKeepsTheStackFlat) {
   auto counted = as3::make_ref<Tween>();
   counted->reset(target, str("linear"), 0);
   counted->repeat_count = 5000;
-  counted->on_complete = log.callback("complete");
+  counted->callbacks.on_complete = log.callback("complete");
   counted->advance_time(1);
   EXPECT_TRUE(counted->is_complete());
   EXPECT_EQ(log.joined(), "complete");
@@ -476,7 +476,7 @@ TEST_F(TweenTest, StepsThatMakeNoProgressEnd) {
     tween->animate("x", 8);
     c.setup(*tween);
     int updates = 0;
-    tween->on_update = Log::function([&](std::span<const Value>) {
+    tween->callbacks.on_update = Log::function([&](std::span<const Value>) {
       ++updates;
       return Value();
     });

@@ -103,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Pattern{"SelfListeners", nullptr, nullptr}, Pattern{"ClosureListeners", nullptr, nullptr},
                     Pattern{"SelfHandlers", nullptr, nullptr}, Pattern{"Pairs", nullptr, nullptr},
                     Pattern{"SelfTweens", nullptr, nullptr}, Pattern{"PooledTweens", nullptr, nullptr},
+                    Pattern{"CallbackArgTweens", nullptr, nullptr},
                     Pattern{"HeldByStage", "HeldByStageCheck", "working 80"},
                     Pattern{"HeldByStatic", "HeldByStaticCheck", "working 80"},
                     Pattern{"HeldByJuggler", "HeldByJugglerCheck", "working 360"}),

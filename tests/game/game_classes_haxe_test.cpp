@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/container.h"
-#include "game/game_classes.h"
+#include "game/class_objects.h"
 #include "host/runtime/audio_engine.h"
 #include "host/runtime/starling.h"
 #include "script/ref.h"

@@ -13,8 +13,8 @@
 
 #include "display/container.h"
 #include "display/quad.h"
+#include "game/class_objects.h"
 #include "game/classes.h"
-#include "game/game_classes.h"
 #include "game/stars.h"
 #include "host/runtime/audio_engine.h"
 #include "host/runtime/sound.h"

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "animation/error_messages.h"
+#include "display/error_messages.h"
+#include "game/error_messages.h"
+#include "host/player/error_messages.h"
+#include "natives/error_messages.h"
 #include "script/error.h"
 #include "script/error_messages.h"
 #include "script/native_class.h"
@@ -42,24 +47,37 @@ TEST(Names, QualifiedAndShortNames) {
     EXPECT_EQ(as3::short_class_name(c.in), c.out) << c.in;
 }
 
-// Every kind's class is one of the six script error classes, and its text fills the format's "{}"
-// in order. Each kind's text is pinned here with sample arguments: these are the texts that scripts
-// and the host's error lines show.
-TEST(ErrorMessages, TableGivesTheExactTexts) {
-  using as3::ErrorKind;
-  for (const as3::ErrorFormat& f : as3::kErrorFormats) {
+// Each list's texts: a text for every kind of the list, pinned with sample arguments, and the
+// kind's class one of the six script error classes. These are the texts that scripts and the host's
+// error lines show.
+template <class Kind>
+struct MessageCase {
+  Kind kind;
+  std::initializer_list<std::string_view> args;
+  const char* text;
+};
+
+template <class Kind, std::size_t Rows, std::size_t Cases>
+void expect_texts(const as3::ErrorFormat (&formats)[Rows], const MessageCase<Kind> (&cases)[Cases]) {
+  for (const as3::ErrorFormat& f : formats) {
     const std::string_view c = f.error_class;
     EXPECT_TRUE(c == "TypeError" || c == "ReferenceError" || c == "ArgumentError" || c == "RangeError" ||
                 c == "VerifyError" || c == "Error")
         << c << ": " << f.format;
   }
-  struct Case {
-    ErrorKind kind;
-    std::initializer_list<std::string_view> args;
-    const char* text;
-  };
+  std::vector<bool> covered(Rows);
+  for (const MessageCase<Kind>& c : cases) {
+    EXPECT_EQ(as3::error_message(c.kind, c.args), c.text);
+    covered[static_cast<std::size_t>(c.kind)] = true;
+  }
+  for (std::size_t kind = 0; kind < Rows; ++kind)
+    EXPECT_TRUE(covered[kind]) << "no text pinned for " << formats[kind].format;
+}
+
+TEST(ErrorMessages, MachineTableGivesTheExactTexts) {
+  using as3::ErrorKind;
   // clang-format off
-  const Case cases[] = {
+  const MessageCase<ErrorKind> cases[] = {
       {ErrorKind::ReceiverIs,                {"flash.geom.Rectangle"}, "TypeError: receiver is flash.geom.Rectangle"},
       {ErrorKind::MissingArgument,           {"1"},                    "ArgumentError: missing argument 1"},
       {ErrorKind::NotAnArray,                {},                       "TypeError: not an Array"},
@@ -98,36 +116,68 @@ TEST(ErrorMessages, TableGivesTheExactTexts) {
       {ErrorKind::NotAConstructor,           {"null"},                 "TypeError: null is not a constructor"},
       {ErrorKind::ApplyTypeOnNonVector,      {},                       "TypeError: applytype on non Vector"},
       {ErrorKind::Thrown,                    {"{}"},                   "Error: {}"},
-      {ErrorKind::RadixOutOfRange,           {"37"},                   "RangeError: radix 37 is outside the range 2 to 36"},
-      {ErrorKind::RegExpPatternTooLong,      {"4097", "4096"},         "RangeError: RegExp pattern of 4097 bytes is too long (at most 4096)"},
-      {ErrorKind::RegExpSubjectTooLong,      {"3000", "4", "2048"},    "RangeError: text of 3000 bytes is too long for a RegExp of 4 bytes (at most 2048)"},
-      {ErrorKind::SharedObjectName,          {"a/b"},                  "Error: the shared object name \"a/b\" is not a plain file name"},
-      {ErrorKind::NoRuntimeForCursor,        {},                       "Error: no runtime object for the mouse cursor"},
-      {ErrorKind::NoRuntimeForTimers,        {},                       "Error: no runtime object for the timers"},
-      {ErrorKind::InvalidChildIndex,         {},                       "RangeError: Invalid child index"},
-      {ErrorKind::AddChildOfNull,            {},                       "ArgumentError: addChild of null"},
-      {ErrorKind::AddChildAtOfNull,          {},                       "ArgumentError: addChildAt of null"},
-      {ErrorKind::ChildOfItself,             {},                       "ArgumentError: An object cannot be added as a child to itself or one of its children"},
-      {ErrorKind::DisplayListTooDeep,        {"1000"},                 "ArgumentError: the display list would be more than 1000 levels deep"},
-      {ErrorKind::NotAnimatable,             {},                       "TypeError: object is not animatable"},
-      {ErrorKind::InvalidTransition,         {"bounce"},               "ArgumentError: Invalid transiton: bounce"},
-      {ErrorKind::TransitionNotStringOrFunction, {},                   "ArgumentError: Transition must be either a string or a function"},
-      {ErrorKind::PropertyNotAnimated,       {"x"},                    "ArgumentError: The property 'x' is not animated"},
-      {ErrorKind::UnknownTimelineObject,     {"Hero"},                 "Error: unknown timeline object Hero"},
-      {ErrorKind::UnknownFlashMovie,         {"Intro"},                "Error: Unknown FlashMovie with name: Intro"},
-      {ErrorKind::DocumentClassNotDisplayObject, {},                   "TypeError: the document class Korvanel1 is not a display object"},
   };
   // clang-format on
-  std::vector<bool> covered(std::size(as3::kErrorFormats));
-  for (const Case& c : cases) {
-    EXPECT_EQ(as3::error_message(c.kind, c.args), c.text);
-    covered[static_cast<std::size_t>(c.kind)] = true;
-  }
-  for (std::size_t kind = 0; kind < covered.size(); ++kind)
-    EXPECT_TRUE(covered[kind]) << "no text pinned for " << as3::kErrorFormats[kind].format;
+  expect_texts(as3::kErrorFormats, cases);
   EXPECT_EQ(error_of([] { as3::raise<ErrorKind::BadSlot>(7); }), "VerifyError: bad slot 7");
   EXPECT_EQ(error_of([] { as3::raise<ErrorKind::SuperNotFound>(std::string("zz")); }),
             "ReferenceError: super.zz not found");
+}
+
+// The lists of the folders above script/, each its own ErrorKind, raised through the same raise<>.
+TEST(ErrorMessages, FolderTablesGiveTheExactTexts) {
+  // clang-format off
+  const MessageCase<natives::ErrorKind> natives_cases[] = {
+      {natives::ErrorKind::RadixOutOfRange,      {"37"},                "RangeError: radix 37 is outside the range 2 to 36"},
+      {natives::ErrorKind::RegExpPatternTooLong, {"4097", "4096"},      "RangeError: RegExp pattern of 4097 bytes is too long (at most 4096)"},
+      {natives::ErrorKind::RegExpSubjectTooLong, {"3000", "4", "2048"}, "RangeError: text of 3000 bytes is too long for a RegExp of 4 bytes (at most 2048)"},
+      {natives::ErrorKind::SharedObjectName,     {"a/b"},               "Error: the shared object name \"a/b\" is not a plain file name"},
+      {natives::ErrorKind::NoRuntimeForCursor,   {},                    "Error: no runtime object for the mouse cursor"},
+      {natives::ErrorKind::NoRuntimeForTimers,   {},                    "Error: no runtime object for the timers"},
+  };
+  // clang-format on
+  expect_texts(natives::kErrorFormats, natives_cases);
+
+  // clang-format off
+  const MessageCase<display::ErrorKind> display_cases[] = {
+      {display::ErrorKind::InvalidChildIndex,  {},       "RangeError: Invalid child index"},
+      {display::ErrorKind::AddChildOfNull,     {},       "ArgumentError: addChild of null"},
+      {display::ErrorKind::AddChildAtOfNull,   {},       "ArgumentError: addChildAt of null"},
+      {display::ErrorKind::ChildOfItself,      {},       "ArgumentError: An object cannot be added as a child to itself or one of its children"},
+      {display::ErrorKind::DisplayListTooDeep, {"1000"}, "ArgumentError: the display list would be more than 1000 levels deep"},
+  };
+  // clang-format on
+  expect_texts(display::kErrorFormats, display_cases);
+
+  // clang-format off
+  const MessageCase<animation::ErrorKind> animation_cases[] = {
+      {animation::ErrorKind::NotAnimatable,                 {},         "TypeError: object is not animatable"},
+      {animation::ErrorKind::InvalidTransition,             {"bounce"}, "ArgumentError: Invalid transiton: bounce"},
+      {animation::ErrorKind::TransitionNotStringOrFunction, {},         "ArgumentError: Transition must be either a string or a function"},
+      {animation::ErrorKind::PropertyNotAnimated,           {"x"},      "ArgumentError: The property 'x' is not animated"},
+  };
+  // clang-format on
+  expect_texts(animation::kErrorFormats, animation_cases);
+
+  // clang-format off
+  const MessageCase<game::ErrorKind> game_cases[] = {
+      {game::ErrorKind::UnknownTimelineObject, {"Hero"},  "Error: unknown timeline object Hero"},
+      {game::ErrorKind::UnknownFlashMovie,     {"Intro"}, "Error: Unknown FlashMovie with name: Intro"},
+  };
+  // clang-format on
+  expect_texts(game::kErrorFormats, game_cases);
+
+  // clang-format off
+  const MessageCase<host::ErrorKind> player_cases[] = {
+      {host::ErrorKind::DocumentClassNotDisplayObject, {}, "TypeError: the document class Korvanel1 is not a display object"},
+  };
+  // clang-format on
+  expect_texts(host::kErrorFormats, player_cases);
+
+  EXPECT_EQ(error_of([] { as3::raise<display::ErrorKind::DisplayListTooDeep>(1000); }),
+            "ArgumentError: the display list would be more than 1000 levels deep");
+  EXPECT_EQ(error_of([] { as3::raise<animation::ErrorKind::InvalidTransition>(std::string("bounce")); }),
+            "ArgumentError: Invalid transiton: bounce");
 }
 
 TEST(StringLimit, AppendStopsAtTheLimit) {

@@ -3,6 +3,7 @@
 // theirs through something outside the cycle (the stage's listeners, a static, the juggler), and
 // constructing their Check class prints how many of them still work.
 import starling.animation.Tween;
+import starling.animation.TweenFunction;
 import starling.core.Starling;
 import starling.display.Sprite;
 
@@ -112,6 +113,19 @@ class Box {
         Tween.toPool(t);
       };
       Starling.juggler.add(t);
+    }
+  }
+}
+
+// Tweens whose callback argument lists hold the tween itself, never run: a Tween's onRepeatArgs and
+// a function tween's onStartArgs.
+@:keep class CallbackArgTweens {
+  public function new() {
+    for (i in 0...Patterns.COUNT) {
+      var t = new Tween(new Box(), 0.01);
+      t.onRepeatArgs = [t];
+      var f = new TweenFunction(function(v:Float) {}, 0.01);
+      f.onStartArgs = [f];
     }
   }
 }

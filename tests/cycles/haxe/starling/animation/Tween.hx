@@ -3,6 +3,7 @@ package starling.animation;
 extern class Tween {
   public var onComplete:Dynamic;
   public var onUpdate:Dynamic;
+  public var onRepeatArgs:Array<Dynamic>;
   public var isComplete(default, null):Bool;
   public function new(target:Dynamic, time:Float, ?transition:Dynamic);
   public function animate(property:String, endValue:Float):Void;

@@ -1,17 +1,9 @@
-#include "game/game_classes.h"
+#include "game/class_objects.h"
 
-#include "game/classes.h"
 #include "game/stars.h"
 #include "script/object.h"
 
 namespace game {
-
-void register_game_classes(as3::Vm& vm) {
-  register_assets(vm);
-  register_timelines(vm);
-  register_radodu(vm);
-  register_main(vm);
-}
 
 std::vector<std::string>& preload_list() {
   static std::vector<std::string> list;
