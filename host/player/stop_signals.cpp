@@ -25,6 +25,7 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM};
 constexpr int64_t kStuckFrameNs = int64_t{kStuckFrameSeconds} * 1000000000;
+constexpr int64_t kNoFrame = INT64_MAX;  // the frame start once the frames have ended
 struct sigaction g_previous[2];
 
 int64_t monotonic_ns() {
@@ -52,7 +53,8 @@ void on_stop_signal(int signo) {
   int none = 0;
   g_first_signal.compare_exchange_strong(none, signo);
   const int count = g_signals.fetch_add(1) + 1;
-  if (count >= 2 || monotonic_ns() - g_frame_start_ns.load() > kStuckFrameNs) end_by(signo);
+  const int64_t start = g_frame_start_ns.load();
+  if (count >= 2 || (start != kNoFrame && monotonic_ns() - start > kStuckFrameNs)) end_by(signo);
   sem_post(&g_wake);
 }
 
@@ -62,7 +64,12 @@ void watch_stuck_frames() {
   while (sem_wait(&g_wake) != 0) {
   }
   while (!g_closing.load()) {
-    const int64_t deadline = g_frame_start_ns.load() + kStuckFrameNs;
+    const int64_t start = g_frame_start_ns.load();
+    if (start == kNoFrame) {
+      sem_wait(&g_wake);
+      continue;
+    }
+    const int64_t deadline = start + kStuckFrameNs;
     if (monotonic_ns() >= deadline) end_by(g_first_signal.load());
     timespec until{};
     until.tv_sec = static_cast<time_t>(deadline / 1000000000);
@@ -111,6 +118,10 @@ bool StopSignals::requested() {
 
 void StopSignals::frame_started() {
   g_frame_start_ns.store(monotonic_ns());
+}
+
+void StopSignals::frames_ended() {
+  g_frame_start_ns.store(kNoFrame);
 }
 
 }  // namespace host
