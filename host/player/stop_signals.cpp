@@ -86,7 +86,7 @@ StopSignals::StopSignals() {
   g_closing.store(false);
   sem_init(&g_wake, 0, 0);
   frame_started();
-  // The watchdog takes none of the signals: they interrupt the thread that is running the frame.
+  // The watchdog takes none of the signals: they go to the other threads, which run the handler.
   sigset_t stop_set;
   sigset_t previous_mask;
   sigemptyset(&stop_set);
