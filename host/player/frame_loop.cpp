@@ -105,6 +105,10 @@ void FrameLoop::read_window_size() {
 }
 
 void FrameLoop::run() {
+  // The teardown after the last frame, however it ends, is no frame for the stuck rule.
+  struct FramesOver {
+    ~FramesOver() { StopSignals::frames_ended(); }
+  } frames_over;
   while (run_frame()) {
   }
 }

@@ -163,6 +163,8 @@ bool parse_command_line(int argc, const char* const* argv, Options& options, Giv
       int32_t w = 0;
       int32_t h = 0;
       if (!scan_int(p, w) || *p++ != 'x' || !scan_int(p, h)) return false;
+      // Numbers past the int range arrive saturated, so beyond the largest side too.
+      if (w < 1 || h < 1 || w > kLargestWindowSide || h > kLargestWindowSide) return false;
       o.width = w;
       o.height = h;
     } else if (option == "--shot-at" || option == "--tap") {

@@ -19,11 +19,17 @@ struct ScriptedInput {
   std::string sensor;  // a tap's sensor name
 };
 
+// The largest window side --size accepts, in points: 32 times the largest GL viewport in use, so
+// the GPU check still names the real limit of every size it cannot draw, while the window's pixel
+// sides (points times the display scale) and its area stay far inside the integer types that count
+// them.
+inline constexpr int32_t kLargestWindowSide = 1 << 20;
+
 struct Options {
   std::filesystem::path data_dir;
   std::filesystem::path cache_dir;
   std::filesystem::path save_dir;
-  int32_t width = 950;  // window points
+  int32_t width = 950;  // window points, 1 to kLargestWindowSide
   int32_t height = 750;
   bool fullscreen = false;
   bool verbose = false;
@@ -58,8 +64,8 @@ struct GivenDirectories {
 void set_default_directories(const Environment& env, Options& options, const GivenDirectories& given = {});
 
 // Reads the arguments after the program name into options (whose directories are already set).
-// Returns false when the command line is rejected; `given`, when not null, tells which directories
-// it gave.
+// Returns false when the command line is rejected (a --size side below 1 or above
+// kLargestWindowSide included); `given`, when not null, tells which directories it gave.
 bool parse_command_line(int argc, const char* const* argv, Options& options,
                         GivenDirectories* given = nullptr);
 

@@ -162,6 +162,18 @@ TEST(CommandLine, RejectsWhatTheRulesReject) {
       {"--size"},
       {"--frames", "3", "--tap", "2"},
       {"--size", "800x"},
+      // Sides that make no window, or whose pixel sides and area overflow on the way to the GPU
+      // check (a stage of -2147483648 pixels a side once passed it).
+      {"--size", "0x600"},
+      {"--size", "800x0"},
+      {"--size", "-800x600"},
+      {"--size", "800x-1"},
+      {"--size", "2147483647x2147483647"},
+      {"--size", "2147483647x1"},
+      {"--size", "1x99999999999"},
+      {"--size", "-99999999999x-99999999999"},
+      {"--size", "1048577x1"},
+      {"--size", "1x1048577"},
       {"--frames", "3", "--tap", "3:"},
       {"--frames", "3", "--tap", "3"},
       {"--frames", "3", "--shot-at", "3"},
@@ -202,6 +214,18 @@ TEST(CommandLine, ReadsValuesAndDefaults) {
   EXPECT_TRUE(p.options.fullscreen && p.options.stats);
   EXPECT_EQ(p.options.cache_dir, "c");
   EXPECT_EQ(p.options.save_dir, "s");
+
+  struct SizeCase {
+    const char* text;
+    int32_t width, height;
+  };
+  for (const SizeCase& c :
+       {SizeCase{"1x1", 1, 1}, SizeCase{"+1048576x1048576", kLargestWindowSide, kLargestWindowSide}}) {
+    Parsed z = parse({"--size", c.text});
+    ASSERT_TRUE(z.accepted) << c.text;
+    EXPECT_EQ(z.options.width, c.width) << c.text;
+    EXPECT_EQ(z.options.height, c.height) << c.text;
+  }
 
   struct FramesCase {
     const char* text;

@@ -1,8 +1,13 @@
 // The frame loop's event handling in a real interactive run on SDL's offscreen driver: events are
 // pushed into SDL's queue before an iteration, and the input test game (input_game/) traces what
-// reached its script.
+// reached its script; and how its trace lines reach standard output, next to abc-run's.
 #include <SDL3/SDL.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -21,7 +26,11 @@
 #include "host/player/run.h"
 #include "host/runtime/runtime_globals.h"
 #include "tests/player/game_cache.h"
+#include "tests/support/abc_assembler.h"
+#include "tests/support/slurp.h"
 #include "tests/support/temp_dir.h"
+
+extern char** environ;
 
 namespace {
 
@@ -214,19 +223,73 @@ TEST(FrameEvents, InputReachesTheScriptFrameByFrame) {
   }
 }
 
-// A trace line is written whole, zero bytes included, with the frame number in verbose mode.
+// What the player's trace sink writes for one line, in a verbose run or not.
+std::string player_writes(std::string_view line, bool verbose) {
+  TempDir dir;
+  host::Options options;
+  options.frames = 2;
+  options.verbose = verbose;
+  InputRun run(dir.path(), options);
+  run.frame();
+  testing::internal::CaptureStdout();
+  run.trace_line(line);
+  return testing::internal::GetCapturedStdout();
+}
+
+// What abc-run prints for a program whose script traces that line.
+std::string abc_run_writes(std::string_view line) {
+  AbcAssembler a;
+  const uint32_t trace = a.qname("trace");
+  const uint32_t name = a.qname("Korvanel1");
+  const uint32_t game_class = a.add_class({.name = name});
+  AbcCode init;
+  init.getlocal_0().pushscope().findpropstrict(trace).pushstring(a.str(line)).callpropvoid(trace, 1);
+  init.getscopeobject(0).pushnull().newclass(game_class).initproperty(name).returnvoid();
+  a.script(init, AbcTraits().class_(name, game_class));
+  TempDir dir;
+  const fs::path program = dir.path() / "trace.abc";
+  const fs::path printed = dir.path() / "printed";
+  const std::vector<uint8_t> bytes = a.bytes();
+  std::ofstream(program, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::vector<std::string> words;
+  if (!std::string(KORVANEL_EMULATOR).empty()) words.emplace_back(KORVANEL_EMULATOR);
+  words.emplace_back(KORVANEL_ABC_RUN);
+  words.push_back(program.string());
+  std::vector<char*> argv;
+  for (std::string& w : words)
+    argv.push_back(w.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = -1;
+  if (spawned == 0) waitpid(child, &status, 0);
+  EXPECT_TRUE(spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "abc-run: status " << status;
+  return slurp_text(printed);
+}
+
+// A trace line is written whole, zero bytes included: by the player, with the frame number in
+// verbose mode, and by abc-run, whose output the compiled test programs are compared by.
 TEST(FrameEvents, TraceLinesKeepZeroBytes) {
-  for (const bool verbose : {false, true}) {
-    TempDir dir;
-    host::Options options;
-    options.frames = 2;
-    options.verbose = verbose;
-    InputRun run(dir.path(), options);
-    run.frame();
-    testing::internal::CaptureStdout();
-    run.trace_line(std::string_view("a\0b\0", 4));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, std::string(verbose ? "     1 a\0b\0\n" : "a\0b\0\n", verbose ? 12 : 5));
+  const std::string_view line("a\0b\0", 4);
+  struct WriterCase {
+    const char* what;
+    std::function<std::string()> write;
+    std::string expected;
+  };
+  const WriterCase cases[] = {
+      {"player", [&] { return player_writes(line, false); }, std::string("a\0b\0\n", 5)},
+      {"player, verbose", [&] { return player_writes(line, true); }, std::string("     1 a\0b\0\n", 12)},
+      {"abc-run", [&] { return abc_run_writes(line); }, std::string("a\0b\0\n", 5)},
+  };
+  for (const WriterCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.write(), c.expected);
   }
 }
 

@@ -1,11 +1,12 @@
 // SIGINT and SIGTERM sent to the player program, run as a child process on the input test game: a
 // running loop quits cleanly at the first; a frame that never ends is cut short by a second signal,
-// or by the first once it has run longer than the stuck limit.
+// or by the first once the frame has run the stuck limit, whenever in the frame that one came.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -36,11 +37,15 @@ class StopSignals : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(StopSignals, EndTheRun) {
   const SignalCase& c = GetParam();
+  const std::string emulator = KORVANEL_EMULATOR;
+  // Emulated, the software GL driver falls seconds behind the loop: a frame waiting for it can run
+  // past the stuck limit, and then one signal rightly ends the process by the signal.
+  if (c.killed_by == 0 && !emulator.empty())
+    GTEST_SKIP() << "a clean quit needs frames shorter than the limit";
   TempDir dir;
   player_test::install_game(dir.path() / "cache", c.game);
   const fs::path save = dir.path() / "save";
   std::vector<std::string> words;
-  const std::string emulator = KORVANEL_EMULATOR;
   if (!emulator.empty()) words.push_back(emulator);
   for (const std::string& w :
        {std::string(KORVANEL_PLAYER), std::string("--frames"), std::string("1000000"), std::string("--size"),
@@ -64,8 +69,8 @@ TEST_P(StopSignals, EndTheRun) {
   }
   const bool ready = fs::exists(save / "ready.sol");
   EXPECT_TRUE(ready) << "the game's first frame never came";
+  const auto frame_seen = Clock::now();  // a little after the frame's start
   std::this_thread::sleep_for(std::chrono::duration<double>(c.first_after));
-  const auto sent = Clock::now();
   for (std::size_t i = 0; ready && i < c.signals.size(); ++i) {
     if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(child, c.signals[i]);
@@ -85,9 +90,14 @@ TEST_P(StopSignals, EndTheRun) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), c.killed_by);
     // Ended by the signal itself: a stuck frame never ends on its own, so the player would still be
-    // running at the 30 s deadline above. The bound leaves room for a machine busy with other tests.
-    const double last = 0.2 * static_cast<double>(c.signals.size() - 1);
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count() - last, 10.0);
+    // running at the 30 s deadline above. It ends at once on a second signal, and on a first one
+    // when the frame has run the stuck limit; the late bound leaves room for a machine busy with
+    // other tests, or emulated.
+    const double due = c.signals.size() > 1 ? c.first_after + 0.2
+                                            : std::max(c.first_after, double{host::kStuckFrameSeconds});
+    const double ended = std::chrono::duration<double>(Clock::now() - frame_seen).count();
+    EXPECT_GT(ended, due - 1.0);
+    EXPECT_LT(ended, due + 4.0);
   } else {
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -96,16 +106,23 @@ TEST_P(StopSignals, EndTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Player, StopSignals,
-    ::testing::Values(SignalCase{"term_quits_a_running_loop", "input_game", {SIGTERM}, 0.2, 0},
-                      SignalCase{"int_quits_a_running_loop", "input_game", {SIGINT}, 0.2, 0},
-                      SignalCase{
-                          "second_int_ends_a_stuck_frame", "input_game_stuck", {SIGINT, SIGINT}, 0.2, SIGINT},
-                      SignalCase{"int_then_term", "input_game_stuck", {SIGINT, SIGTERM}, 0.2, SIGTERM},
-                      SignalCase{"first_term_ends_a_frame_stuck_too_long",
-                                 "input_game_stuck",
-                                 {SIGTERM},
-                                 host::kStuckFrameSeconds + 0.5,
-                                 SIGTERM}),
+    ::testing::Values(
+        SignalCase{"term_quits_a_running_loop", "input_game", {SIGTERM}, 0.2, 0},
+        SignalCase{"int_quits_a_running_loop", "input_game", {SIGINT}, 0.2, 0},
+        // Seconds of unthrottled frames leave a software GL driver a queue to finish at the
+        // teardown, which is no frame.
+        SignalCase{"term_quits_a_loop_with_a_slow_teardown", "input_game", {SIGTERM}, 4.0, 0},
+        SignalCase{"second_int_ends_a_stuck_frame", "input_game_stuck", {SIGINT, SIGINT}, 0.2, SIGINT},
+        SignalCase{"int_then_term", "input_game_stuck", {SIGINT, SIGTERM}, 0.2, SIGTERM},
+        SignalCase{"first_term_ends_a_frame_stuck_too_long",
+                   "input_game_stuck",
+                   {SIGTERM},
+                   host::kStuckFrameSeconds + 0.5,
+                   SIGTERM},
+        // One signal early in a stuck frame, as docker stop, systemd or one Ctrl+C sends it:
+        // nothing reads the request while the frame runs.
+        SignalCase{"early_term_ends_a_stuck_frame", "input_game_stuck", {SIGTERM}, 0.5, SIGTERM},
+        SignalCase{"later_int_ends_a_stuck_frame", "input_game_stuck", {SIGINT}, 2.0, SIGINT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -43,7 +43,9 @@ int run(const char* path, const char* class_name) {
   as3::AbcFile::parse(abc, std::move(bytes));
   as3::Vm vm(std::move(abc));
   vm.trace_sink = [](std::string_view line) {
-    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+    // The whole line, zero bytes included, as the player writes it.
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
   };
   host::BootConfig config;
   config.width = 400;
