@@ -99,6 +99,10 @@ as3::Value GameState::global_class() {
   return vm.get_definition("core.Global");
 }
 
+as3::Value GameState::global_instance() {
+  return as3::get_property_by_name(vm, global_class(), "instance");
+}
+
 void GameState::call_global(const char* method) {
   as3::call_property_by_name(vm, global_class(), method, {});
 }
@@ -131,8 +135,7 @@ void GameState::resize(int pixel_width, int pixel_height) {
 
 void GameState::toggle_menu() {
   guarded([this] {
-    const as3::Value instance = as3::get_property_by_name(vm, global_class(), "instance");
-    const as3::Value menu = as3::get_property_by_name(vm, instance, "guiMenu");
+    const as3::Value menu = as3::get_property_by_name(vm, global_instance(), "guiMenu");
     if (menu.is_undefined() || menu.is_null()) return;
     if (as3::to_boolean(as3::get_property_by_name(vm, menu, "isOpen"))) {
       as3::call_property_by_name(vm, menu, "close", {});
@@ -146,9 +149,9 @@ void GameState::toggle_menu() {
 std::optional<std::pair<double, double>> GameState::sensor_centre(const std::string& sensor) {
   // A lookup that fails says the same as a sensor that is not there.
   try {
-    const as3::Value instance = as3::get_property_by_name(vm, global_class(), "instance");
     const as3::Value name = as3::make_string_value(sensor);
-    const as3::Value found = as3::call_property_by_name(vm, instance, "getSensor", std::span(&name, 1));
+    const as3::Value found =
+        as3::call_property_by_name(vm, global_instance(), "getSensor", std::span(&name, 1));
     auto* object = found.object_as<display::DisplayObject>();
     if (!object || !object->touchable || !object->visible || !object->stage()) return std::nullopt;
     const Rect bounds = object->get_bounds(object);

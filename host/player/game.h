@@ -76,6 +76,8 @@ class GameState {
   void call_global(const char* method);
   // core.Global, the game's static hub class.
   as3::Value global_class();
+  // core.Global.instance, the game object the menu and the sensors belong to.
+  as3::Value global_instance();
 
   bool booted_ = false;  // the runtime was booted: the teardown shuts it down
 };
