@@ -222,55 +222,79 @@ TEST(FrameEvents, InputReachesTheScriptFrameByFrame) {
 
 // The scripted inputs reach the game as the same mouse actions as the window's: a replayed click,
 // tap or move and its counterpart in SDL events give the same touches in the same frames. Catches a
-// replay that skips the pointer's position, a press, or the release six frames later.
+// replay that skips the pointer's position, a press, or the release six frames later. One run
+// replays every case, another gets their window events; each case owns the frames from its first
+// to the next case's.
 TEST(FrameEvents, ScriptedInputsTouchAsTheMouseDoes) {
   struct Case {
     const char* what;
+    int first_frame;
     std::vector<const char*> words;                // the replay's command line
     std::function<void(int frame)> window_events;  // the same input from the window, before a frame
-    std::vector<std::string> lines;                // "FRAME: LINE", from both
-  };
-  const std::vector<std::string> click_lines = {"0: displayState normal", "2: touch hover 110 110",
-                                                "2: touch began 110 110", "8: touch ended 110 110",
-                                                "8: touch hover 110 110"};
-  auto click_at_pad = [](int frame) {
-    if (frame == 2) {
-      motion(110, 110);
-      button(SDL_BUTTON_LEFT, true, 110, 110);
-    } else if (frame == 8) {
-      button(SDL_BUTTON_LEFT, false, 110, 110);
-    }
+    std::vector<std::string> lines;                // "FRAME: LINE", from both runs
   };
   const Case cases[] = {
-      {"a click", {"--click", "2:110:110"}, click_at_pad, click_lines},
-      {"a tap on the sensor's centre", {"--tap", "2:pad"}, click_at_pad, click_lines},
-      {"a move",
-       {"--move", "3:50:60"},
+      {"a click",
+       1,
+       {"--click", "2:110:110"},
        [](int frame) {
-         if (frame == 3) motion(50, 60);
+         if (frame == 2) motion(110, 110);
+         if (frame == 2 || frame == 8) button(SDL_BUTTON_LEFT, frame == 2, 110, 110);
        },
-       {"0: displayState normal", "3: touch hover 50 60"}},
+       {"2: touch hover 110 110", "2: touch began 110 110", "8: touch ended 110 110",
+        "8: touch hover 110 110"}},
+      {"a tap on the sensor's centre",
+       10,
+       {"--tap", "11:pad"},
+       [](int frame) {
+         if (frame == 11) motion(110, 110);
+         if (frame == 11 || frame == 17) button(SDL_BUTTON_LEFT, frame == 11, 110, 110);
+       },
+       {"11: touch hover 110 110", "11: touch began 110 110", "17: touch ended 110 110",
+        "17: touch hover 110 110"}},
+      {"a move",
+       20,
+       {"--move", "21:50:60"},
+       [](int frame) {
+         if (frame == 21) motion(50, 60);
+       },
+       {"21: touch hover 50 60"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (const bool replayed : {true, false}) {
-      SCOPED_TRACE(replayed ? "replayed" : "from the window");
-      TempDir dir;
-      host::Options options;
-      std::vector<const char*> argv = {"korvanel", "--frames", "10"};
+  constexpr int kFrames = 25;
+  // Each run's lines, "FRAME: LINE", by frame: the replayed run's first.
+  std::vector<std::vector<std::string>> runs[2];
+  for (const bool replayed : {true, false}) {
+    SCOPED_TRACE(replayed ? "replayed" : "from the window");
+    TempDir dir;
+    host::Options options;
+    std::vector<const char*> argv = {"korvanel", "--frames", "25", "--size", "320x240"};
+    for (const Case& c : cases) {
       if (replayed) argv.insert(argv.end(), c.words.begin(), c.words.end());
-      ASSERT_TRUE(host::parse_command_line(static_cast<int>(argv.size()), argv.data(), options));
-      InputRun run(dir.path(), options);
-      std::vector<std::string> lines;
-      for (int frame = 0; frame < 10; ++frame) {
-        drop_driver_motion();
-        if (!replayed) c.window_events(frame);
-        ASSERT_TRUE(run.frame());
-        for (const std::string& line : run.take_lines())
-          lines.push_back(std::to_string(frame) + ": " + line);
-      }
-      EXPECT_EQ(lines, c.lines);
     }
+    ASSERT_TRUE(host::parse_command_line(static_cast<int>(argv.size()), argv.data(), options));
+    InputRun run(dir.path(), options);
+    std::vector<std::vector<std::string>>& frames = runs[replayed ? 0 : 1];
+    frames.resize(kFrames);
+    for (int frame = 0; frame < kFrames; ++frame) {
+      drop_driver_motion();
+      if (!replayed) {
+        for (const Case& c : cases)
+          c.window_events(frame);
+      }
+      ASSERT_TRUE(run.frame());
+      for (const std::string& line : run.take_lines())
+        frames[frame].push_back(std::to_string(frame) + ": " + line);
+    }
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const int end = i + 1 < std::size(cases) ? cases[i + 1].first_frame : kFrames;
+    std::vector<std::string> seen;
+    for (int frame = c.first_frame; frame < end; ++frame)
+      seen.insert(seen.end(), runs[0][frame].begin(), runs[0][frame].end());
+    EXPECT_EQ(seen, c.lines);
   }
 }
 
