@@ -233,23 +233,25 @@ TEST(FrameEvents, ScriptedInputsTouchAsTheMouseDoes) {
     std::function<void(int frame)> window_events;  // the same input from the window, before a frame
     std::vector<std::string> lines;                // "FRAME: LINE", from both runs
   };
+  // The window's click at the pad's centre: the pointer moves there and presses in that frame, and
+  // releases six frames later.
+  auto window_click = [](int at) {
+    return [at](int frame) {
+      if (frame == at) motion(110, 110);
+      if (frame == at || frame == at + 6) button(SDL_BUTTON_LEFT, frame == at, 110, 110);
+    };
+  };
   const Case cases[] = {
       {"a click",
        1,
        {"--click", "2:110:110"},
-       [](int frame) {
-         if (frame == 2) motion(110, 110);
-         if (frame == 2 || frame == 8) button(SDL_BUTTON_LEFT, frame == 2, 110, 110);
-       },
+       window_click(2),
        {"2: touch hover 110 110", "2: touch began 110 110", "8: touch ended 110 110",
         "8: touch hover 110 110"}},
       {"a tap on the sensor's centre",
        10,
        {"--tap", "11:pad"},
-       [](int frame) {
-         if (frame == 11) motion(110, 110);
-         if (frame == 11 || frame == 17) button(SDL_BUTTON_LEFT, frame == 11, 110, 110);
-       },
+       window_click(11),
        {"11: touch hover 110 110", "11: touch began 110 110", "17: touch ended 110 110",
         "17: touch hover 110 110"}},
       {"a move",
