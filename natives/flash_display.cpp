@@ -109,7 +109,7 @@ bool stage_dispatch_event(Vm&, NativeStage& stage, const Value&, Args args) {
   display::dispatch_event(stage, *event);
   if (event->type == "mouseOver") {
     if (host::Starling* starling = host::current_starling())
-      starling->mouse_to_touch("mouseOver", stage.mouseX, stage.mouseY);
+      starling->mouse_to_touch(host::MouseAction::hover, stage.mouseX, stage.mouseY);
   }
   return true;
 }

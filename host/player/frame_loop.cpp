@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <exception>
+#include <optional>
+#include <utility>
 
-#include "display/container.h"
 #include "host/gfx/gfx.h"
 #include "host/player/cursor_renderer.h"
 #include "host/player/game.h"
@@ -13,10 +13,7 @@
 #include "host/player/resident_memory.h"
 #include "host/player/stop_signals.h"
 #include "host/runtime/starling.h"
-#include "natives/flash_events.h"
 #include "natives/native_stage.h"
-#include "script/saturating_cast.h"
-#include "script/vm.h"
 
 namespace host {
 
@@ -31,15 +28,6 @@ double thread_cpu_seconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// Delivers a window input event to the flash stage's listeners; a listener's error is reported.
-void dispatch_on_stage(Game& game, Starling& starling, display::Event& event) {
-  try {
-    display::dispatch_event(*starling.native_stage, event);
-  } catch (const std::exception& e) {
-    game.report_error(e);
-  }
 }
 
 }  // namespace
@@ -75,8 +63,8 @@ int key_code_for(SDL_Keycode key) {
   }
 }
 
-FrameLoop::FrameLoop(const Options& options, Game& game, Gfx& gfx, SDL_Window* window, CursorRenderer& cursor,
-                     GamepadPointer& gamepad)
+FrameLoop::FrameLoop(const Options& options, GameState& game, Gfx& gfx, SDL_Window* window,
+                     CursorRenderer& cursor, GamepadPointer& gamepad)
     : options_(options),
       game_(game),
       gfx_(gfx),
@@ -130,15 +118,10 @@ bool FrameLoop::run_frame() {
   const double interval = static_cast<double>(t0 - previous_start_) / 1e9;
   const double step = scripted_ ? kScriptedStep : (interval < 1.0 ? interval : 1.0);
   if (gamepad_.move_pointer(pointer_x_, pointer_y_, step, pixel_width_, pixel_height_)) {
-    game_.dispatch_mouse("mouseMove", pointer_x_, pointer_y_);
+    game_.mouse(MouseAction::move, pointer_x_, pointer_y_);
     pointer_inside_ = true;
   }
-  try {
-    starling->advance_time(step);
-  } catch (const std::exception& e) {
-    game_.report_error(e);
-  }
-  ++game_.frame_count;
+  game_.advance(step);
 
   const uint64_t t1 = SDL_GetTicksNS();
   starling->render(gfx_);
@@ -163,7 +146,6 @@ bool FrameLoop::run_frame() {
 }
 
 void FrameLoop::handle_event(const SDL_Event& event) {
-  Starling* starling = game_.starling.get();
   switch (event.type) {
     case SDL_EVENT_QUIT:
       quit_ = true;
@@ -174,12 +156,7 @@ void FrameLoop::handle_event(const SDL_Event& event) {
       const int old_height = pixel_height_;
       read_window_size();
       if (pixel_width_ == old_width && pixel_height_ == old_height) break;
-      starling->set_stage_size(pixel_width_, pixel_height_);
-      try {
-        game_.call_global("onResize");
-      } catch (const std::exception& e) {
-        game_.report_error(e);
-      }
+      game_.resize(pixel_width_, pixel_height_);
       break;
     }
     case SDL_EVENT_WINDOW_MOUSE_LEAVE:
@@ -190,23 +167,19 @@ void FrameLoop::handle_event(const SDL_Event& event) {
       if (key == SDLK_Q && (event.key.mod & SDL_KMOD_CTRL)) {
         quit_ = true;
       } else if (key == SDLK_ESCAPE && window_full_screen_) {
-        starling->native_stage->displayState = "normal";
+        game_.starling->native_stage->displayState = "normal";
       } else if (const int code = key_code_for(key); code != 0) {
-        dispatch_on_stage(game_, *starling, *natives::new_keyboard_event("keyDown", code));
+        game_.key_down(code);
       }
       break;
     }
-    case SDL_EVENT_MOUSE_WHEEL: {
-      const natives::NativeStage& stage = *starling->native_stage;
-      const int32_t delta = as3::saturating_cast<int32_t>(static_cast<double>(event.wheel.y) * 3.0);
-      dispatch_on_stage(game_, *starling,
-                        *natives::new_mouse_event("mouseWheel", stage.mouseX, stage.mouseY, delta));
+    case SDL_EVENT_MOUSE_WHEEL:
+      game_.wheel(event.wheel.y);
       break;
-    }
     case SDL_EVENT_MOUSE_MOTION:
       pointer_x_ = event.motion.x * scale_x_;
       pointer_y_ = event.motion.y * scale_y_;
-      game_.dispatch_mouse("mouseMove", pointer_x_, pointer_y_);
+      game_.mouse(MouseAction::move, pointer_x_, pointer_y_);
       pointer_inside_ = true;
       break;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
@@ -214,17 +187,17 @@ void FrameLoop::handle_event(const SDL_Event& event) {
       if (event.button.button != SDL_BUTTON_LEFT) break;
       pointer_x_ = event.button.x * scale_x_;
       pointer_y_ = event.button.y * scale_y_;
-      game_.dispatch_mouse(event.type == SDL_EVENT_MOUSE_BUTTON_DOWN ? "mouseDown" : "mouseUp", pointer_x_,
-                           pointer_y_);
+      game_.mouse(event.type == SDL_EVENT_MOUSE_BUTTON_DOWN ? MouseAction::down : MouseAction::up, pointer_x_,
+                  pointer_y_);
       break;
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
     case SDL_EVENT_GAMEPAD_BUTTON_UP: {
       const bool down = event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
       if (gamepad_.button_as_mouse(event.gbutton.button, down)) {
-        game_.dispatch_mouse(down ? "mouseDown" : "mouseUp", pointer_x_, pointer_y_);
+        game_.mouse(down ? MouseAction::down : MouseAction::up, pointer_x_, pointer_y_);
         pointer_inside_ = true;
       } else if (down && event.gbutton.button == SDL_GAMEPAD_BUTTON_START) {
-        toggle_menu();
+        game_.toggle_menu();
       }
       break;
     }
@@ -236,23 +209,6 @@ void FrameLoop::handle_event(const SDL_Event& event) {
       break;
     default:
       break;
-  }
-}
-
-void FrameLoop::toggle_menu() {
-  try {
-    as3::Vm& vm = game_.vm;
-    const as3::Value instance = as3::get_property_by_name(vm, game_.global_class(), "instance");
-    const as3::Value menu = as3::get_property_by_name(vm, instance, "guiMenu");
-    if (menu.is_undefined() || menu.is_null()) return;
-    if (as3::to_boolean(as3::get_property_by_name(vm, menu, "isOpen"))) {
-      as3::call_property_by_name(vm, menu, "close", {});
-    } else {
-      const as3::Value yes = as3::Value::boolean(true);
-      as3::call_property_by_name(vm, menu, "open", std::span(&yes, 1));
-    }
-  } catch (const std::exception& e) {
-    game_.report_error(e);
   }
 }
 
@@ -269,44 +225,27 @@ void FrameLoop::replay_inputs() {
   for (std::size_t i = 0; i < inputs_.size(); ++i) {
     if (inputs_[i].frame != frame_index_) continue;
     const ScriptedInput input = inputs_[i];
-    if (input.type == "tap") {
+    if (!input.sensor.empty()) {
       tap(input.frame, input.sensor);
     } else {
-      game_.dispatch_mouse(input.type, input.x, input.y);
+      game_.mouse(input.action, input.x, input.y);
     }
   }
 }
 
 void FrameLoop::tap(int32_t frame, const std::string& sensor) {
-  double x = 0;
-  double y = 0;
-  bool usable = false;
-  try {
-    as3::Vm& vm = game_.vm;
-    const as3::Value instance = as3::get_property_by_name(vm, game_.global_class(), "instance");
-    const as3::Value name = as3::make_string_value(sensor);
-    const as3::Value found = as3::call_property_by_name(vm, instance, "getSensor", std::span(&name, 1));
-    auto* object = found.object_as<display::DisplayObject>();
-    if (object && object->touchable && object->visible && object->stage()) {
-      const Rect bounds = object->get_bounds(object);
-      const auto point =
-          object->local_to_global(bounds.x + bounds.width * 0.5, bounds.y + bounds.height * 0.5);
-      x = point.first;
-      y = point.second;
-      usable = true;
-    }
-  } catch (const std::exception&) {
-    usable = false;
-  }
-  if (!usable) {
+  const std::optional<std::pair<double, double>> centre = game_.sensor_centre(sensor);
+  if (!centre) {
     std::fprintf(stderr, "korvanel: frame %d: no enabled sensor %s\n", frame, sensor.c_str());
     return;
   }
+  const auto [x, y] = *centre;
   if (options_.verbose) std::printf("%6d [tap] %s\n", frame, sensor.c_str());
-  game_.dispatch_mouse("mouseMove", x, y);
-  game_.dispatch_mouse("mouseDown", x, y);
+  game_.mouse(MouseAction::move, x, y);
+  game_.mouse(MouseAction::down, x, y);
   const int64_t release = int64_t{frame} + 6;
-  inputs_.push_back({release > INT32_MAX ? INT32_MAX : static_cast<int32_t>(release), "mouseUp", x, y, {}});
+  inputs_.push_back(
+      {release > INT32_MAX ? INT32_MAX : static_cast<int32_t>(release), MouseAction::up, x, y, {}});
 }
 
 void FrameLoop::write_screenshot(const std::string& path) {

@@ -13,7 +13,7 @@
 namespace host {
 
 class CursorRenderer;
-class Game;
+class GameState;
 class GamepadPointer;
 class Gfx;
 
@@ -22,7 +22,7 @@ int key_code_for(SDL_Keycode key);
 
 class FrameLoop {
  public:
-  FrameLoop(const Options& options, Game& game, Gfx& gfx, SDL_Window* window, CursorRenderer& cursor,
+  FrameLoop(const Options& options, GameState& game, Gfx& gfx, SDL_Window* window, CursorRenderer& cursor,
             GamepadPointer& gamepad);
 
   // Runs until a quit request, Ctrl+Q, SIGINT or SIGTERM, the script's exit request or the last
@@ -40,12 +40,11 @@ class FrameLoop {
   void tap(int32_t frame, const std::string& sensor);
   void write_screenshot(const std::string& path);
   void sync_full_screen();
-  void toggle_menu();
   void draw_cursor();
   void account_statistics(double interval, double update, double render, double swap, double cpu);
 
   const Options& options_;
-  Game& game_;
+  GameState& game_;
   Gfx& gfx_;
   SDL_Window* window_;
   CursorRenderer& cursor_;

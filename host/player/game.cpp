@@ -8,8 +8,10 @@
 #include "game/class_objects.h"
 #include "host/player/error_messages.h"
 #include "host/runtime/runtime_globals.h"
+#include "natives/flash_events.h"
 #include "natives/native_stage.h"
 #include "script/abc_file.h"
+#include "script/saturating_cast.h"
 
 namespace host {
 
@@ -23,7 +25,16 @@ as3::AbcFile load_abc(const std::filesystem::path& cache_dir) {
 
 }  // namespace
 
-Game::Game(const Options& options, Gfx& gfx, int pixel_width, int pixel_height)
+template <typename Step>
+void GameState::guarded(Step&& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    report_error(e);
+  }
+}
+
+GameState::GameState(const Options& options, Gfx& gfx, int pixel_width, int pixel_height)
     : assets(gfx, options.data_dir, options.cache_dir), vm(load_abc(options.cache_dir)) {
   RuntimeGlobals& globals = runtime_globals();
   globals.asset_store = &assets;
@@ -49,7 +60,7 @@ Game::Game(const Options& options, Gfx& gfx, int pixel_width, int pixel_height)
   }
 }
 
-void Game::start_game(const Options& options) {
+void GameState::start_game(const Options& options) {
   if (!options.level.empty()) {
     const as3::Value level = as3::make_string_value(options.level);
     const as3::Value resume_name = as3::make_string_value("resume");
@@ -72,45 +83,90 @@ void Game::start_game(const Options& options) {
   if (options.fullscreen) starling->native_stage->displayState = "fullScreenInteractive";
 }
 
-Game::~Game() {
+GameState::~GameState() {
   tear_down();
 }
 
-void Game::tear_down() {
-  if (starling) {
-    try {
-      starling->stage->dispose_children();
-    } catch (const std::exception& e) {
-      report_error(e);
-    }
-  }
+void GameState::tear_down() {
+  if (starling) guarded([this] { starling->stage->dispose_children(); });
   runtime_globals().juggler->purge();
   starling.reset();
   if (booted_) shutdown_runtime();
   booted_ = false;
 }
 
-as3::Value Game::global_class() {
+as3::Value GameState::global_class() {
   return vm.get_definition("core.Global");
 }
 
-void Game::call_global(const char* method) {
+as3::Value GameState::global_instance() {
+  return as3::get_property_by_name(vm, global_class(), "instance");
+}
+
+void GameState::call_global(const char* method) {
   as3::call_property_by_name(vm, global_class(), method, {});
 }
 
-void Game::dispatch_mouse(const std::string& type, double x, double y) {
-  Starling* runtime = current_starling();
-  if (!runtime) return;
-  runtime->native_stage->mouseX = x;
-  runtime->native_stage->mouseY = y;
+void GameState::mouse(MouseAction action, double x, double y) {
+  starling->native_stage->mouseX = x;
+  starling->native_stage->mouseY = y;
+  guarded([&] { starling->mouse_to_touch(action, x, y); });
+}
+
+void GameState::key_down(int key_code) {
+  guarded([&] {
+    display::dispatch_event(*starling->native_stage, *natives::new_keyboard_event("keyDown", key_code));
+  });
+}
+
+void GameState::wheel(double notches) {
+  natives::NativeStage& stage = *starling->native_stage;
+  const int32_t delta = as3::saturating_cast<int32_t>(notches * 3.0);
+  guarded([&] {
+    display::dispatch_event(stage,
+                            *natives::new_mouse_event("mouseWheel", stage.mouseX, stage.mouseY, delta));
+  });
+}
+
+void GameState::resize(int pixel_width, int pixel_height) {
+  starling->set_stage_size(pixel_width, pixel_height);
+  guarded([this] { call_global("onResize"); });
+}
+
+void GameState::toggle_menu() {
+  guarded([this] {
+    const as3::Value menu = as3::get_property_by_name(vm, global_instance(), "guiMenu");
+    if (menu.is_undefined() || menu.is_null()) return;
+    if (as3::to_boolean(as3::get_property_by_name(vm, menu, "isOpen"))) {
+      as3::call_property_by_name(vm, menu, "close", {});
+    } else {
+      const as3::Value yes = as3::Value::boolean(true);
+      as3::call_property_by_name(vm, menu, "open", std::span(&yes, 1));
+    }
+  });
+}
+
+std::optional<std::pair<double, double>> GameState::sensor_centre(const std::string& sensor) {
+  // A lookup that fails says the same as a sensor that is not there.
   try {
-    runtime->mouse_to_touch(type, x, y);
-  } catch (const std::exception& e) {
-    report_error(e);
+    const as3::Value name = as3::make_string_value(sensor);
+    const as3::Value found =
+        as3::call_property_by_name(vm, global_instance(), "getSensor", std::span(&name, 1));
+    auto* object = found.object_as<display::DisplayObject>();
+    if (!object || !object->touchable || !object->visible || !object->stage()) return std::nullopt;
+    const Rect bounds = object->get_bounds(object);
+    return object->local_to_global(bounds.x + bounds.width * 0.5, bounds.y + bounds.height * 0.5);
+  } catch (const std::exception&) {
+    return std::nullopt;
   }
 }
 
-void Game::report_error(const std::exception& error) {
+void GameState::advance(double dt) {
+  guarded([&] { starling->advance_time(dt); });
+  ++frame_count;
+}
+
+void GameState::report_error(const std::exception& error) {
   if (reported_errors.insert(error.what()).second) std::fprintf(stderr, "korvanel: %s\n", error.what());
 }
 

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "game/asset_store.h"
 #include "host/player/options.h"
@@ -18,26 +20,40 @@ namespace host {
 
 class Gfx;
 
-class Game {
+class GameState {
  public:
   // Loads "Main.abc" from the cache directory, boots the runtime, and starts the game's script: the
   // "resume" level, core.Global's main, sStarling and onResize(), then the document class
   // "Korvanel1" constructed, put on top of the stage and sent onAddedToStage(). Errors propagate.
-  Game(const Options& options, Gfx& gfx, int pixel_width, int pixel_height);
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
+  GameState(const Options& options, Gfx& gfx, int pixel_width, int pixel_height);
+  GameState(const GameState&) = delete;
+  GameState& operator=(const GameState&) = delete;
   // Disposes the stage's children, purges the default juggler and shuts the runtime down.
-  ~Game();
+  ~GameState();
 
-  // The one way mouse input reaches the runtime: "mouseMove", "mouseDown" or "mouseUp" at a pixel
-  // position. Errors are reported, not thrown.
-  void dispatch_mouse(const std::string& type, double x, double y);
-  // Prints "korvanel: MESSAGE" on standard error the first time that message occurs in the run.
-  void report_error(const std::exception& error);
-  // Calls core.Global's method of that name with no arguments.
-  void call_global(const char* method);
-  // core.Global, the game's static hub class.
-  as3::Value global_class();
+  // The player's input, one call per kind, and the frame advance. Each reports the error it meets
+  // instead of throwing it: "korvanel: MESSAGE" on standard error, the first time that message
+  // occurs in the run.
+  //
+  // The pointer's button at a pixel position: the flash stage's mouse position, then touch 0.
+  void mouse(MouseAction action, double x, double y);
+  // A "keyDown" event with that window-key code on the flash stage.
+  void key_down(int key_code);
+  // A "mouseWheel" event on the flash stage at its mouse position, three lines per notch (rounded
+  // toward zero, saturated to 32 bits).
+  void wheel(double notches);
+  // The window's new pixel size: the stages take it, then core.Global's onResize() runs.
+  void resize(int pixel_width, int pixel_height);
+  // Closes the game's menu (core.Global.instance.guiMenu) when it is open, else opens it animated;
+  // nothing when the game has no menu.
+  void toggle_menu();
+  // Advances the runtime by dt seconds and counts the frame.
+  void advance(double dt);
+
+  // The stage position of the centre of the sensor core.Global.instance.getSensor(name) gives, when
+  // it is a touchable, visible display object on the stage; none otherwise, a failing lookup
+  // included.
+  std::optional<std::pair<double, double>> sensor_centre(const std::string& sensor);
 
   game::AssetStore assets;
   as3::Vm vm;
@@ -51,6 +67,17 @@ class Game {
   void start_game(const Options& options);
   // Disposes the stage's children, purges the default juggler and shuts the booted runtime down.
   void tear_down();
+  // Runs the step, reporting the error it throws.
+  template <typename Step>
+  void guarded(Step&& step);
+  // Prints "korvanel: MESSAGE" on standard error the first time that message occurs in the run.
+  void report_error(const std::exception& error);
+  // Calls core.Global's method of that name with no arguments.
+  void call_global(const char* method);
+  // core.Global, the game's static hub class.
+  as3::Value global_class();
+  // core.Global.instance, the game object the menu and the sensors belong to.
+  as3::Value global_instance();
 
   bool booted_ = false;  // the runtime was booted: the teardown shuts it down
 };

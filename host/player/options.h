@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/starling.h"
+
 namespace host {
 
-// One input the frame loop replays in a scripted run.
+// One input the frame loop replays in a scripted run: a mouse action at a window position, or a tap
+// on a sensor of the game.
 struct ScriptedInput {
-  int32_t frame = 0;  // frame index, from 0
-  std::string type;   // "mouseMove", "mouseDown", "mouseUp" or "tap"
-  double x = 0;       // window pixels; 0 for a tap
+  int32_t frame = 0;                       // frame index, from 0
+  MouseAction action = MouseAction::move;  // a mouse input's; unused for a tap
+  double x = 0;                            // window pixels; 0 for a tap
   double y = 0;
-  std::string sensor;  // a tap's sensor name
+  std::string sensor;  // a tap's sensor name, never empty; empty for a mouse input
 };
 
 // The largest window side --size accepts, in points: 32 times the largest GL viewport in use, so

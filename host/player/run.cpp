@@ -114,7 +114,7 @@ int run(const Options& options) {
   // A scripted run never opens audio; without a device the game runs silently.
   if (!scripted && !AudioEngine::instance().open()) std::fprintf(stderr, "audio: %s\n", SDL_GetError());
 
-  std::optional<Game> game;
+  std::optional<GameState> game;
   StopSignals::frame_started();  // the start-up calls count as a frame
   game.emplace(options, gfx, pixel_width, pixel_height);
   // Destroyed before the game state, in this order: the gamepad closed, then the cursor textures.

@@ -82,19 +82,25 @@ void Starling::advance_time(double dt) {
   AudioEngine::instance().update(dt);
 }
 
-void Starling::mouse_to_touch(const std::string& name, double x, double y) {
-  std::string phase = "hover";
-  if (name == "mouseDown") {
-    button_down = true;
-    phase = "began";
-  } else if (name == "mouseUp") {
-    button_down = false;
-    phase = "ended";
-  } else if (name == "mouseMove" && button_down) {
-    phase = "moved";
+void Starling::mouse_to_touch(MouseAction action, double x, double y) {
+  std::string_view phase = display::phase::hover;
+  switch (action) {
+    case MouseAction::down:
+      button_down = true;
+      phase = display::phase::began;
+      break;
+    case MouseAction::up:
+      button_down = false;
+      phase = display::phase::ended;
+      break;
+    case MouseAction::move:
+      if (button_down) phase = display::phase::moved;
+      break;
+    case MouseAction::hover:
+      break;
   }
-  touch_processor->enqueue(0, phase, x, y);
-  if (name == "mouseUp") touch_processor->enqueue(0, "hover", x, y);
+  touch_processor->enqueue(0, std::string(phase), x, y);
+  if (action == MouseAction::up) touch_processor->enqueue(0, std::string(display::phase::hover), x, y);
 }
 
 void Starling::set_stage_size(double width, double height) {

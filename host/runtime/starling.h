@@ -47,6 +47,10 @@ struct ScriptTimer {
   bool repeat = false;           // setInterval
 };
 
+// What the pointer's button did: pressed, released, moved (a drag while pressed, else a hover), or a
+// hover whatever the button's state.
+enum class MouseAction : uint8_t { down, up, move, hover };
+
 // One cursor registered through flash.ui.Mouse.
 struct NativeCursor {
   std::vector<as3::Ref<const files::Pixmap>> frames;
@@ -74,9 +78,9 @@ class Starling : public as3::EventDispatcher {
   void set_stage_size(double width, double height);
   // Draws the stage in a renderer frame of the stage's size.
   void render(Gfx& gfx);
-  // Turns "mouseDown", "mouseUp", "mouseMove" (or any other name: a hover) at a stage position into
-  // touch input for touch 0, processed by the next advance.
-  void mouse_to_touch(const std::string& name, double x, double y);
+  // Turns a mouse action at a stage position into touch input for touch 0, processed by the next
+  // advance: down "began", up "ended" then "hover", move "moved" while the button is down.
+  void mouse_to_touch(MouseAction action, double x, double y);
 
   // Stores a timer due `interval` ms of game time from now; ids start at 1 and are never reused.
   uint32_t add_timer(const as3::Value& closure, std::vector<as3::Value> args, bool repeat, double interval);

@@ -301,11 +301,11 @@ TEST_F(Touches, OneLeftClickFromTheMouseToTheListener) {
                        target->set_alpha(0.5);
                      }));
   runtime->stage->add_listener("enterFrame", function(0, [&](as3::Args) { log.push_back("frame"); }));
-  runtime->mouse_to_touch("mouseMove", 45, 5);
+  runtime->mouse_to_touch(host::MouseAction::move, 45, 5);
   runtime->advance_time(1.0 / 60);
-  runtime->mouse_to_touch("mouseDown", 45, 5);
-  runtime->mouse_to_touch("mouseMove", 46, 5);
-  runtime->mouse_to_touch("mouseUp", 46, 5);
+  runtime->mouse_to_touch(host::MouseAction::down, 45, 5);
+  runtime->mouse_to_touch(host::MouseAction::move, 46, 5);
+  runtime->mouse_to_touch(host::MouseAction::up, 46, 5);
   runtime->advance_time(1.0 / 60);
   EXPECT_EQ(log, (Strings{"Q:hover", "frame", "down", "Q:began", "Q:moved", "up:Q", "Q:ended", "Q:hover",
                           "frame"}));
@@ -340,10 +340,10 @@ TEST_F(Touches, TapAtASensorsCentreReachesTheSensor) {
                        }));
   host::Rect r = sensor->get_bounds(sensor.get());
   auto [x, y] = sensor->local_to_global(r.x + r.width * 0.5, r.y + r.height * 0.5);
-  runtime->mouse_to_touch("mouseMove", x, y);
-  runtime->mouse_to_touch("mouseDown", x, y);
+  runtime->mouse_to_touch(host::MouseAction::move, x, y);
+  runtime->mouse_to_touch(host::MouseAction::down, x, y);
   runtime->advance_time(1.0 / 60);
-  runtime->mouse_to_touch("mouseUp", x, y);
+  runtime->mouse_to_touch(host::MouseAction::up, x, y);
   runtime->advance_time(1.0 / 60);
   EXPECT_EQ(phases, (Strings{"hover", "began", "ended", "hover"}));
   EXPECT_EQ(log, (Strings{"down", "up:door"}));

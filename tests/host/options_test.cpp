@@ -264,25 +264,27 @@ TEST(CommandLine, ScriptedInputsInOrder) {
   ASSERT_TRUE(p.accepted);
   struct Expected {
     int32_t frame;
-    const char* type;
+    MouseAction action;  // checked for a mouse input only
     double x, y;
     const char* sensor;
   };
   const Expected expected[] = {
-      {7, "mouseMove", 1.5, 2.5, ""},
-      {7, "mouseDown", 1.5, 2.5, ""},
-      {13, "mouseUp", 1.5, 2.5, ""},
-      {7, "mouseMove", 3, 4, ""},
-      {0, "tap", 0, 0, "door:"},
-      {2147483647, "mouseMove", 0, 0, ""},
-      {2147483647, "mouseDown", 0, 0, ""},
-      {2147483647, "mouseUp", 0, 0, ""},  // six frames later saturates instead of wrapping
+      {7, MouseAction::move, 1.5, 2.5, ""},
+      {7, MouseAction::down, 1.5, 2.5, ""},
+      {13, MouseAction::up, 1.5, 2.5, ""},
+      {7, MouseAction::move, 3, 4, ""},
+      {0, {}, 0, 0, "door:"},
+      {2147483647, MouseAction::move, 0, 0, ""},
+      {2147483647, MouseAction::down, 0, 0, ""},
+      {2147483647, MouseAction::up, 0, 0, ""},  // six frames later saturates instead of wrapping
   };
   ASSERT_EQ(p.options.inputs.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const ScriptedInput& in = p.options.inputs[i];
     EXPECT_EQ(in.frame, expected[i].frame) << i;
-    EXPECT_EQ(in.type, expected[i].type) << i;
+    if (in.sensor.empty()) {
+      EXPECT_EQ(in.action, expected[i].action) << i;
+    }
     EXPECT_EQ(in.x, expected[i].x) << i;
     EXPECT_EQ(in.y, expected[i].y) << i;
     EXPECT_EQ(in.sensor, expected[i].sensor) << i;

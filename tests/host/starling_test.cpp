@@ -49,20 +49,22 @@ TEST_F(StarlingRuntime, AdvanceAddsTimeThenBroadcastsThenJugglesThenFiresTimers)
 }
 
 TEST_F(StarlingRuntime, MouseInputBecomesTouchZero) {
+  using host::MouseAction;
   struct Case {
-    std::vector<const char*> events;
+    std::vector<MouseAction> actions;
     std::vector<std::string> phases;
   };
   const Case cases[] = {
-      {{"mouseMove"}, {"hover"}},
-      {{"mouseDown", "mouseMove"}, {"began", "moved"}},
-      {{"mouseDown", "mouseUp", "mouseMove"}, {"began", "ended", "hover", "hover"}},
-      {{"mouseDown", "mouseOver"}, {"began", "hover"}},
+      {{MouseAction::move}, {"hover"}},
+      {{MouseAction::hover}, {"hover"}},
+      {{MouseAction::down, MouseAction::move}, {"began", "moved"}},
+      {{MouseAction::down, MouseAction::up, MouseAction::move}, {"began", "ended", "hover", "hover"}},
+      {{MouseAction::down, MouseAction::hover}, {"began", "hover"}},
   };
   for (const Case& c : cases) {
     auto fresh = as3::make_ref<host::Starling>(10, 10);
-    for (const char* e : c.events)
-      fresh->mouse_to_touch(e, 3, 4);
+    for (const MouseAction action : c.actions)
+      fresh->mouse_to_touch(action, 3, 4);
     std::vector<std::string> phases;
     // The queue takes new inputs at the front.
     for (auto it = fresh->touch_processor->queue.rbegin(); it != fresh->touch_processor->queue.rend(); ++it) {
@@ -71,7 +73,7 @@ TEST_F(StarlingRuntime, MouseInputBecomesTouchZero) {
       EXPECT_EQ(it->globalY, 4);
       phases.push_back(it->phase);
     }
-    EXPECT_EQ(phases, c.phases) << c.events.front();
+    EXPECT_EQ(phases, c.phases) << &c - cases;
   }
 }
 

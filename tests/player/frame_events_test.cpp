@@ -36,13 +36,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What run() sets up around the loop, with the input game, and the lines its script traces.
+// What run() sets up around the loop, with the input game (or a variant), and the lines its script
+// traces.
 class InputRun {
  public:
-  InputRun(const fs::path& dir, host::Options options) : options_(std::move(options)) {
+  InputRun(const fs::path& dir, host::Options options, const char* game = "input_game")
+      : options_(std::move(options)) {
     setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
     const fs::path cache = dir / "cache";
-    player_test::install_game(cache, "input_game");
+    player_test::install_game(cache, game);
     options_.data_dir = KORVANEL_DEMO_DATA;
     options_.cache_dir = cache;
     options_.save_dir = dir / "save";
@@ -91,7 +93,7 @@ class InputRun {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::optional<host::Gfx> gfx_;
-  std::optional<host::Game> game_;
+  std::optional<host::GameState> game_;
   std::optional<host::CursorRenderer> cursor_;
   host::GamepadPointer gamepad_;
   std::optional<host::FrameLoop> loop_;
@@ -143,6 +145,12 @@ void pad(SDL_GamepadButton which, bool down) {
   e.gbutton.button = static_cast<Uint8>(which);
   e.gbutton.down = down;
   push(e);
+}
+
+// The driver's own pointer motion (at window creation and size changes) is left out of a test's input.
+void drop_driver_motion() {
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_EVENT_MOUSE_MOTION);
 }
 
 struct FrameCase {
@@ -214,11 +222,140 @@ TEST(FrameEvents, InputReachesTheScriptFrameByFrame) {
   };
   for (const FrameCase& c : cases) {
     SCOPED_TRACE(c.what);
-    // The driver's own pointer motion (at window creation and size changes) is left out.
-    SDL_PumpEvents();
-    SDL_FlushEvent(SDL_EVENT_MOUSE_MOTION);
+    drop_driver_motion();
     c.input(run);
     EXPECT_EQ(run.frame(), c.goes_on);
+    EXPECT_EQ(run.take_lines(), c.lines);
+  }
+}
+
+// The scripted inputs reach the game as the same mouse actions as the window's: a replayed click,
+// tap or move and its counterpart in SDL events give the same touches in the same frames. Catches a
+// replay that skips the pointer's position, a press, or the release six frames later. One run
+// replays every case, another gets their window events; each case owns the frames from its first
+// to the next case's.
+TEST(FrameEvents, ScriptedInputsTouchAsTheMouseDoes) {
+  struct Case {
+    const char* what;
+    int first_frame;
+    std::vector<const char*> words;                // the replay's command line
+    std::function<void(int frame)> window_events;  // the same input from the window, before a frame
+    std::vector<std::string> lines;                // "FRAME: LINE", from both runs
+  };
+  // The window's click at the pad's centre: the pointer moves there and presses in that frame, and
+  // releases six frames later.
+  auto window_click = [](int at) {
+    return [at](int frame) {
+      if (frame == at) motion(110, 110);
+      if (frame == at || frame == at + 6) button(SDL_BUTTON_LEFT, frame == at, 110, 110);
+    };
+  };
+  const Case cases[] = {
+      {"a click",
+       1,
+       {"--click", "2:110:110"},
+       window_click(2),
+       {"2: touch hover 110 110", "2: touch began 110 110", "8: touch ended 110 110",
+        "8: touch hover 110 110"}},
+      {"a tap on the sensor's centre",
+       10,
+       {"--tap", "11:pad"},
+       window_click(11),
+       {"11: touch hover 110 110", "11: touch began 110 110", "17: touch ended 110 110",
+        "17: touch hover 110 110"}},
+      {"a move",
+       20,
+       {"--move", "21:50:60"},
+       [](int frame) {
+         if (frame == 21) motion(50, 60);
+       },
+       {"21: touch hover 50 60"}},
+  };
+  constexpr int kFrames = 25;
+  // Each run's lines, "FRAME: LINE", by frame: the replayed run's first.
+  std::vector<std::vector<std::string>> runs[2];
+  for (const bool replayed : {true, false}) {
+    SCOPED_TRACE(replayed ? "replayed" : "from the window");
+    TempDir dir;
+    host::Options options;
+    std::vector<const char*> argv = {"korvanel", "--frames", "25", "--size", "320x240"};
+    for (const Case& c : cases) {
+      if (replayed) argv.insert(argv.end(), c.words.begin(), c.words.end());
+    }
+    ASSERT_TRUE(host::parse_command_line(static_cast<int>(argv.size()), argv.data(), options));
+    InputRun run(dir.path(), options);
+    std::vector<std::vector<std::string>>& frames = runs[replayed ? 0 : 1];
+    frames.resize(kFrames);
+    for (int frame = 0; frame < kFrames; ++frame) {
+      drop_driver_motion();
+      if (!replayed) {
+        for (const Case& c : cases)
+          c.window_events(frame);
+      }
+      ASSERT_TRUE(run.frame());
+      for (const std::string& line : run.take_lines())
+        frames[frame].push_back(std::to_string(frame) + ": " + line);
+    }
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const int end = i + 1 < std::size(cases) ? cases[i + 1].first_frame : kFrames;
+    std::vector<std::string> seen;
+    for (int frame = c.first_frame; frame < end; ++frame)
+      seen.insert(seen.end(), runs[0][frame].begin(), runs[0][frame].end());
+    EXPECT_EQ(seen, c.lines);
+  }
+}
+
+// An error from any kind of input is reported as "korvanel: MESSAGE" once per message, after the
+// game saw the input, and the run goes on. Catches an input kind whose error leaves the loop or is
+// swallowed unreported.
+TEST(FrameEvents, EachKindOfInputReportsItsErrorOnce) {
+  TempDir dir;
+  host::Options options;
+  options.width = 320;
+  options.height = 240;
+  InputRun run(dir.path(), options, "input_game_failing");
+  struct Case {
+    const char* what;
+    std::function<void(InputRun&)> input;
+    std::vector<std::string> lines;
+    std::string reported;
+  };
+  const Case cases[] = {
+      {"first frame", [](InputRun&) {}, {"displayState normal"}, ""},
+      {"key",
+       [](InputRun&) { key(SDLK_A); },
+       {"key 65"},
+       "korvanel: ReferenceError: keyFailed is not defined\n"},
+      {"the same error again is not reported again", [](InputRun&) { key(SDLK_B); }, {"key 66"}, ""},
+      {"wheel",
+       [](InputRun&) { wheel(1); },
+       {"wheel 3 at 0 0"},
+       "korvanel: ReferenceError: wheelFailed is not defined\n"},
+      {"mouse, whose touch reaches the game in the frame's advance",
+       [](InputRun&) { button(SDL_BUTTON_LEFT, true, 30, 40); },
+       {"touch began 30 40"},
+       "korvanel: ReferenceError: touchFailed is not defined\n"},
+      {"resize",
+       [](InputRun& r) { ASSERT_TRUE(SDL_SetWindowSize(r.window(), 200, 100)) << SDL_GetError(); },
+       {"onResize 200x100"},
+       "korvanel: ReferenceError: resizeFailed is not defined\n"},
+      {"menu toggle",
+       [](InputRun&) { pad(SDL_GAMEPAD_BUTTON_START, true); },
+       {"menu open true"},
+       "korvanel: ReferenceError: menuFailed is not defined\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    drop_driver_motion();
+    c.input(run);
+    testing::internal::CaptureStderr();
+    const bool goes_on = run.frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.reported);
+    EXPECT_TRUE(goes_on);
     EXPECT_EQ(run.take_lines(), c.lines);
   }
 }
