@@ -18,6 +18,8 @@
 #include "writers/level_set.h"
 #include "writers/timeline_code.h"
 
+using namespace writers;
+
 namespace fs = std::filesystem;
 
 namespace {

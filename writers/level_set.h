@@ -18,6 +18,8 @@
 #include "files/pixmap.h"
 #include "writers/level_writer.h"
 
+namespace writers {
+
 struct LevelSet {
   LevelFileWriter full;
   DesktopLevelFileWriter desktop;  // without its closing record: write() adds it
@@ -34,3 +36,5 @@ struct LevelSet {
 };
 
 files::Pixmap solid_pixmap(uint32_t width, uint32_t height, std::array<uint8_t, 4> rgba);
+
+}  // namespace writers
