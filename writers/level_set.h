@@ -31,8 +31,8 @@ struct LevelSet {
   // A texture record whose cache file is left out.
   LevelSet& texture_without_cache(const std::string& name);
 
-  // The three places of the level `name`; a level or texture name that files::texture_cache_path
-  // refuses (not a plain file name, or the movie's own cache entry) throws its error.
+  // Writes the level `name` to its three places. Each cache file's path is made by
+  // files::texture_cache_path, whose error a level or texture name it refuses throws.
   void write(const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir,
              const std::string& name) const;
 };
