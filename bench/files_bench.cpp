@@ -10,6 +10,7 @@
 #include "writers/level_writer.h"
 
 using namespace files;
+using namespace writers;
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include "writers/level_set.h"
 #include "writers/timeline_code.h"
 
+using namespace writers;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,7 +35,7 @@ const fs::path& bench_dir() {
     mesh.vertices = {{0, 0}, {8, 0}, {0, 8}};
     mesh.indices = {0, 1, 2};
     level.desktop.meshes({mesh});
-    Atlas atlas{.name = "atlas"};
+    files::Atlas atlas{.name = "atlas"};
     for (uint16_t r = 0; r < 400; ++r)
       atlas.regions.push_back({r, r % 16 * 16u, r / 16 * 16u, 16, 16});
     TimelineSection section;

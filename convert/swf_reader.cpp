@@ -7,6 +7,7 @@
 
 #include "convert/lzma_raw.h"
 #include "files/byte_reader.h"
+#include "files/swf_tags.h"
 
 namespace convert {
 
@@ -87,16 +88,16 @@ SwfContents read_swf_file(const uint8_t* data, std::size_t size) {
       uint32_t length = header & 63;
       if (length == 63) length = reader.u32();
       const uint8_t* payload = reader.read(length);
-      if (code == 0) break;
-      if (code == 21) {
+      if (code == swf_tag::kEnd) break;
+      if (code == swf_tag::kDefineBitsJpeg2) {
         static const uint8_t png_start[4] = {0x89, 0x50, 0x4E, 0x47};
         if (length > 6 && std::memcmp(payload + 2, png_start, 4) == 0) {
           const uint16_t id = static_cast<uint16_t>(payload[0] | (payload[1] << 8));
           pngs[id].assign(payload + 2, payload + length);
         }
-      } else if (code == 76) {
+      } else if (code == swf_tag::kSymbolClass) {
         read_symbol_class(payload, length, class_names);
-      } else if (code == 82) {
+      } else if (code == swf_tag::kDoAbc2) {
         // uint32 flags, a NUL-terminated name, then the ABC data.
         const void* nul = length > 4 ? std::memchr(payload + 4, 0, length - 4) : nullptr;
         if (nul == nullptr) throw std::runtime_error("SWF: bad DoABC2 tag");

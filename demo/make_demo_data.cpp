@@ -20,11 +20,14 @@
 
 #include "convert/swf_reader.h"
 #include "files/data_layout.h"
+#include "files/timeline_ops.h"
 #include "writers/atf_encode.h"
 #include "writers/level_writer.h"
 #include "writers/png_encode.h"
 #include "writers/swf_writer.h"
 #include "writers/timeline_code.h"
+
+using namespace writers;
 
 namespace fs = std::filesystem;
 
@@ -266,7 +269,7 @@ void meadow(const Tools& tools, const fs::path& data) {
   // rates, the named place and the visibility ops; it loops. (The touchable op is the popper's: a
   // touchable windmill's shape would catch every touch in the 200 x 200 square around it.)
   TimelineCodeWriter windmill(4);
-  windmill.op(timeline_op::kGlobalLabelHandler)
+  windmill.op(files::timeline_op::kGlobalLabelHandler)
       .label(kSpin)
       .place({.id = kTower, .depth = 0, .kind = Placed::shape, .translate = {{0, 0}}})
       .place({.id = kSun, .depth = 1, .kind = Placed::image, .translate = {{40, -60}}, .alpha = 200})

@@ -5,6 +5,7 @@
 
 #include "files/file_io.h"
 #include "files/level_reader.h"
+#include "files/level_records.h"
 
 namespace files {
 
@@ -25,7 +26,7 @@ ByteSpan read_array(ByteReader& r, uint32_t count, uint32_t element_size) {
 }
 
 void read_meshes(ByteReader& r, DesktopLevelData& level, const fs::path& path) {
-  while (r.u8() != 0) {
+  while (r.u8() != desktop_command::kEndOfMeshes) {
     MeshBlock mesh;
     const uint32_t vertex_count = r.u32();
     mesh.vertices = read_array(r, vertex_count, 24);
@@ -51,22 +52,22 @@ DesktopLevelData parse_desktop_level_bytes(std::vector<uint8_t> bytes, const fs:
     const uint32_t offset = r.pos;
     const uint8_t command = r.u8();
     switch (command) {
-      case 0:
+      case desktop_command::kEnd:
         return level;
-      case 1:
+      case desktop_command::kName:
         read_text(r);
         break;
-      case 2: {
+      case desktop_command::kTexture: {
         DesktopTexture texture;
         texture.name = read_text(r);
-        texture.isAtf = r.u8() == 1;
+        texture.isAtf = r.u8() == desktop_command::kAtfTexture;
         const uint32_t length = r.u32();
         texture.data = r.bytes(length);
         level.textures.push_back(std::move(texture));
         check_table_size(level.textures.size(), "textures", path);
         break;
       }
-      case 41:
+      case desktop_command::kMeshes:
         read_meshes(r, level, path);
         break;
       default:

@@ -6,6 +6,7 @@
 
 #include "files/file_io.h"
 #include "files/level_reader.h"
+#include "files/level_records.h"
 
 namespace files {
 
@@ -38,18 +39,18 @@ struct AtlasTotals {
   std::size_t labels = 0;
 };
 
-// Command 40: subrecords up to and including subcommand 0.
+// Command Timelines: subrecords up to and including subcommand End.
 void read_timeline_section(ByteReader& r, LevelData& level, const fs::path& path) {
   r.u32();  // not used
   for (;;) {
     const uint8_t sub = r.u8();
     switch (sub) {
-      case 11: {
+      case timeline_subcommand::kCode: {
         const uint16_t id = r.u16();
         level.timelines[id] = read_block(r);
         break;
       }
-      case 13: {
+      case timeline_subcommand::kShape: {
         ShapeRef shape;
         shape.shape_id = r.u16();
         shape.mesh_index = r.u8();
@@ -59,7 +60,7 @@ void read_timeline_section(ByteReader& r, LevelData& level, const fs::path& path
         check_table_size(level.shape_refs.size(), "shape references", path);
         break;
       }
-      case 0: {
+      case timeline_subcommand::kEnd: {
         // Counts are only loop bounds: each entry consumes bytes, so a bogus count ends in a
         // read past the end, never in a large allocation.
         const uint32_t names = r.u32();
@@ -81,7 +82,7 @@ void read_timeline_section(ByteReader& r, LevelData& level, const fs::path& path
   }
 }
 
-// Command 102's body, parsed on its own: offsets in errors count from the body's first byte.
+// Command Atlas's body, parsed on its own: offsets in errors count from the body's first byte.
 Atlas read_atlas_body(std::string name, ByteSpan body, AtlasTotals& totals, const fs::path& path) {
   Atlas atlas;
   atlas.name = std::move(name);
@@ -90,9 +91,9 @@ Atlas read_atlas_body(std::string name, ByteSpan body, AtlasTotals& totals, cons
   for (;;) {
     const uint8_t sub = r.u8();
     switch (sub) {
-      case 0:
+      case atlas_subcommand::kEnd:
         return atlas;
-      case 3: {
+      case atlas_subcommand::kRegion: {
         AtlasRegion region;
         region.id = r.u16();
         region.x = r.u16();
@@ -103,11 +104,11 @@ Atlas read_atlas_body(std::string name, ByteSpan body, AtlasTotals& totals, cons
         check_table_size(++totals.regions, "atlas regions", path);
         break;
       }
-      case 4:
+      case atlas_subcommand::kGroup:
         pending = AtlasGroup{};
         pending.name = read_text(r);
         break;
-      case 5: {
+      case atlas_subcommand::kLabels: {
         const uint16_t count = r.u16();
         for (uint32_t i = 0; i < count; ++i) {
           AtlasLabel label;
@@ -121,7 +122,7 @@ Atlas read_atlas_body(std::string name, ByteSpan body, AtlasTotals& totals, cons
         pending = AtlasGroup{};
         break;
       }
-      case 6: {
+      case atlas_subcommand::kItem: {
         AtlasItem item;
         for (uint32_t& v : item.values)
           v = r.u16();
@@ -130,7 +131,7 @@ Atlas read_atlas_body(std::string name, ByteSpan body, AtlasTotals& totals, cons
         check_table_size(++totals.items, "atlas items", path);
         break;
       }
-      case 7: {
+      case atlas_subcommand::kExtendedItem: {
         AtlasItem item;
         for (uint32_t& v : item.values)
           v = r.u16();
@@ -172,23 +173,23 @@ LevelData parse_level_bytes(std::vector<uint8_t> bytes, const fs::path& path) {
     const uint32_t offset = r.pos;
     const uint8_t command = r.u8();
     switch (command) {
-      case 0:
+      case level_command::kSkip:
         break;
-      case 1:
+      case level_command::kName:
         level.name = read_text(r);
         break;
-      case 15:
-      case 17:
-        level.sounds.push_back(read_sound(r, command == 17));
+      case level_command::kSound:
+      case level_command::kFlaggedSound:
+        level.sounds.push_back(read_sound(r, command == level_command::kFlaggedSound));
         check_table_size(level.sounds.size(), "sounds", path);
         break;
-      case 18: {
+      case level_command::kNamedBlob: {
         std::string name = read_text(r);
         level.named_blobs[std::move(name)] = read_block(r);
         check_table_size(level.named_blobs.size(), "named blocks", path);
         break;
       }
-      case 30: {
+      case level_command::kImageIds: {
         const uint16_t count = r.u16();
         for (uint32_t i = 0; i < count; ++i) {
           std::string name = read_text(r);
@@ -197,7 +198,7 @@ LevelData parse_level_bytes(std::vector<uint8_t> bytes, const fs::path& path) {
         }
         break;
       }
-      case 31: {
+      case level_command::kStrings: {
         const uint16_t count = r.u16();
         for (uint32_t i = 0; i < count; ++i) {
           const uint16_t key = r.u16();
@@ -205,10 +206,10 @@ LevelData parse_level_bytes(std::vector<uint8_t> bytes, const fs::path& path) {
         }
         break;
       }
-      case 40:
+      case level_command::kTimelines:
         read_timeline_section(r, level, path);
         break;
-      case 102: {
+      case level_command::kAtlas: {
         std::string name = read_text(r);
         level.atlases.push_back(read_atlas_body(std::move(name), read_block(r), atlas_totals, path));
         check_table_size(level.atlases.size(), "atlases", path);

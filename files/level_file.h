@@ -19,7 +19,7 @@ using ByteSpan = std::span<const uint8_t>;
 struct SoundEntry {
   std::string name{};
   uint16_t id = 0;
-  bool flagged = false;  // true for a command-17 record
+  bool flagged = false;  // true for a level_command::kFlaggedSound record
   ByteSpan data{};
 };
 

@@ -1,13 +1,5 @@
-// Playback of timeline byte code and the movie controls.
-//
-// Ops (operands in stream order; a string index is a u8 into the asset store's string table):
-//   00 end of timeline          01 place: u16 id, u16 depth, u8 flags, fields   02 modify: u16 depth,
-//   u8 flags, fields            03 remove: u16 depth      04 label: u8 string    05 place replacing
-//   06 sound: u16 id, u16 loops, u8, u16 left, u16 right  07 global label handler
-//   08 random sound: u8 string, u8 count, u8 flag [u8]    09 named sound: u8 string, u8 flag [u8]
-//   0a named place: u8 string, then as 01                 1e fps: u8   1f random fps: u8 base, u8 range
-//   20 random fps: u8 range     21 stop   22 remove and dispose self   23 touchable   24 hide
-//   25 show                     80 end of frame
+// Playback of timeline byte code and the movie controls. The ops and their operands are listed in
+// files/timeline_ops.h.
 #include "game/timeline_movie.h"
 
 #include <algorithm>
@@ -17,6 +9,7 @@
 #include <utility>
 
 #include "display/event.h"
+#include "files/timeline_ops.h"
 #include "game/asset_store.h"
 #include "game/classes.h"
 #include "host/runtime/runtime_globals.h"
@@ -28,6 +21,8 @@
 #include "script/vm.h"
 
 namespace game {
+
+namespace timeline_op = files::timeline_op;
 
 namespace {
 
@@ -61,7 +56,7 @@ as3::Value global_class(as3::Vm*& vm) {
   return vm ? vm->get_definition("core.Global") : as3::Value();
 }
 
-// The operands of a sound op 0x06.
+// The operands of a sound op.
 struct SoundOperands {
   uint16_t id;
   uint16_t loops;
@@ -81,8 +76,8 @@ void play_sound_op(const SoundOperands& s) {
   play_timeline_sound(s.id, s.loops, s.left / 32768.0, s.right / 32768.0);
 }
 
-// The operands of op 0x08 (name, count) or 0x09 (name; count unused); the flag's extra byte is
-// skipped.
+// The operands of op RandomSound (name, count) or NamedSound (name; count unused); the flag's
+// extra byte is skipped.
 struct NamedSound {
   uint8_t name;
   uint8_t count;
@@ -94,14 +89,14 @@ NamedSound read_named_sound(files::ByteReader& reader, bool counted) {
   if (reader.u8() != 0) reader.u8();
   return s;
 }
-// Op 0x08 when it plays: name followed by round(r x count).
+// Op RandomSound when it plays: name followed by round(r x count).
 void play_random_sound(const NamedSound& s) {
   const double r = timeline_random(host::runtime_globals().random);
   const auto k = static_cast<int32_t>(std::lround(r * s.count));
   call_play_sound(timeline_store().strings[s.name] + std::to_string(k));
 }
 
-// The rate of op 0x1f (base, range) or 0x20 (1, range) with the draw r.
+// The rate of op RandomFps (base, range) or RandomFpsFromOne (1, range) with the draw r.
 int32_t random_rate(double r, double range, double base) {
   return as3::saturating_cast<int32_t>(std::trunc(r * range + base));
 }
@@ -308,12 +303,12 @@ void TimelineMovie::run_ops() {
   for (;;) {
     const uint8_t op = next_op(reader);
     switch (op) {
-      case 0x80:
+      case timeline_op::kEndFrame:
         just_looped = false;
         ++currentFrame;
         read_pos = reader.pos;
         return;
-      case 0x00: {
+      case timeline_op::kEnd: {
         const double before = time;
         if (has_listener("complete")) {
           display::dispatch_event_with(*this, "complete", false, as3::Value());
@@ -337,26 +332,26 @@ void TimelineMovie::run_ops() {
         reader.pos = 2;
         continue;
       }
-      case 0x06:
+      case timeline_op::kSound:
         play_sound_op(read_sound(reader));
         break;
-      case 0x07:
+      case timeline_op::kGlobalLabelHandler:
         if (onFrameLabel.is_nullish()) {
           as3::Vm* vm = nullptr;
           as3::Value global = global_class(vm);
           if (vm) onFrameLabel = as3::get_property_by_name(*vm, global, "onGlobalAnimLabel");
         }
         break;
-      case 0x08:
+      case timeline_op::kRandomSound:
         play_random_sound(read_named_sound(reader, true));
         break;
-      case 0x09:
+      case timeline_op::kNamedSound:
         call_play_sound(store.strings[read_named_sound(reader, false).name]);
         break;
-      case 0x21:
+      case timeline_op::kStop:
         stop();
         break;
-      case 0x22:
+      case timeline_op::kRemoveSelf:
         remove_and_dispose();
         return;
       default:
@@ -368,27 +363,27 @@ void TimelineMovie::run_ops() {
 
 bool TimelineMovie::run_shared_op(files::ByteReader& reader, uint8_t op, bool replay, uint64_t epoch) {
   switch (op) {
-    case 0x01:
-    case 0x05:
-    case 0x0a:
+    case timeline_op::kPlace:
+    case timeline_op::kPlaceReplacing:
+    case timeline_op::kPlaceNamed:
       place(reader, op, replay, epoch);
       return true;
-    case 0x02:
+    case timeline_op::kModify:
       modify(reader);
       return true;
-    case 0x04:
+    case timeline_op::kLabel:
       label = timeline_store().strings[reader.u8()];
       return true;
-    case 0x1e:
+    case timeline_op::kFps:
       set_fps(reader.u8());
       return true;
-    case 0x1f: {
+    case timeline_op::kRandomFps: {
       const double base = reader.u8();
       const double range = reader.u8();
       set_fps(random_rate(timeline_random(host::runtime_globals().random), range, base));
       return true;
     }
-    case 0x20: {
+    case timeline_op::kRandomFpsFromOne: {
       const double r = timeline_random(host::runtime_globals().random);
       set_fps(random_rate(r, reader.u8(), 1));
       return true;
@@ -426,11 +421,11 @@ void TimelineMovie::place(files::ByteReader& reader, uint8_t op, bool replay, ui
   read_place_color(reader, header.flags, *object, true);
   if (kept) return;
   if (!replay && hasTint) apply_tint_to(*object);
-  if (op == 0x05)
+  if (op == timeline_op::kPlaceReplacing)
     replace_child_at(object, header.depth, true);
   else
     add_child_at(object, header.depth);
-  if (op == 0x0a && epoch_ == epoch) {
+  if (op == timeline_op::kPlaceNamed && epoch_ == epoch) {
     object->name = header.name;
     notify_add_named_object(object);
   }
@@ -478,32 +473,32 @@ void TimelineMovie::seek(const FrameTarget& target) {
   for (bool done = false; !done;) {
     const uint8_t op = next_op(reader);
     switch (op) {
-      case 0x80:
+      case timeline_op::kEndFrame:
         ++currentFrame;
         done = at_target(target, currentFrame);
         break;
-      case 0x00:
+      case timeline_op::kEnd:
         stop();
         done = true;
         break;
-      case 0x06: {
+      case timeline_op::kSound: {
         const SoundOperands s = read_sound(reader);
         if (playing && target_frame()) play_sound_op(s);
         break;
       }
-      case 0x08: {
+      case timeline_op::kRandomSound: {
         const NamedSound s = read_named_sound(reader, true);
         if (playing && target_frame()) play_random_sound(s);
         break;
       }
-      case 0x09: {
+      case timeline_op::kNamedSound: {
         const NamedSound s = read_named_sound(reader, false);
         if (playing && target_frame()) call_play_sound(store.strings[s.name]);
         break;
       }
-      case 0x07:
-      case 0x21:
-      case 0x22:
+      case timeline_op::kGlobalLabelHandler:
+      case timeline_op::kStop:
+      case timeline_op::kRemoveSelf:
         break;
       default:
         if (!run_shared_op(reader, op, true, epoch)) unknown_op(op);

@@ -1,8 +1,8 @@
 // TimelineMovie: a timeline object that plays its byte code frame by frame, advanced by the default
 // juggler while it plays, with the controls the game's script uses to jump, step and speed it up.
 //
-// Byte code: a u16 frame count, then the frames' ops, each frame closed by 0x80, the timeline by
-// 0x00 (op table in timeline_movie.cpp). The movie reads the code in place from the bytes of the
+// Byte code: a u16 frame count, then the frames' ops, each frame closed by EndFrame, the timeline by
+// End (the ops in files/timeline_ops.h). The movie reads the code in place from the bytes of the
 // level that defined it and holds that level (TimelineObject::level), so the bytes stay valid even
 // when the level is unloaded while the movie lives.
 //
@@ -108,17 +108,17 @@ class TimelineMovie : public TimelineObject, public animation::Animatable {
   double speed_boost_decay = 0;
 
  private:
-  // The ops of one frame from read_pos; ends at 0x80, at a stop at 0x00, at 0x22, or when the epoch
+  // The ops of one frame from read_pos; ends at EndFrame, at a stop at End, at RemoveSelf, or when the epoch
   // changes under it.
   void run_ops();
-  // The ops that playback and seeking run alike: the place ops (`replay` when seeking), 0x02 modify,
-  // 0x04 label, the frame rates 0x1e, 0x1f and 0x20, and the display ops. False, with nothing read,
-  // for any other op.
+  // The ops that playback and seeking run alike: the place ops (`replay` when seeking), Modify,
+  // Label, the frame rates Fps, RandomFps and RandomFpsFromOne, and the display ops. False, with nothing
+  // read, for any other op.
   bool run_shared_op(files::ByteReader& reader, uint8_t op, bool replay, uint64_t epoch);
-  // The place ops 0x01, 0x05 and 0x0a during playback (seeking: replay, no carry-over, no tint).
-  // Stops short when the epoch leaves `epoch`.
+  // The place ops Place, PlaceReplacing and PlaceNamed during playback (seeking: replay, no carry-over, no
+  // tint). Stops short when the epoch leaves `epoch`.
   void place(files::ByteReader& reader, uint8_t op, bool replay, uint64_t epoch);
-  // The modify op 0x02.
+  // The modify op.
   void modify(files::ByteReader& reader);
   void join_juggler();
   void leave_juggler();

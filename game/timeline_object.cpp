@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/quad.h"
+#include "files/timeline_ops.h"
 #include "game/asset_store.h"
 #include "game/classes.h"
 #include "game/timeline_movie.h"
@@ -14,6 +15,10 @@
 #include "script/vm.h"
 
 namespace game {
+
+namespace place_flag = files::place_flag;
+namespace place_kind = files::place_kind;
+namespace timeline_op = files::timeline_op;
 
 namespace {
 
@@ -94,16 +99,16 @@ void TimelineObject::remove_tint() {
 
 bool TimelineObject::run_display_op(files::ByteReader& reader, uint8_t op) {
   switch (op) {
-    case 0x03:
+    case timeline_op::kRemove:
       remove_child_at(reader.u16(), true);
       return true;
-    case 0x23:
+    case timeline_op::kTouchable:
       touchable = true;
       return true;
-    case 0x24:
+    case timeline_op::kHide:
       visible = false;
       return true;
-    case 0x25:
+    case timeline_op::kShow:
       visible = true;
       return true;
     default:
@@ -145,27 +150,27 @@ void TimelineSprite::init() {
   for (;;) {
     const uint8_t op = reader.u8();
     switch (op) {
-      case 0x01:
-      case 0x05:
-      case 0x0a: {
+      case timeline_op::kPlace:
+      case timeline_op::kPlaceReplacing:
+      case timeline_op::kPlaceNamed: {
         const PlaceHeader place = read_place_header(reader, op, store);
         DisplayObjectPtr object =
             acquire_placed_object(store, *this, place.flags, place.object_id, touchable);
         object->num_id = place.object_id;
         object->set_transformation_matrix(read_timeline_matrix(reader, place.flags));
         read_place_color(reader, place.flags, *object, true);
-        if (op == 0x05) remove_child_at(place.depth, true);
+        if (op == timeline_op::kPlaceReplacing) remove_child_at(place.depth, true);
         add_child_at(object, place.depth);
-        if (op == 0x0a) {
+        if (op == timeline_op::kPlaceNamed) {
           object->name = place.name;
           notify_add_named_object(object);
         }
         break;
       }
-      case 0x04:
+      case timeline_op::kLabel:
         reader.u8();  // a label: a static timeline has no use for it
         break;
-      case 0x80:
+      case timeline_op::kEndFrame:
         return;
       default:
         if (!run_display_op(reader, op))
@@ -208,7 +213,7 @@ as3::Ref<TimelineShape> make_timeline_shape(LevelPtr level, const host::ShapeMes
 
 PlaceHeader read_place_header(files::ByteReader& reader, uint8_t op, const AssetStore& store) {
   PlaceHeader header;
-  if (op == 0x0a) header.name = store.strings[reader.u8()];
+  if (op == timeline_op::kPlaceNamed) header.name = store.strings[reader.u8()];
   header.object_id = reader.u16();
   header.depth = reader.u16();
   header.flags = reader.u8();
@@ -279,12 +284,12 @@ void refuse_placing_itself(const AssetStore& store, const display::DisplayObject
 DisplayObjectPtr acquire_placed_object(AssetStore& store, const TimelineObject& holder, uint8_t flags,
                                        uint16_t id, bool touchable) {
   switch (flags & place_flag::kKindMask) {
-    case 0:
+    case place_kind::kImage:
       return store.acquire_image(id, touchable);
-    case 1:
+    case place_kind::kTimeline:
       refuse_placing_itself(store, holder, id);
       return store.acquire_timeline_object(id, touchable);
-    case 2:
+    case place_kind::kShape:
       return store.acquire_shape(id);
     default:
       throw std::runtime_error("unknown timeline object " + std::to_string(id));

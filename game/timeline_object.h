@@ -9,7 +9,8 @@
 //
 // A place op runs as: read_place_header; acquire_placed_object (kind errors before any optional
 // field is read); num_id; read_timeline_matrix into set_transformation_matrix; read_place_color;
-// insert; for 0x0a the name, then notify_add_named_object.
+// insert; for PlaceNamed the name, then notify_add_named_object. The ops, the flags and the kinds
+// are listed in files/timeline_ops.h.
 #pragma once
 
 #include <cstdint>
@@ -62,8 +63,8 @@ class TimelineObject : public display::Container {
   bool initializing = false;
 
  protected:
-  // The display ops every timeline runs alike: 0x03 remove (the child at the u16 depth, disposed),
-  // 0x23 touchable, 0x24 hide, 0x25 show. False, with nothing read, for any other op.
+  // The display ops every timeline runs alike: Remove (the child at the u16 depth, disposed),
+  // Touchable, Hide, Show. False, with nothing read, for any other op.
   bool run_display_op(files::ByteReader& reader, uint8_t op);
 };
 
@@ -77,7 +78,7 @@ class TimelineSprite : public TimelineObject {
   // Children disposed, then TimelineObject::dispose.
   void dispose() override;
   // The static build: display state restored, not touchable, tint reset, then the ops of its one
-  // frame run up to 0x80, adding children after those already present. Throws "unexpected op <op>
+  // frame run up to EndFrame, adding children after those already present. Throws "unexpected op <op>
   // in a static timeline", "unknown timeline object <id>", the reader's "read past end at <pos>",
   // and the errors of the asset store's factories; children placed so far stay.
   void init() override;
@@ -119,18 +120,9 @@ as3::Ref<TimelineObject> make_timeline_movie(LevelPtr level, ByteSpan code);
 // factor above 1 spills into the next channel.
 uint32_t tint_color(double r, double g, double b);
 
-// ---- Place ops (0x01 place, 0x02 modify, 0x05 place replacing, 0x0a place named) ----
+// ---- Place ops (Place, Modify, PlaceReplacing, PlaceNamed; their flags are files::place_flag) ----
 
-namespace place_flag {
-inline constexpr uint8_t kKindMask = 0x07;        // 0 image, 1 timeline object, 2 shape
-inline constexpr uint8_t kTranslate = 0x08;       // f32 tx, ty
-inline constexpr uint8_t kScale = 0x10;           // f32 a, d
-inline constexpr uint8_t kSkew = 0x20;            // f32 b, c
-inline constexpr uint8_t kColorTransform = 0x40;  // eight f32
-inline constexpr uint8_t kAlpha = 0x80;           // u8, only without kColorTransform
-}  // namespace place_flag
-
-// The fixed operands of a place op: for 0x0a the name (a string-table entry) first, then the
+// The fixed operands of a place op: for PlaceNamed the name (a string-table entry) first, then the
 // object id, the depth and the flags.
 struct PlaceHeader {
   std::string name;
@@ -140,11 +132,11 @@ struct PlaceHeader {
 };
 PlaceHeader read_place_header(files::ByteReader& reader, uint8_t op, const AssetStore& store);
 
-// The matrix fields the flags announce, read over the identity (0x08 tx, ty; 0x10 a, d; 0x20 b, c).
+// The matrix fields the flags announce, read over the identity (tx, ty; a, d; b, c).
 host::Matrix read_timeline_matrix(files::ByteReader& reader, uint8_t flags);
 // The same fields written into an existing matrix, the others kept (the modify op).
 void patch_timeline_matrix(files::ByteReader& reader, uint8_t flags, host::Matrix& matrix);
-// The colour transform (0x40) or else the alpha byte (0x80), given to the object; with neither,
+// The colour transform or else the alpha byte, given to the object; with neither,
 // alpha 1 when `place` (a place op) and no change otherwise (the modify op).
 void read_place_color(files::ByteReader& reader, uint8_t flags, display::DisplayObject& object, bool place);
 // A new object of the kind in the flags from the store, to be placed in `holder`: image and

@@ -8,6 +8,8 @@
 
 #include "writers/lzma_encode.h"
 
+namespace writers {
+
 namespace fs = std::filesystem;
 
 AtfEncoder::AtfEncoder(std::string encoder, fs::path work)
@@ -36,3 +38,5 @@ std::array<Bytes, 4> AtfEncoder::blocks(const std::vector<Bc3Block>& blocks, uin
           lzma1_raw_encode(pack_colour_indices(blocks)),
           jxr(colour_plane_pnm(blocks, bw, bh), 30, name + "_colour")};
 }
+
+}  // namespace writers

@@ -9,6 +9,8 @@
 
 #include "writers/atf_writer.h"
 
+namespace writers {
+
 class AtfEncoder {
  public:
   // `encoder` is the JxrEncApp program; `work` a directory for its input and output files.
@@ -26,3 +28,5 @@ class AtfEncoder {
   std::string encoder_;
   std::filesystem::path work_;
 };
+
+}  // namespace writers

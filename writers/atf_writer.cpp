@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace writers {
+
 Rgb8 expand_rgb565(uint16_t c) {
   const uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
   return {static_cast<uint8_t>(r << 3 | r >> 2), static_cast<uint8_t>(g << 2 | g >> 4),
@@ -78,3 +80,5 @@ Bytes atf_file(uint8_t e_w, uint8_t e_h, const std::array<Bytes, 4>& blocks, boo
   }
   return out;
 }
+
+}  // namespace writers

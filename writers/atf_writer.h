@@ -1,4 +1,4 @@
-// Builds ATF textures of format 13 for tests: BC3 blocks described by their endpoints and
+// Builds ATF textures of format 13: BC3 blocks described by their endpoints and
 // indices, packed into the index streams and endpoint planes the file stores, and the file itself.
 // The endpoint planes must still be encoded as JPEG XR (8bpp gray and 16bpp RGB565) by a real
 // encoder; the helpers give the encoder's input as PNM images.
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "writers/level_writer.h"
+
+namespace writers {
 
 struct Bc3Block {
   uint8_t a0 = 0, a1 = 0;                  // alpha endpoints
@@ -38,3 +40,5 @@ Bytes pnm_rgb(uint32_t width, uint32_t height, const Bytes& pixels);
 // big-endian lengths. With last_runs_to_end, block D's length field is 0xFFFFFFFF.
 Bytes atf_file(uint8_t e_w, uint8_t e_h, const std::array<Bytes, 4>& blocks, bool last_runs_to_end = false,
                uint8_t format = 13);
+
+}  // namespace writers

@@ -3,6 +3,8 @@
 #include "files/data_layout.h"
 #include "files/texture_cache.h"
 
+namespace writers {
+
 LevelSet& LevelSet::texture(const std::string& name, files::Pixmap pixmap) {
   desktop.texture(name, Bytes{0x89, 'P', 'N', 'G'});
   cache_textures.emplace_back(name, std::move(pixmap));
@@ -21,7 +23,7 @@ void LevelSet::write(const std::filesystem::path& data_dir, const std::filesyste
   closed.end();
   closed.write(files::desktop_level_file_path(data_dir, name));
   for (const auto& [texture_name, pixmap] : cache_textures) {
-    files::write_texture_cache_file(cache_dir / name / (texture_name + ".tex"), pixmap);
+    files::write_texture_cache_file(files::texture_cache_path(cache_dir, name, texture_name), pixmap);
   }
 }
 
@@ -32,3 +34,5 @@ files::Pixmap solid_pixmap(uint32_t width, uint32_t height, std::array<uint8_t, 
     pixmap.pixels.insert(pixmap.pixels.end(), rgba.begin(), rgba.end());
   return pixmap;
 }
+
+}  // namespace writers

@@ -18,6 +18,8 @@
 #include "files/pixmap.h"
 #include "writers/level_writer.h"
 
+namespace writers {
+
 struct LevelSet {
   LevelFileWriter full;
   DesktopLevelFileWriter desktop;  // without its closing record: write() adds it
@@ -29,8 +31,12 @@ struct LevelSet {
   // A texture record whose cache file is left out.
   LevelSet& texture_without_cache(const std::string& name);
 
+  // Writes the level `name` to its three places. Each cache file's path is made by
+  // files::texture_cache_path, whose error a level or texture name it refuses throws.
   void write(const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir,
              const std::string& name) const;
 };
 
 files::Pixmap solid_pixmap(uint32_t width, uint32_t height, std::array<uint8_t, 4> rgba);
+
+}  // namespace writers

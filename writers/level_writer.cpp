@@ -4,6 +4,15 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "files/level_records.h"
+
+namespace writers {
+
+namespace atlas_subcommand = files::atlas_subcommand;
+namespace desktop_command = files::desktop_command;
+namespace level_command = files::level_command;
+namespace timeline_subcommand = files::timeline_subcommand;
+
 LeBytes& LeBytes::u8(uint8_t v) {
   bytes_.push_back(v);
   return *this;
@@ -65,42 +74,46 @@ LevelFileWriter::LevelFileWriter() {
 }
 
 LevelFileWriter& LevelFileWriter::name(std::string_view name) {
-  out_.u8(1).text(name);
+  out_.u8(level_command::kName).text(name);
   return *this;
 }
 
 LevelFileWriter& LevelFileWriter::sound(std::string_view name, uint16_t id, const Bytes& data, bool flagged) {
-  out_.u8(flagged ? 17 : 15).text(name).u16(id).block(data);
+  out_.u8(flagged ? level_command::kFlaggedSound : level_command::kSound).text(name).u16(id).block(data);
   return *this;
 }
 
 LevelFileWriter& LevelFileWriter::named_blob(std::string_view name, const Bytes& data) {
-  out_.u8(18).text(name).block(data);
+  out_.u8(level_command::kNamedBlob).text(name).block(data);
   return *this;
 }
 
 LevelFileWriter& LevelFileWriter::image_ids(const std::vector<std::pair<std::string, uint16_t>>& entries) {
-  out_.u8(30).u16(static_cast<uint16_t>(entries.size()));
+  out_.u8(level_command::kImageIds).u16(static_cast<uint16_t>(entries.size()));
   for (const auto& [name, id] : entries)
     out_.text(name).u16(id);
   return *this;
 }
 
 LevelFileWriter& LevelFileWriter::strings(const std::vector<std::pair<uint16_t, std::string>>& entries) {
-  out_.u8(31).u16(static_cast<uint16_t>(entries.size()));
+  out_.u8(level_command::kStrings).u16(static_cast<uint16_t>(entries.size()));
   for (const auto& [key, text] : entries)
     out_.u16(key).text(text);
   return *this;
 }
 
 LevelFileWriter& LevelFileWriter::timeline(const TimelineSection& section) {
-  out_.u8(40).u32(section.unused);
+  out_.u8(level_command::kTimelines).u32(section.unused);
   for (const auto& [id, code] : section.timelines)
-    out_.u8(11).u16(id).block(code);
-  for (const ShapeRef& shape : section.shapes) {
-    out_.u8(13).u16(shape.shape_id).u8(shape.mesh_index).u32(shape.first_index).u32(shape.triangle_count);
+    out_.u8(timeline_subcommand::kCode).u16(id).block(code);
+  for (const files::ShapeRef& shape : section.shapes) {
+    out_.u8(timeline_subcommand::kShape)
+        .u16(shape.shape_id)
+        .u8(shape.mesh_index)
+        .u32(shape.first_index)
+        .u32(shape.triangle_count);
   }
-  out_.u8(0).u32(static_cast<uint32_t>(section.object_names.size()));
+  out_.u8(timeline_subcommand::kEnd).u32(static_cast<uint32_t>(section.object_names.size()));
   for (const auto& [id, name] : section.object_names)
     out_.u16(id).text(name);
   out_.u32(static_cast<uint32_t>(section.name_values.size()));
@@ -109,16 +122,19 @@ LevelFileWriter& LevelFileWriter::timeline(const TimelineSection& section) {
   return *this;
 }
 
-LevelFileWriter& LevelFileWriter::atlas(const Atlas& atlas) {
+LevelFileWriter& LevelFileWriter::atlas(const files::Atlas& atlas) {
   LeBytes body;
-  for (const AtlasRegion& r : atlas.regions) {
-    body.u8(3).u16(r.id).u16(static_cast<uint16_t>(r.x)).u16(static_cast<uint16_t>(r.y));
+  for (const files::AtlasRegion& r : atlas.regions) {
+    body.u8(atlas_subcommand::kRegion)
+        .u16(r.id)
+        .u16(static_cast<uint16_t>(r.x))
+        .u16(static_cast<uint16_t>(r.y));
     body.u16(static_cast<uint16_t>(r.width)).u16(static_cast<uint16_t>(r.height));
   }
-  for (const AtlasGroup& group : atlas.groups) {
-    body.u8(4).text(group.name);
-    for (const AtlasItem& item : group.items) {
-      body.u8(item.kind == 0 ? 6 : 7);
+  for (const files::AtlasGroup& group : atlas.groups) {
+    body.u8(atlas_subcommand::kGroup).text(group.name);
+    for (const files::AtlasItem& item : group.items) {
+      body.u8(item.kind == 0 ? atlas_subcommand::kItem : atlas_subcommand::kExtendedItem);
       for (uint32_t v : item.values)
         body.u16(static_cast<uint16_t>(v));
       if (item.kind != 0) {
@@ -126,21 +142,21 @@ LevelFileWriter& LevelFileWriter::atlas(const Atlas& atlas) {
         body.u16(static_cast<uint16_t>(item.extra[2])).u16(static_cast<uint16_t>(item.extra[3]));
       }
     }
-    body.u8(5).u16(static_cast<uint16_t>(group.labels.size()));
-    for (const AtlasLabel& label : group.labels)
+    body.u8(atlas_subcommand::kLabels).u16(static_cast<uint16_t>(group.labels.size()));
+    for (const files::AtlasLabel& label : group.labels)
       body.u16(label.value).text(label.text);
   }
-  body.u8(0);
+  body.u8(atlas_subcommand::kEnd);
   return atlas_raw(atlas.name, body.bytes());
 }
 
 LevelFileWriter& LevelFileWriter::atlas_raw(std::string_view name, const Bytes& body) {
-  out_.u8(102).text(name).block(body);
+  out_.u8(level_command::kAtlas).text(name).block(body);
   return *this;
 }
 
 LevelFileWriter& LevelFileWriter::skip() {
-  out_.u8(0);
+  out_.u8(level_command::kSkip);
   return *this;
 }
 
@@ -170,33 +186,33 @@ DesktopLevelFileWriter::DesktopLevelFileWriter() {
 }
 
 DesktopLevelFileWriter& DesktopLevelFileWriter::name(std::string_view name) {
-  out_.u8(1).text(name);
+  out_.u8(desktop_command::kName).text(name);
   return *this;
 }
 
 DesktopLevelFileWriter& DesktopLevelFileWriter::texture(std::string_view name, const Bytes& data, bool atf) {
-  return texture_with_format(name, atf ? 1 : 0, data);
+  return texture_with_format(name, atf ? desktop_command::kAtfTexture : 0, data);
 }
 
 DesktopLevelFileWriter& DesktopLevelFileWriter::texture_with_format(std::string_view name, uint8_t format,
                                                                     const Bytes& data) {
-  out_.u8(2).text(name).u8(format).block(data);
+  out_.u8(desktop_command::kTexture).text(name).u8(format).block(data);
   return *this;
 }
 
 DesktopLevelFileWriter& DesktopLevelFileWriter::meshes(const std::vector<MeshDesc>& blocks) {
-  out_.u8(41);
+  out_.u8(desktop_command::kMeshes);
   for (const MeshDesc& mesh : blocks) {
-    out_.u8(mesh.tag == 0 ? 1 : mesh.tag);
+    out_.u8(mesh.tag == desktop_command::kEndOfMeshes ? 1 : mesh.tag);
     out_.u32(static_cast<uint32_t>(mesh.vertices.size())).raw(encode_vertices(mesh.vertices));
     out_.u32(static_cast<uint32_t>(mesh.indices.size())).raw(encode_indices(mesh.indices));
   }
-  out_.u8(0);
+  out_.u8(desktop_command::kEndOfMeshes);
   return *this;
 }
 
 DesktopLevelFileWriter& DesktopLevelFileWriter::end() {
-  out_.u8(0);
+  out_.u8(desktop_command::kEnd);
   return *this;
 }
 
@@ -204,3 +220,5 @@ DesktopLevelFileWriter& DesktopLevelFileWriter::raw(const Bytes& b) {
   out_.raw(b);
   return *this;
 }
+
+}  // namespace writers

@@ -1,4 +1,5 @@
-// Writers of full and desktop level files for test fixtures.
+// Writers of full and desktop level files: the demo's data, the tests' fixtures and the benchmarks'
+// inputs are made with them.
 //
 // Build a file record by record, in file order, then take its bytes or write it:
 //
@@ -12,8 +13,8 @@
 //   desktop.texture("tex0", png_bytes).meshes({triangle_mesh()}).end();
 //   desktop.write(dir / "desktop" / "intro.lvl");
 //
-// raw() appends bytes as they are, for malformed files; LeBytes is the little-endian emitter
-// both writers use, for hand-made fixtures.
+// The records are those of files/level_records.h. raw() appends bytes as they are, for malformed
+// files; LeBytes is the little-endian emitter of both writers, also for files made by hand.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@
 
 #include "files/level_file.h"
 
-using namespace files;
+namespace writers {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -51,11 +52,11 @@ class LeBytes {
 // Creates the parent directories and writes bytes to path (plainly, not through a ".part" file).
 void write_fixture_file(const std::filesystem::path& path, const Bytes& bytes);
 
-// One command 40: timeline code blocks (subcommand 11), then shapes (13), then the closing
-// subcommand 0 with object names and name values.
+// One command Timelines: timeline code blocks (subcommand Code), then shapes (Shape), then the
+// closing subcommand End with object names and name values.
 struct TimelineSection {
   std::vector<std::pair<uint16_t, Bytes>> timelines{};
-  std::vector<ShapeRef> shapes{};  // mesh_index, first_index and triangle_count as in the file
+  std::vector<files::ShapeRef> shapes{};  // mesh_index, first_index and triangle_count as in the file
   std::vector<std::pair<uint16_t, std::string>> object_names{};
   std::vector<std::pair<std::string, uint8_t>> name_values{};
   uint32_t unused = 0;  // the uint32 after the command byte
@@ -65,18 +66,18 @@ class LevelFileWriter {
  public:
   LevelFileWriter();  // starts with the magic "LVL"
 
-  LevelFileWriter& name(std::string_view name);  // 1
+  LevelFileWriter& name(std::string_view name);  // Name
   LevelFileWriter& sound(std::string_view name, uint16_t id, const Bytes& data,
-                         bool flagged = false);                                              // 15/17
-  LevelFileWriter& named_blob(std::string_view name, const Bytes& data);                     // 18
-  LevelFileWriter& image_ids(const std::vector<std::pair<std::string, uint16_t>>& entries);  // 30
-  LevelFileWriter& strings(const std::vector<std::pair<uint16_t, std::string>>& entries);    // 31
-  LevelFileWriter& timeline(const TimelineSection& section);                                 // 40
-  // 102: regions (subcommand 3), then each group (4 name, 6/7 items by kind, 5 labels), then 0.
-  // Group values and extras are written as uint16 where the file holds uint16.
-  LevelFileWriter& atlas(const Atlas& atlas);
-  LevelFileWriter& atlas_raw(std::string_view name, const Bytes& body);  // 102 with a given body
-  LevelFileWriter& skip();                                               // 0
+                         bool flagged = false);                                              // (Flagged)Sound
+  LevelFileWriter& named_blob(std::string_view name, const Bytes& data);                     // NamedBlob
+  LevelFileWriter& image_ids(const std::vector<std::pair<std::string, uint16_t>>& entries);  // ImageIds
+  LevelFileWriter& strings(const std::vector<std::pair<uint16_t, std::string>>& entries);    // Strings
+  LevelFileWriter& timeline(const TimelineSection& section);                                 // Timelines
+  // Atlas: regions (subcommand Region), then each group (Group, Item or ExtendedItem by kind,
+  // Labels), then End. Group values and extras are written as uint16 where the file holds uint16.
+  LevelFileWriter& atlas(const files::Atlas& atlas);
+  LevelFileWriter& atlas_raw(std::string_view name, const Bytes& body);  // Atlas with a given body
+  LevelFileWriter& skip();                                               // Skip
   LevelFileWriter& raw(const Bytes& b);
 
   const Bytes& bytes() const { return out_.bytes(); }
@@ -105,12 +106,12 @@ class DesktopLevelFileWriter {
  public:
   DesktopLevelFileWriter();  // starts with the magic "LVL"
 
-  DesktopLevelFileWriter& name(std::string_view name);  // 1 (read and discarded)
-  // 2: format byte 1 for ATF, 0 for PNG.
+  DesktopLevelFileWriter& name(std::string_view name);  // Name (read and discarded)
+  // Texture: format byte kAtfTexture for ATF, 0 for PNG.
   DesktopLevelFileWriter& texture(std::string_view name, const Bytes& data, bool atf = false);
   DesktopLevelFileWriter& texture_with_format(std::string_view name, uint8_t format, const Bytes& data);
-  DesktopLevelFileWriter& meshes(const std::vector<MeshDesc>& blocks);  // 41, blocks, tag 0
-  DesktopLevelFileWriter& end();                                        // 0
+  DesktopLevelFileWriter& meshes(const std::vector<MeshDesc>& blocks);  // Meshes, blocks, kEndOfMeshes
+  DesktopLevelFileWriter& end();                                        // End
   DesktopLevelFileWriter& raw(const Bytes& b);
 
   const Bytes& bytes() const { return out_.bytes(); }
@@ -119,3 +120,5 @@ class DesktopLevelFileWriter {
  private:
   LeBytes out_;
 };
+
+}  // namespace writers

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace writers {
+
 std::vector<uint8_t> lzma1_raw_encode(const std::vector<uint8_t>& plain, uint32_t preset) {
   lzma_options_lzma options;
   if (lzma_lzma_preset(&options, preset)) throw std::runtime_error("lzma preset");
@@ -28,3 +30,5 @@ std::vector<uint8_t> lzma1_raw_encode(const std::vector<uint8_t>& plain, uint32_
   if (ret != LZMA_STREAM_END) throw std::runtime_error("lzma encoding failed");
   return out;
 }
+
+}  // namespace writers

@@ -3,6 +3,8 @@
 #include <csetjmp>
 #include <stdexcept>
 
+namespace writers {
+
 Bytes encode_png(const PngImage& src) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) throw std::runtime_error("libpng: no write struct");
@@ -44,3 +46,5 @@ PngImage png_rgba(uint32_t width, uint32_t height, const Bytes& rgba) {
                             rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row));
   return image;
 }
+
+}  // namespace writers

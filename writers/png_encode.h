@@ -1,4 +1,4 @@
-// PNG images from libpng's encoder, in any of its layouts, for fixtures and the demo data.
+// PNG images from libpng's encoder, in any of its layouts.
 #pragma once
 
 #include <png.h>
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "writers/level_writer.h"
+
+namespace writers {
 
 struct PngImage {
   uint32_t width = 0, height = 0;
@@ -24,3 +26,5 @@ Bytes encode_png(const PngImage& image);
 
 // An 8-bit RGBA image from width * height * 4 bytes, rows top-down.
 PngImage png_rgba(uint32_t width, uint32_t height, const Bytes& rgba);
+
+}  // namespace writers

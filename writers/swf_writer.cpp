@@ -1,6 +1,9 @@
 #include "writers/swf_writer.h"
 
+#include "files/swf_tags.h"
 #include "writers/lzma_encode.h"
+
+namespace writers {
 
 SwfWriter::SwfWriter(uint8_t rect_bits) {
   const std::size_t rect_bytes = (5 + 4 * std::size_t{rect_bits} + 7) / 8;
@@ -22,7 +25,7 @@ SwfWriter& SwfWriter::tag(uint16_t code, const Bytes& payload, bool long_form) {
 }
 
 SwfWriter& SwfWriter::define_bits_jpeg2(uint16_t id, const Bytes& image) {
-  return tag(21, LeBytes().u16(id).raw(image).bytes());
+  return tag(files::swf_tag::kDefineBitsJpeg2, LeBytes().u16(id).raw(image).bytes());
 }
 
 SwfWriter& SwfWriter::symbol_class(const std::vector<std::pair<uint16_t, std::string>>& entries) {
@@ -30,15 +33,15 @@ SwfWriter& SwfWriter::symbol_class(const std::vector<std::pair<uint16_t, std::st
   out.u16(static_cast<uint16_t>(entries.size()));
   for (const auto& [id, name] : entries)
     out.u16(id).raw(name).u8(0);
-  return tag(76, out.bytes());
+  return tag(files::swf_tag::kSymbolClass, out.bytes());
 }
 
 SwfWriter& SwfWriter::do_abc2(const Bytes& abc, std::string_view name, uint32_t flags) {
-  return tag(82, LeBytes().u32(flags).raw(name).u8(0).raw(abc).bytes());
+  return tag(files::swf_tag::kDoAbc2, LeBytes().u32(flags).raw(name).u8(0).raw(abc).bytes());
 }
 
 SwfWriter& SwfWriter::end() {
-  return tag(0, {});
+  return tag(files::swf_tag::kEnd, {});
 }
 
 SwfWriter& SwfWriter::raw(const Bytes& bytes) {
@@ -65,3 +68,5 @@ Bytes minimal_abc() {
   // no methods, metadata, classes, scripts or bodies.
   return {0x10, 0x00, 0x2E, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 }
+
+}  // namespace writers

@@ -1,4 +1,5 @@
-// Builds SWF movies for tests: frame header, tags, then the "FWS" or "ZWS" (LZMA) file.
+// Builds SWF movies: frame header, tags (those of files/swf_tags.h), then the "FWS" or "ZWS"
+// (LZMA) file.
 //
 //   SwfWriter swf;
 //   swf.do_abc2(abc).define_bits_jpeg2(3, png).symbol_class({{3, "ui.Logo"}}).end();
@@ -13,6 +14,8 @@
 
 #include "writers/level_writer.h"
 
+namespace writers {
+
 class SwfWriter {
  public:
   // The frame rectangle with coordinates of `rect_bits` bits each (all zero), rate and count.
@@ -20,10 +23,10 @@ class SwfWriter {
 
   // A tag with its short header, or the long form (length 63 + uint32) when asked or needed.
   SwfWriter& tag(uint16_t code, const Bytes& payload, bool long_form = false);
-  SwfWriter& define_bits_jpeg2(uint16_t id, const Bytes& image);                               // 21
-  SwfWriter& symbol_class(const std::vector<std::pair<uint16_t, std::string>>& entries);       // 76
-  SwfWriter& do_abc2(const Bytes& abc, std::string_view name = "frame1", uint32_t flags = 1);  // 82
-  SwfWriter& end();                                                                            // 0
+  SwfWriter& define_bits_jpeg2(uint16_t id, const Bytes& image);
+  SwfWriter& symbol_class(const std::vector<std::pair<uint16_t, std::string>>& entries);
+  SwfWriter& do_abc2(const Bytes& abc, std::string_view name = "frame1", uint32_t flags = 1);
+  SwfWriter& end();
   SwfWriter& raw(const Bytes& bytes);
 
   const Bytes& body() const { return body_; }
@@ -36,3 +39,5 @@ class SwfWriter {
 
 // A complete ABC file with empty constant pools and no scripts (version 46.16).
 Bytes minimal_abc();
+
+}  // namespace writers

@@ -1,13 +1,18 @@
 #include "writers/timeline_code.h"
 
+namespace writers {
+
+namespace place_flag = files::place_flag;
+namespace timeline_op = files::timeline_op;
+
 uint8_t TimelineCodeWriter::flags_of(const PlaceFields& f) {
   if (f.flags) return *f.flags;
   uint8_t flags = static_cast<uint8_t>(f.kind);
-  if (f.translate) flags |= 0x08;
-  if (f.scale) flags |= 0x10;
-  if (f.skew) flags |= 0x20;
-  if (f.color) flags |= 0x40;
-  if (f.alpha && !f.color) flags |= 0x80;
+  if (f.translate) flags |= place_flag::kTranslate;
+  if (f.scale) flags |= place_flag::kScale;
+  if (f.skew) flags |= place_flag::kSkew;
+  if (f.color) flags |= place_flag::kColorTransform;
+  if (f.alpha && !f.color) flags |= place_flag::kAlpha;
   return flags;
 }
 
@@ -102,3 +107,5 @@ TimelineCodeWriter& TimelineCodeWriter::random_fps_from_one(uint8_t range) {
   out_.u8(timeline_op::kRandomFpsFromOne).u8(range);
   return *this;
 }
+
+}  // namespace writers

@@ -17,17 +17,17 @@ inline constexpr uint32_t kWidth = 16, kHeight = 8, kBlocksWide = 4, kBlocksHigh
 //          with c0 < c1, which still uses the four-colour palette.
 inline constexpr std::array<uint8_t, 8> kAlpha255to0 = {255, 0, 218, 182, 145, 109, 72, 36};
 inline constexpr std::array<uint8_t, 8> kAlpha0to255 = {0, 255, 51, 102, 153, 204, 0, 255};
-inline constexpr std::array<Rgb8, 4> kRedGrey = {
+inline constexpr std::array<writers::Rgb8, 4> kRedGrey = {
     {{255, 0, 0}, {132, 130, 132}, {214, 43, 44}, {173, 86, 88}}};
-inline constexpr std::array<Rgb8, 4> kBlackWhite = {
+inline constexpr std::array<writers::Rgb8, 4> kBlackWhite = {
     {{0, 0, 0}, {255, 255, 255}, {85, 85, 85}, {170, 170, 170}}};
 
 // Blocks 2 to 7 use only indices 0 and 1, so each pixel is one of the block's endpoints.
 inline constexpr std::array<uint16_t, 6> kC0 = {0x07E0, 0x001F, 0x1234, 0xFFE0, 0x8000, 0x0821};
 inline constexpr std::array<uint16_t, 6> kC1 = {0xF81F, 0x7BEF, 0xABCD, 0x0010, 0x4208, 0xFFFF};
 
-inline std::vector<Bc3Block> blocks() {
-  std::vector<Bc3Block> out(8);
+inline std::vector<writers::Bc3Block> blocks() {
+  std::vector<writers::Bc3Block> out(8);
   out[0].a0 = 255, out[0].a1 = 0, out[0].c0 = 0xF800, out[0].c1 = 0x8410;
   out[1].a0 = 0, out[1].a1 = 255, out[1].c0 = 0x0000, out[1].c1 = 0xFFFF;
   for (int i = 0; i < 16; ++i) {
@@ -55,11 +55,11 @@ struct Rgba {
 
 // The expected pixel at x, y, taken from the tables above (never from a decoder).
 inline Rgba expected_pixel(uint32_t x, uint32_t y) {
-  const std::vector<Bc3Block> all = blocks();
+  const std::vector<writers::Bc3Block> all = blocks();
   const uint32_t k = (y / 4) * kBlocksWide + x / 4;
   const uint32_t i = (y % 4) * 4 + x % 4;
-  const Bc3Block& block = all[k];
-  Rgb8 colour{};
+  const writers::Bc3Block& block = all[k];
+  writers::Rgb8 colour{};
   uint8_t alpha = 0;
   if (k == 0) {
     colour = kRedGrey[block.colour_index[i]];
@@ -68,7 +68,7 @@ inline Rgba expected_pixel(uint32_t x, uint32_t y) {
     colour = kBlackWhite[block.colour_index[i]];
     alpha = kAlpha0to255[block.alpha_index[i]];
   } else {
-    colour = expand_rgb565(block.colour_index[i] == 0 ? block.c0 : block.c1);
+    colour = writers::expand_rgb565(block.colour_index[i] == 0 ? block.c0 : block.c1);
     alpha = block.alpha_index[i] == 0 ? block.a0 : block.a1;
   }
   return {colour.r, colour.g, colour.b, alpha};

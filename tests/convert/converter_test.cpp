@@ -19,6 +19,7 @@
 
 using namespace files;
 using namespace convert;
+using namespace writers;
 
 namespace fs = std::filesystem;
 

@@ -25,6 +25,7 @@
 #include "writers/swf_writer.h"
 
 using namespace files;
+using namespace writers;
 
 namespace fs = std::filesystem;
 

@@ -13,6 +13,7 @@
 #include "writers/swf_writer.h"
 
 using namespace convert;
+using namespace writers;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "writers/lzma_encode.h"
 
 using namespace convert;
+using namespace writers;
 
 namespace {
 

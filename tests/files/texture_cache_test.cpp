@@ -13,6 +13,7 @@
 #include "writers/level_writer.h"
 
 using namespace files;
+using namespace writers;
 
 namespace fs = std::filesystem;
 

@@ -22,6 +22,8 @@
 #include "tests/game/store_fixture.h"
 #include "tests/support/error_of.h"
 
+using namespace writers;
+
 namespace {
 
 using game::AssetStore;
@@ -192,8 +194,12 @@ TEST_F(StoreLevelTest, AFailedLoadLeavesTheStoreAsItWas) {
 }
 
 TEST_F(StoreLevelTest, LevelNamesMustBePlainFileNames) {
-  // A level "x" beside the data directory would be reached by "../x" were the name not checked.
-  write(alpha_level(), "../x");
+  // A level "x" beside the data directory would be reached by "../x" were the name not checked. The
+  // level set refuses to write through such a name too, so its files go where "../x" leads.
+  const LevelSet beside = alpha_level();
+  beside.full.write(dir / "x.lvl");
+  DesktopLevelFileWriter desktop = beside.desktop;
+  desktop.end().write(dir / "data" / "x.lvl");
   for (const std::string& name : {std::string(""), std::string("."), std::string(".."), std::string("../x"),
                                   std::string("a\\b"), std::string("a\0b", 3)}) {
     EXPECT_EQ(error_of([&] { store->load_level(name); }).substr(0, 15), "bad level name ") << name;

@@ -19,6 +19,8 @@
 #include "tests/support/booted_runtime.h"
 #include "tests/support/haxe_movie.h"
 
+using namespace writers;
+
 namespace {
 
 using GameClassesHaxeTest = StoreTest;

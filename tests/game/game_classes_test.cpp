@@ -28,6 +28,8 @@
 #include "tests/support/booted_runtime.h"
 #include "tests/support/error_of.h"
 
+using namespace writers;
+
 namespace {
 
 using as3::Value;

@@ -12,6 +12,8 @@
 #include "tests/game/movie_fixture.h"
 #include "tests/support/error_of.h"
 
+using namespace writers;
+
 namespace movie_test {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "script/function.h"
 #include "tests/host/gl_context.h"
 
+using namespace writers;
+
 namespace movie_test {
 
 namespace {

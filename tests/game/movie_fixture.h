@@ -31,11 +31,11 @@ class MovieTest : public ::testing::Test {
   void TearDown() override;
 
   // Puts the code in a level of its own (named after the id), loaded in the store under the id.
-  void define(uint16_t id, const TimelineCodeWriter& code);
+  void define(uint16_t id, const writers::TimelineCodeWriter& code);
   // A movie of the code (defined under the id) that has not run init.
-  as3::Ref<game::TimelineMovie> unstarted(const TimelineCodeWriter& code, uint16_t id = 1);
+  as3::Ref<game::TimelineMovie> unstarted(const writers::TimelineCodeWriter& code, uint16_t id = 1);
   // The same after init: playing, frame 1 run.
-  as3::Ref<game::TimelineMovie> movie(const TimelineCodeWriter& code, uint16_t id = 1);
+  as3::Ref<game::TimelineMovie> movie(const writers::TimelineCodeWriter& code, uint16_t id = 1);
 
   // A native function of that declared parameter count that runs the body.
   static Value function(int arity, std::function<void(Args)> body);

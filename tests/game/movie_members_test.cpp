@@ -24,6 +24,8 @@
 #include "tests/support/haxe_movie.h"
 #include "writers/timeline_code.h"
 
+using namespace writers;
+
 namespace {
 
 as3::NativeClass fixture_class;

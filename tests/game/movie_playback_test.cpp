@@ -1,17 +1,22 @@
 // Timeline movies: construction, init, advancing, every op of the byte code, labels, looping and
 // "complete", random frame rates, and the guards against code and scripts that would never end.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
 #include "display/quad.h"
+#include "files/timeline_ops.h"
 #include "host/runtime/audio_engine.h"
 #include "host/runtime/runtime_globals.h"
 #include "host/runtime/sound.h"
 #include "script/ref.h"
 #include "tests/game/movie_fixture.h"
 #include "tests/support/error_of.h"
+
+using namespace writers;
 
 namespace movie_test {
 namespace {
@@ -145,7 +150,7 @@ TEST_F(MovieTest, ALabelWaitsForAHandlerAndTheNextOneReplacesIt) {
 
 TEST_F(MovieTest, GlobalLabelHandlerOpTakesCoreGlobalsOnlyWhenNoneIsSet) {
   TimelineCodeWriter code(1);
-  code.op(timeline_op::kGlobalLabelHandler).end_frame().end();
+  code.op(files::timeline_op::kGlobalLabelHandler).end_frame().end();
   global_anim_label = script_test::str("global");
 
   auto m = unstarted(code);
@@ -413,6 +418,76 @@ TEST_F(MovieTest, OpsWithoutMeaningAndCodeThatEndsEarlyFail) {
     code.raw(c.ops);
     auto m = unstarted(code, id++);
     EXPECT_EQ(error_of([&] { m->init(); }), c.error);
+  }
+}
+
+// The op list against the writer and the player: each listed op, written by its call of the writer
+// (after what it needs in place), plays without being unknown; every other value is unknown.
+TEST_F(MovieTest, EveryListedOpIsWrittenAndPlayedAndEveryOtherIsUnknown) {
+  namespace op = files::timeline_op;
+  store->strings[1] = "one";
+  using Write = std::function<void(TimelineCodeWriter&)>;
+  struct Row {
+    uint8_t op;
+    Write write;
+    Write before = [](TimelineCodeWriter&) {};
+  };
+  const Write place_one = [](TimelineCodeWriter& c) { c.place({.id = 1}); };
+  const Row rows[] = {
+      {op::kEnd, [](TimelineCodeWriter& c) { c.end(); }},
+      {op::kPlace,
+       [](TimelineCodeWriter& c) {
+         c.place({.id = 1, .translate = {{1, 2}}});
+       }},
+      {op::kModify, [](TimelineCodeWriter& c) { c.modify({.alpha = 9}); }, place_one},
+      {op::kRemove, [](TimelineCodeWriter& c) { c.remove(0); }, place_one},
+      {op::kLabel, [](TimelineCodeWriter& c) { c.label(1); }},
+      {op::kPlaceReplacing, [](TimelineCodeWriter& c) { c.place_replacing({.id = 2}); }, place_one},
+      {op::kSound, [](TimelineCodeWriter& c) { c.sound(5, 1, 0, 0); }},
+      {op::kGlobalLabelHandler, [](TimelineCodeWriter& c) { c.op(op::kGlobalLabelHandler); }},
+      {op::kRandomSound, [](TimelineCodeWriter& c) { c.random_sound(1, 2, 1); }},
+      {op::kNamedSound, [](TimelineCodeWriter& c) { c.named_sound(1, 1); }},
+      {op::kPlaceNamed, [](TimelineCodeWriter& c) { c.place_named(1, {.id = 1}); }},
+      {op::kFps, [](TimelineCodeWriter& c) { c.fps(30); }},
+      {op::kRandomFps, [](TimelineCodeWriter& c) { c.random_fps(10, 5); }},
+      {op::kRandomFpsFromOne, [](TimelineCodeWriter& c) { c.random_fps_from_one(5); }},
+      {op::kStop, [](TimelineCodeWriter& c) { c.stop(); }},
+      {op::kRemoveSelf, [](TimelineCodeWriter& c) { c.remove_self(); }},
+      {op::kTouchable, [](TimelineCodeWriter& c) { c.make_touchable(); }},
+      {op::kHide, [](TimelineCodeWriter& c) { c.hide(); }},
+      {op::kShow, [](TimelineCodeWriter& c) { c.show(); }},
+      {op::kEndFrame, [](TimelineCodeWriter& c) { c.end_frame(); }},
+  };
+#define KORVANEL_LISTED_OP(Name, value) value,
+  const std::vector<uint8_t> listed = {KORVANEL_TIMELINE_OPS(KORVANEL_LISTED_OP)};
+#undef KORVANEL_LISTED_OP
+  for (uint8_t value : listed) {
+    EXPECT_TRUE(std::ranges::any_of(rows, [&](const Row& r) { return r.op == value; })) << int(value);
+  }
+  uint16_t id = 1000;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(int(row.op));
+    TimelineCodeWriter code(2);
+    row.before(code);
+    const std::size_t at = code.size();
+    row.write(code);
+    ASSERT_GT(code.size(), at);
+    EXPECT_EQ(code.bytes()[at], row.op);
+    code.end_frame().end_frame().end();
+    auto m = unstarted(code, id++);
+    m->loop = false;  // an End in frame 1 stops instead of looping into itself
+    EXPECT_EQ(error_of([&] {
+                m->init();
+                m->advance_time(1);
+              }),
+              "no error");
+  }
+  for (unsigned value = 0; value < 256; ++value) {
+    if (std::ranges::find(listed, value) != listed.end()) continue;
+    TimelineCodeWriter code(1);
+    code.op(static_cast<uint8_t>(value)).end_frame().end();
+    EXPECT_EQ(error_of([&] { unstarted(code, id++)->init(); }),
+              "unknown timeline op " + std::to_string(value));
   }
 }
 

@@ -37,7 +37,7 @@ class StoreTest : public ::testing::Test {
     store = std::make_unique<game::AssetStore>(*gfx, dir / "data", dir / "cache");
     host::runtime_globals().asset_store = store.get();
   }
-  void write(const LevelSet& level, const std::string& name) {
+  void write(const writers::LevelSet& level, const std::string& name) {
     level.write(dir / "data", dir / "cache", name);
   }
 
@@ -55,8 +55,8 @@ class StoreTest : public ::testing::Test {
 };
 
 // A square of two triangles from (0, 0) to (size, size) in one colour.
-inline MeshDesc square_mesh(float size, float r, float g, float b) {
-  MeshDesc mesh;
+inline writers::MeshDesc square_mesh(float size, float r, float g, float b) {
+  writers::MeshDesc mesh;
   mesh.vertices = {
       {0, 0, r, g, b, 1}, {size, 0, r, g, b, 1}, {0, size, r, g, b, 1}, {size, size, r, g, b, 1}};
   mesh.indices = {0, 1, 2, 1, 3, 2};

@@ -18,6 +18,8 @@
 #include "tests/support/error_of.h"
 #include "tests/support/script_fixture.h"
 
+using namespace writers;
+
 namespace {
 
 using game::TimelineObject;
