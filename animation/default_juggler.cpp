@@ -1,11 +1,11 @@
 // Where the run's default juggler lives: the runtime globals.
 #include "animation/juggler.h"
-#include "host/runtime/runtime_globals.h"
+#include "runtime/runtime_globals.h"
 
 namespace animation {
 
 Juggler* default_juggler() {
-  return host::runtime_globals().juggler.get();
+  return runtime::runtime_globals().juggler.get();
 }
 
 }  // namespace animation

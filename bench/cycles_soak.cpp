@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "convert/swf_reader.h"
-#include "host/player/memory_policy.h"
-#include "host/player/resident_memory.h"
+#include "player/memory_policy.h"
+#include "player/resident_memory.h"
 #include "script/cycle_collector.h"
 #include "script/vm.h"
 #include "tests/support/booted_runtime.h"
@@ -34,7 +34,7 @@ as3::AbcFile read_movie(const char* path) {
 
 void soak(const char* path, const char* pattern) {
   as3::Vm vm(read_movie(path));
-  as3::Ref<host::Starling> runtime = boot_test_runtime(vm);
+  as3::Ref<runtime::Starling> runtime = boot_test_runtime(vm);
   const as3::Value pattern_class = vm.get_definition(pattern);
   long warm_kb = 0;
   double slowest_ms = 0;
@@ -44,9 +44,9 @@ void soak(const char* path, const char* pattern) {
     runtime->advance_time(1.0 / 60);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (frame > kWarmFrames) slowest_ms = std::max(slowest_ms, took.count());
-    if (frame == kWarmFrames) warm_kb = host::read_resident_memory().current_kb;
+    if (frame == kWarmFrames) warm_kb = player::read_resident_memory().current_kb;
   }
-  const long end_kb = host::read_resident_memory().current_kb;
+  const long end_kb = player::read_resident_memory().current_kb;
   std::printf(
       "%-18s rss after %d frames %7ld KB, after %d %7ld KB, growth %7ld KB; objects %7zu; slowest frame %.2f "
       "ms\n",
@@ -58,7 +58,7 @@ void soak(const char* path, const char* pattern) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  host::keep_freed_memory();  // as the player does
+  player::keep_freed_memory();  // as the player does
   if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "off") != 0)) {
     std::fprintf(stderr, "usage: cycles-soak MOVIE PATTERN [off]\n");
     return 2;

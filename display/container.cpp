@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/classes.h"
-#include "host/gfx/gfx.h"
+#include "gfx/gfx.h"
 #include "script/cycle_collector.h"
 #include "script/error.h"
 #include "script/error_messages.h"

@@ -7,9 +7,9 @@
 #include "display/classes.h"
 #include "display/container.h"
 #include "display/touch.h"
-#include "host/runtime/starling.h"
 #include "natives/geom.h"
 #include "natives/native_stage.h"
+#include "runtime/starling.h"
 #include "script/bind.h"
 #include "script/packages.h"
 #include "script/ref.h"
@@ -19,13 +19,13 @@ namespace display {
 
 using as3::Args;
 using as3::Value;
-using host::Starling;
+using runtime::Starling;
 
 namespace {
 
 // Starling.current, Starling.sCurrent: the host's one runtime object, or null outside a run.
 Value starling_current(as3::Vm&) {
-  Starling* current = host::current_starling();
+  Starling* current = runtime::current_starling();
   return as3::object_or_null(current);
 }
 // juggler (static and instance): the run's default juggler, or null.
@@ -35,8 +35,8 @@ Value starling_juggler(as3::Vm&) {
 }
 // viewPort: a new Rectangle {0, 0, stage width, stage height} on every read.
 Value starling_view_port(Starling& starling) {
-  host::Rect area{0, 0, 0, 0};
-  if (starling.stage) area = host::Rect{0, 0, starling.stage->stage_width, starling.stage->stage_height};
+  gfx::Rect area{0, 0, 0, 0};
+  if (starling.stage) area = gfx::Rect{0, 0, starling.stage->stage_width, starling.stage->stage_height};
   return Value::object(as3::make_ref<natives::RectangleObject>(area));
 }
 // showFatalError(message): "[Starling] fatal: " and the message's text (none for a missing,

@@ -16,12 +16,12 @@
 #include <string>
 #include <utility>
 
+#include "audio/sound.h"
 #include "display/event.h"
 #include "game/asset_store.h"
 #include "game/classes.h"
-#include "host/runtime/runtime_globals.h"
-#include "host/runtime/sound.h"
 #include "natives/media.h"
+#include "runtime/runtime_globals.h"
 #include "script/cycle_collector.h"
 #include "script/object.h"
 #include "script/saturating_cast.h"
@@ -96,7 +96,7 @@ NamedSound read_named_sound(files::ByteReader& reader, bool counted) {
 }
 // Op 0x08 when it plays: name followed by round(r x count).
 void play_random_sound(const NamedSound& s) {
-  const double r = timeline_random(host::runtime_globals().random);
+  const double r = timeline_random(runtime::runtime_globals().random);
   const auto k = static_cast<int32_t>(std::lround(r * s.count));
   call_play_sound(timeline_store().strings[s.name] + std::to_string(k));
 }
@@ -125,7 +125,7 @@ double timeline_random(std::mt19937& engine) {
 }
 
 void play_timeline_sound(uint16_t sound_id, int32_t loops, double left, double right) {
-  as3::Ref<host::Sound> sound = timeline_store().sound_by_id(sound_id);
+  as3::Ref<audio::Sound> sound = timeline_store().sound_by_id(sound_id);
   if (!sound) return;
   auto transform = as3::make_ref<natives::SoundTransform>();
   as3::Vm* vm = nullptr;
@@ -385,11 +385,11 @@ bool TimelineMovie::run_shared_op(files::ByteReader& reader, uint8_t op, bool re
     case 0x1f: {
       const double base = reader.u8();
       const double range = reader.u8();
-      set_fps(random_rate(timeline_random(host::runtime_globals().random), range, base));
+      set_fps(random_rate(timeline_random(runtime::runtime_globals().random), range, base));
       return true;
     }
     case 0x20: {
-      const double r = timeline_random(host::runtime_globals().random);
+      const double r = timeline_random(runtime::runtime_globals().random);
       set_fps(random_rate(r, reader.u8(), 1));
       return true;
     }

@@ -9,7 +9,7 @@
 namespace as3 {
 class Vm;
 }
-namespace host {
+namespace runtime {
 struct BootConfig;
 }
 
@@ -17,7 +17,7 @@ namespace natives {
 
 // Declares every class and global function of this module in their fixed order and takes the save
 // directory from the boot record. Called once per run, after the runtime object exists.
-void register_flash_natives(as3::Vm& vm, const host::BootConfig& config);
+void register_flash_natives(as3::Vm& vm, const runtime::BootConfig& config);
 
 // The steps of register_flash_natives, in their order, and the steps of those.
 void register_string(as3::Vm& vm);

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/sound.h"
+#include "audio/audio_engine.h"
+#include "audio/sound.h"
 #include "natives/classes.h"
 #include "script/bind.h"
 #include "script/event_dispatcher.h"
@@ -18,8 +18,8 @@ namespace natives {
 using as3::Args;
 using as3::Value;
 using as3::Vm;
-using host::Sound;
-using host::SoundChannel;
+using audio::Sound;
+using audio::SoundChannel;
 
 as3::NativeClass sound_transform_native_class;
 as3::NativeClass sound_native_class;
@@ -105,7 +105,7 @@ void mixer_set_playback_mode(Vm&, const Value&) {}
 
 // SoundMixer.stopAll(): every channel stops, without "soundComplete".
 void mixer_stop_all(Vm&, Args) {
-  host::AudioEngine::instance().stop_all();
+  audio::AudioEngine::instance().stop_all();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // flash.media: SoundTransform, Sound, SoundChannel and SoundMixer. Sounds and channels are the
-// host's objects (host/runtime/sound.h); the members here are thin script faces over them and the engine.
+// host's objects (audio/sound.h); the members here are thin script faces over them and the engine.
 #pragma once
 
 #include "script/native_class.h"

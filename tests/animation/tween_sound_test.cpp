@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/tween_sound.h"
-#include "host/runtime/sound.h"
+#include "audio/sound.h"
 #include "natives/media.h"
 #include "script/ref.h"
 #include "tests/animation/animation_fixture.h"
@@ -19,7 +19,7 @@ class TweenSoundTest : public AnimationTest {
  protected:
   void SetUp() override {
     AnimationTest::SetUp();
-    channel = host::make_sound_channel();
+    channel = audio::make_sound_channel();
     channel_value = Value::object(channel);
   }
   // A tween of the channel with logging callbacks; each update logs the channel's volume.
@@ -33,7 +33,7 @@ class TweenSoundTest : public AnimationTest {
     tween->on_complete = log.callback("complete");
     return tween;
   }
-  as3::Ref<host::SoundChannel> channel;
+  as3::Ref<audio::SoundChannel> channel;
   Value channel_value;
   Log log;
 };

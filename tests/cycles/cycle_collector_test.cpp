@@ -54,7 +54,7 @@ class BootedMovie {
   }
 
   as3::Vm vm_;
-  as3::Ref<host::Starling> runtime_;
+  as3::Ref<runtime::Starling> runtime_;
   std::vector<std::string> printed_;
 };
 

@@ -11,7 +11,7 @@
 #include "display/container.h"
 #include "display/quad.h"
 #include "display/touch.h"
-#include "host/runtime/starling.h"
+#include "runtime/starling.h"
 #include "script/error.h"
 #include "script/packages.h"
 #include "script/ref.h"
@@ -290,7 +290,7 @@ TEST_F(TouchesWithoutGlobal, MissingCoreGlobalFailsAndKeepsLaterInputs) {
 // advance processes it, the listener runs and reaches its target. Catches a wrong phase from the
 // mouse conversion, the release's hover missing, or the enterFrame broadcast before the touches.
 TEST_F(Touches, OneLeftClickFromTheMouseToTheListener) {
-  auto runtime = as3::make_ref<host::Starling>(100, 100);
+  auto runtime = as3::make_ref<runtime::Starling>(100, 100);
   auto quad = named(add(*runtime->stage, display::make_quad(10, 10, 0)), "Q");
   quad->set_x(40);
   quad->add_listener("touch", function(1, [&](as3::Args args) {
@@ -321,7 +321,7 @@ namespace {
 // through the mouse. Catches a hit test that disagrees with that mapping (a scaled, rotated and
 // pivoted parent), so the tap would land beside its sensor.
 TEST_F(Touches, TapAtASensorsCentreReachesTheSensor) {
-  auto runtime = as3::make_ref<host::Starling>(400, 300);
+  auto runtime = as3::make_ref<runtime::Starling>(400, 300);
   auto panel = add(*runtime->stage, as3::make_ref<display::Sprite>());
   panel->set_x(200);
   panel->set_y(100);
@@ -338,7 +338,7 @@ TEST_F(Touches, TapAtASensorsCentreReachesTheSensor) {
                              args[0].object_as<TouchEvent>()->get_touches(sensor.get(), std::nullopt);
                          phases.push_back(touches.empty() ? "none" : touches[0]->phase);
                        }));
-  host::Rect r = sensor->get_bounds(sensor.get());
+  gfx::Rect r = sensor->get_bounds(sensor.get());
   auto [x, y] = sensor->local_to_global(r.x + r.width * 0.5, r.y + r.height * 0.5);
   runtime->mouse_to_touch("mouseMove", x, y);
   runtime->mouse_to_touch("mouseDown", x, y);

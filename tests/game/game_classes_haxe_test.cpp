@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_engine.h"
 #include "display/container.h"
 #include "game/game_classes.h"
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/starling.h"
+#include "runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
 #include "tests/game/game_levels.h"
@@ -31,7 +31,7 @@ TEST_F(GameClassesHaxeTest, CompiledProgramUsesEveryMember) {
   {
     as3::Vm vm(std::move(abc));
     vm.trace_sink = [&](std::string_view line) { lines.emplace_back(line); };
-    as3::Ref<host::Starling> runtime = boot_test_runtime(vm);
+    as3::Ref<runtime::Starling> runtime = boot_test_runtime(vm);
     try {
       as3::set_property_by_name(vm, vm.get_definition("core.Global"), "main", game::main_object_value());
       as3::Value doc = vm.construct(vm.get_definition("Korvanel1"), {});
@@ -44,7 +44,7 @@ TEST_F(GameClassesHaxeTest, CompiledProgramUsesEveryMember) {
     }
     shut_down_runtime(runtime);
   }
-  host::AudioEngine::instance().stop_all();
+  audio::AudioEngine::instance().stop_all();
   haxe_movie::expect_printed(lines, EXPECTED_PATH);
 }
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_engine.h"
+#include "audio/sound.h"
 #include "display/container.h"
 #include "display/quad.h"
 #include "game/classes.h"
 #include "game/game_classes.h"
 #include "game/stars.h"
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/sound.h"
-#include "host/runtime/starling.h"
 #include "natives/native_stage.h"
+#include "runtime/starling.h"
 #include "script/bind.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -90,7 +90,7 @@ class GameClassesTest : public StoreTest {
   }
 
   std::unique_ptr<as3::Vm> vm;
-  as3::Ref<host::Starling> runtime;
+  as3::Ref<runtime::Starling> runtime;
   Value scene;
   std::vector<std::string> traced;
 };
@@ -301,8 +301,8 @@ TEST_F(GameClassesTest, LookupsReadTheStoreAndIgnoreWrittenProperties) {
   EXPECT_EQ(get(sound_ids, "alpha/boom").as_number(), 2);
   EXPECT_TRUE(get(sound_ids, "boom").is_undefined());
   const Value boom = get(sounds, "2");
-  ASSERT_NE(boom.object_as<host::Sound>(), nullptr);
-  EXPECT_EQ(boom.object_as<host::Sound>()->name, "alpha/boom");
+  ASSERT_NE(boom.object_as<audio::Sound>(), nullptr);
+  EXPECT_EQ(boom.object_as<audio::Sound>()->name, "alpha/boom");
   EXPECT_EQ(as3::get_property_by_name(*vm, sounds, "02").object_ptr(), nullptr) << "not an array index";
   EXPECT_TRUE(get(sounds, "70000").is_undefined());
   EXPECT_TRUE(get(sounds, "3").is_undefined());

@@ -13,13 +13,13 @@
 
 #include <gtest/gtest.h>
 
-#include "host/gfx/gfx.h"
-#include "host/player/cursor_renderer.h"
-#include "host/player/frame_loop.h"
-#include "host/player/game.h"
-#include "host/player/gamepad_pointer.h"
-#include "host/player/run.h"
-#include "host/runtime/runtime_globals.h"
+#include "gfx/gfx.h"
+#include "player/cursor_renderer.h"
+#include "player/frame_loop.h"
+#include "player/game.h"
+#include "player/gamepad_pointer.h"
+#include "player/run.h"
+#include "runtime/runtime_globals.h"
 #include "tests/player/game_cache.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // What run() sets up around the loop, with the input game, and the lines its script traces.
 class InputRun {
  public:
-  InputRun(const fs::path& dir, host::Options options) : options_(std::move(options)) {
+  InputRun(const fs::path& dir, player::Options options) : options_(std::move(options)) {
     setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
     const fs::path cache = dir / "cache";
     player_test::install_game(cache, "input_game");
@@ -49,7 +49,7 @@ class InputRun {
     int width = 0;
     int height = 0;
     SDL_GetWindowSizeInPixels(window_, &width, &height);
-    host::keep_libraries_loaded();
+    player::keep_libraries_loaded();
     gfx_.emplace();
     game_.emplace(options_, *gfx_, width, height);
     trace_line_ =
@@ -62,7 +62,7 @@ class InputRun {
     gamepad_.close();
     cursor_.reset();
     game_.reset();
-    host::runtime_globals() = host::RuntimeGlobals{};
+    runtime::runtime_globals() = runtime::RuntimeGlobals{};
     gfx_->release();
     SDL_GL_DestroyContext(context_);
     SDL_DestroyWindow(window_);
@@ -78,14 +78,14 @@ class InputRun {
   void trace_line(std::string_view text) const { trace_line_(text); }
 
  private:
-  host::Options options_;
+  player::Options options_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
-  std::optional<host::Gfx> gfx_;
-  std::optional<host::Game> game_;
-  std::optional<host::CursorRenderer> cursor_;
-  host::GamepadPointer gamepad_;
-  std::optional<host::FrameLoop> loop_;
+  std::optional<gfx::Gfx> gfx_;
+  std::optional<player::Game> game_;
+  std::optional<player::CursorRenderer> cursor_;
+  player::GamepadPointer gamepad_;
+  std::optional<player::FrameLoop> loop_;
   std::vector<std::string> lines_;
   std::function<void(std::string_view)> trace_line_;
 };
@@ -146,7 +146,7 @@ struct FrameCase {
 // One run started in full screen; each case is one iteration, in order.
 TEST(FrameEvents, InputReachesTheScriptFrameByFrame) {
   TempDir dir;
-  host::Options options;
+  player::Options options;
   options.width = 320;
   options.height = 240;
   options.fullscreen = true;
@@ -218,7 +218,7 @@ TEST(FrameEvents, InputReachesTheScriptFrameByFrame) {
 TEST(FrameEvents, TraceLinesKeepZeroBytes) {
   for (const bool verbose : {false, true}) {
     TempDir dir;
-    host::Options options;
+    player::Options options;
     options.frames = 2;
     options.verbose = verbose;
     InputRun run(dir.path(), options);
@@ -233,7 +233,7 @@ TEST(FrameEvents, TraceLinesKeepZeroBytes) {
 // Every 300 frames one line of frame timings, in its fixed form, then the process's own figures.
 TEST(FrameEvents, StatisticsEvery300Frames) {
   TempDir dir;
-  host::Options options;
+  player::Options options;
   options.width = 64;
   options.height = 48;
   options.frames = 600;

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/player/stop_signals.h"
+#include "player/stop_signals.h"
 #include "tests/player/game_cache.h"
 #include "tests/support/temp_dir.h"
 
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"first_term_ends_a_frame_stuck_too_long",
                                  "input_game_stuck",
                                  {SIGTERM},
-                                 host::kStuckFrameSeconds + 0.5,
+                                 player::kStuckFrameSeconds + 0.5,
                                  SIGTERM}),
     [](const auto& info) { return std::string(info.param.name); });
 

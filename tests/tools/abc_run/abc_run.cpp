@@ -16,8 +16,8 @@
 
 #include "convert/swf_reader.h"
 #include "display/container.h"
-#include "host/player/memory_policy.h"
-#include "host/runtime/starling.h"
+#include "player/memory_policy.h"
+#include "runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
 
@@ -45,13 +45,13 @@ int run(const char* path, const char* class_name) {
   vm.trace_sink = [](std::string_view line) {
     std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
   };
-  host::BootConfig config;
+  runtime::BootConfig config;
   config.width = 400;
   config.height = 300;
   if (const char* save = std::getenv("KORVANEL_SAVE")) config.save_directory = save;
-  as3::Ref<host::Starling> runtime = host::boot_runtime(vm, config);
+  as3::Ref<runtime::Starling> runtime = runtime::boot_runtime(vm, config);
   struct Shutdown {
-    ~Shutdown() { host::shutdown_runtime(); }
+    ~Shutdown() { runtime::shutdown_runtime(); }
   } shutdown;
 
   as3::Value object = vm.construct(vm.get_definition(class_name), {});
@@ -72,7 +72,7 @@ int run(const char* path, const char* class_name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  host::keep_freed_memory();  // as the player does
+  player::keep_freed_memory();  // as the player does
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: abc-run FILE [CLASS]\n");
     return 2;
