@@ -117,7 +117,7 @@ void Voice::sample(float& left, float& right) {
   right = previous_right + (current_right - previous_right) * t;
 }
 
-void Voice::set_gains(const natives::SoundTransform& transform) {
+void Voice::set_gains(const SoundTransform& transform) {
   const double v = transform.volume, p = transform.pan;
   const double gain_left = p > 0 ? v * (1 - p) : v;
   const double gain_right = p < 0 ? v * (1 + p) : v;

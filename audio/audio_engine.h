@@ -40,7 +40,7 @@ struct Voice {
   // Advances by one output sample; the pair interpolated between the previous and current samples.
   void sample(float& left, float& right);
   // The four gains from a transform's volume, pan and channel shares.
-  void set_gains(const natives::SoundTransform& transform);
+  void set_gains(const SoundTransform& transform);
   // Adds up to `frames` stereo frames of this voice to `out` (interleaved left, right), after first
   // working off the samples to skip; stops early when the voice finishes.
   void mix_into(float* out, int frames);

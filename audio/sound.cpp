@@ -3,10 +3,28 @@
 #include <utility>
 
 #include "audio/audio_engine.h"
-#include "natives/classes.h"
 #include "script/cycle_collector.h"
 
 namespace audio {
+
+as3::NativeClass sound_transform_native_class;
+as3::NativeClass sound_native_class;
+as3::NativeClass sound_channel_native_class;
+
+SoundTransform::~SoundTransform() = default;
+
+const as3::NativeClass* SoundTransform::native_class() const {
+  return &sound_transform_native_class;
+}
+
+void SoundTransform::copy_values(const SoundTransform& other) {
+  volume = other.volume;
+  pan = other.pan;
+  left_to_left = other.left_to_left;
+  left_to_right = other.left_to_right;
+  right_to_left = other.right_to_left;
+  right_to_right = other.right_to_right;
+}
 
 namespace {
 
@@ -79,28 +97,22 @@ Sound::Sound(std::string name_, const uint8_t* data, std::size_t size)
 Sound::~Sound() = default;
 
 const as3::NativeClass* Sound::native_class() const {
-  return &natives::sound_native_class;
+  return &sound_native_class;
 }
 
-as3::Ref<SoundChannel> Sound::play(double start_ms, int loops, const natives::SoundTransform* transform) {
+as3::Ref<SoundChannel> Sound::play(double start_ms, int loops, const SoundTransform* transform) {
   as3::Ref<SoundChannel> channel = make_sound_channel();
   channel->sound = std::static_pointer_cast<Sound>(shared_from_this());
   channel->loops = loops > 1 ? loops : 1;
   channel->position = start_ms > 0 ? start_ms : 0;
   if (transform) {
-    natives::SoundTransform& own = *channel->transform;
-    own.volume = transform->volume;
-    own.pan = transform->pan;
-    own.left_to_left = transform->left_to_left;
-    own.left_to_right = transform->left_to_right;
-    own.right_to_left = transform->right_to_left;
-    own.right_to_right = transform->right_to_right;
+    channel->transform->copy_values(*transform);
   }
   AudioEngine::instance().start(channel);
   return channel;
 }
 
-SoundChannel::SoundChannel() : transform(as3::make_ref<natives::SoundTransform>()) {}
+SoundChannel::SoundChannel() : transform(as3::make_ref<SoundTransform>()) {}
 
 SoundChannel::~SoundChannel() = default;
 
@@ -117,7 +129,7 @@ void SoundChannel::release_references() {
 }
 
 const as3::NativeClass* SoundChannel::native_class() const {
-  return &natives::sound_channel_native_class;
+  return &sound_channel_native_class;
 }
 
 as3::Ref<Sound> make_sound(std::string name, const uint8_t* data, std::size_t size) {

@@ -1,6 +1,8 @@
 // Sounds and their playbacks as script objects: a Sound is one MP3 file held in memory with its
 // duration, a SoundChannel one playback of it, timed by the audio engine on game time and, while an
-// audio device is open, heard through its voice.
+// audio device is open, heard through its voice, weighted by its SoundTransform. The script classes
+// flash.media.SoundTransform, Sound and SoundChannel are these objects; natives/media.cpp registers
+// their members into the descriptors declared here.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +11,35 @@
 #include <string>
 #include <vector>
 
-#include "natives/media.h"
 #include "script/event_dispatcher.h"
+#include "script/native_class.h"
+#include "script/object.h"
 #include "script/ref.h"
 
 namespace audio {
+
+// The descriptors of flash.media.SoundTransform, Sound and SoundChannel.
+extern as3::NativeClass sound_transform_native_class;
+extern as3::NativeClass sound_native_class;
+extern as3::NativeClass sound_channel_native_class;
+
+// Volume, pan and the four channel shares of a playback.
+class SoundTransform : public as3::Object {
+ public:
+  ~SoundTransform() override;
+
+  // flash.media.SoundTransform.
+  const as3::NativeClass* native_class() const override;
+  // Takes the six values of `other`.
+  void copy_values(const SoundTransform& other);
+
+  double volume = 1;
+  double pan = 0;  // -1 full left, 1 full right
+  double left_to_left = 1;
+  double left_to_right = 0;
+  double right_to_left = 0;
+  double right_to_right = 1;
+};
 
 class SoundChannel;
 struct Voice;
@@ -53,7 +79,7 @@ class Sound : public as3::EventDispatcher {
   // A new playing channel of this sound, started in the engine: loops below 1 play once, a start
   // time that is not above 0 starts at 0, a null transform leaves the channel's default one.
   // The sound must be owned by a shared pointer (std::bad_weak_ptr otherwise).
-  as3::Ref<SoundChannel> play(double start_ms, int loops, const natives::SoundTransform* transform);
+  as3::Ref<SoundChannel> play(double start_ms, int loops, const SoundTransform* transform);
 
   std::string name;
   // Shared with the voices that play the sound; the voices hold nothing else of it, so the audio
@@ -81,7 +107,7 @@ class SoundChannel : public as3::EventDispatcher {
   int loops = 0;        // passes still to play, the current one included
   bool playing = true;
   // The channel's own transform: its values are replaced, never the object.
-  as3::Ref<natives::SoundTransform> transform;
+  as3::Ref<SoundTransform> transform;
   // Null without an audio device, for an empty sound, and after the engine closed.
   std::shared_ptr<Voice> voice;
 };

@@ -14,6 +14,7 @@
 #include "convert/swf_reader.h"
 #include "player/memory_policy.h"
 #include "player/resident_memory.h"
+#include "player/runtime_driver.h"
 #include "script/cycle_collector.h"
 #include "script/vm.h"
 #include "tests/support/booted_runtime.h"
@@ -41,7 +42,7 @@ void soak(const char* path, const char* pattern) {
   for (int frame = 1; frame <= kFrames; ++frame) {
     const auto start = std::chrono::steady_clock::now();
     if (frame % kRoundEvery == 0) vm.construct(pattern_class, {});
-    runtime->advance_time(1.0 / 60);
+    player::advance_time(*runtime, 1.0 / 60);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (frame > kWarmFrames) slowest_ms = std::max(slowest_ms, took.count());
     if (frame == kWarmFrames) warm_kb = player::read_resident_memory().current_kb;

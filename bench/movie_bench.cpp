@@ -68,7 +68,7 @@ void BM_PlayingMovies(benchmark::State& state) {
   {
     game::AssetStore store(gfx, "/nonexistent", "/nonexistent");
     runtime::runtime_globals().asset_store = &store;
-    animation::Juggler& juggler = *runtime::runtime_globals().juggler;
+    animation::Juggler& juggler = *animation::default_juggler();
     std::vector<as3::Ref<game::TimelineObject>> movies;
     for (int i = 0; i < count; ++i) {
       movies.push_back(game::make_timeline_movie(nullptr, game::ByteSpan(movie_code())));

@@ -11,6 +11,7 @@
 #include "natives/native_stage.h"
 #include "runtime/starling.h"
 #include "script/bind.h"
+#include "script/cycle_collector.h"
 #include "script/packages.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -96,3 +97,59 @@ void register_core(as3::Vm& vm) {
 }
 
 }  // namespace display
+
+// The runtime object's members that reach the display list, the flash stage and its script class.
+namespace runtime {
+
+Starling::Starling(double width, double height)
+    : stage(display::make_stage(width, height)),
+      touch_processor(display::make_touch_processor(stage.get())),
+      native_stage(as3::make_ref<natives::NativeStage>(width, height)) {}
+
+void Starling::visit_references(as3::ReferenceVisitor& visitor) const {
+  as3::EventDispatcher::visit_references(visitor);
+  visitor.visit(stage);
+  visitor.visit(touch_processor);
+  visitor.visit(native_stage);
+  for (const auto& [id, timer] : timers) {
+    visitor.visit(timer.closure);
+    visitor.visit(timer.args);
+  }
+}
+
+void Starling::release_references() {
+  as3::EventDispatcher::release_references();
+  // The stage and the processors stay for the runtime's own teardown; the timers go.
+  for (auto& [id, timer] : timers) {
+    as3::ReleaseScope::release(timer.closure);
+    as3::ReleaseScope::release(timer.args);
+  }
+}
+
+const as3::NativeClass* Starling::native_class() const {
+  return &display::starling_native_class;
+}
+
+void Starling::mouse_to_touch(const std::string& name, double x, double y) {
+  std::string phase = "hover";
+  if (name == "mouseDown") {
+    button_down = true;
+    phase = "began";
+  } else if (name == "mouseUp") {
+    button_down = false;
+    phase = "ended";
+  } else if (name == "mouseMove" && button_down) {
+    phase = "moved";
+  }
+  touch_processor->enqueue(0, phase, x, y);
+  if (name == "mouseUp") touch_processor->enqueue(0, "hover", x, y);
+}
+
+void Starling::set_stage_size(double width, double height) {
+  stage->stage_width = width;
+  stage->stage_height = height;
+  native_stage->width = width;
+  native_stage->height = height;
+}
+
+}  // namespace runtime

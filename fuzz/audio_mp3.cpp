@@ -10,7 +10,6 @@
 
 #include "audio/audio_engine.h"
 #include "audio/sound.h"
-#include "natives/media.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t control = size ? data[size - 1] : 0;
   const int loops = 1 + (control & 3);
   const double starts[4] = {0, 40, duration * 1.5, INFINITY};
-  natives::SoundTransform transform;
+  audio::SoundTransform transform;
   transform.volume = (control & 0x10) ? 0.5 : 1;
   transform.pan = (control & 0x20) ? -0.5 : 0;
   transform.right_to_left = (control & 0x40) ? 1 : 0;

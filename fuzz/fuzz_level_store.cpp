@@ -101,7 +101,7 @@ void exercise(game::AssetStore& store, gfx::Gfx& gfx) {
     attempt([&] { keep(store.acquire_image(id, true)); });
 
   // Forty frames of the default juggler, one of them a huge step, then every control on each movie.
-  animation::Juggler& juggler = *runtime::runtime_globals().juggler;
+  animation::Juggler& juggler = *animation::default_juggler();
   for (int frame = 0; frame < 40; ++frame)
     attempt([&] { juggler.advance_time(frame == 20 ? 1e9 : 1.0 / 25); });
   const std::vector<game::DisplayObjectPtr> placed = root->children();

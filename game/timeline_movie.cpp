@@ -20,7 +20,6 @@
 #include "display/event.h"
 #include "game/asset_store.h"
 #include "game/classes.h"
-#include "natives/media.h"
 #include "runtime/runtime_globals.h"
 #include "script/cycle_collector.h"
 #include "script/object.h"
@@ -127,7 +126,7 @@ double timeline_random(std::mt19937& engine) {
 void play_timeline_sound(uint16_t sound_id, int32_t loops, double left, double right) {
   as3::Ref<audio::Sound> sound = timeline_store().sound_by_id(sound_id);
   if (!sound) return;
-  auto transform = as3::make_ref<natives::SoundTransform>();
+  auto transform = as3::make_ref<audio::SoundTransform>();
   as3::Vm* vm = nullptr;
   as3::Value global = global_class(vm);
   transform->volume = vm ? as3::to_number(as3::get_property_by_name(*vm, global, "globalVolume")) : 1.0;

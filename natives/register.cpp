@@ -5,7 +5,6 @@
 #include "natives/flash_events.h"
 #include "natives/flash_system.h"
 #include "natives/geom.h"
-#include "natives/media.h"
 #include "runtime/starling.h"
 
 namespace natives {

@@ -13,6 +13,7 @@
 #include "player/game.h"
 #include "player/gamepad_pointer.h"
 #include "player/resident_memory.h"
+#include "player/runtime_driver.h"
 #include "player/stop_signals.h"
 #include "runtime/starling.h"
 #include "script/saturating_cast.h"
@@ -132,14 +133,14 @@ bool FrameLoop::run_frame() {
     pointer_inside_ = true;
   }
   try {
-    starling->advance_time(step);
+    advance_time(*starling, step);
   } catch (const std::exception& e) {
     game_.report_error(e);
   }
   ++game_.frame_count;
 
   const uint64_t t1 = SDL_GetTicksNS();
-  starling->render(gfx_);
+  render(*starling, gfx_);
   draw_cursor();
   const int draws = gfx_.draw_count();
 

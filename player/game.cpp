@@ -2,23 +2,23 @@
 
 #include <cstdio>
 
+#include "animation/juggler.h"
 #include "display/container.h"
 #include "files/data_layout.h"
 #include "files/file_io.h"
 #include "game/game_classes.h"
 #include "natives/native_stage.h"
+#include "player/runtime_driver.h"
 #include "runtime/runtime_globals.h"
 #include "script/abc_file.h"
 #include "script/error_messages.h"
 
 namespace player {
 
-using runtime::boot_runtime;
 using runtime::BootConfig;
 using runtime::current_starling;
 using runtime::runtime_globals;
 using runtime::RuntimeGlobals;
-using runtime::shutdown_runtime;
 
 namespace {
 
@@ -91,7 +91,7 @@ void Game::tear_down() {
       report_error(e);
     }
   }
-  runtime_globals().juggler->purge();
+  animation::default_juggler()->purge();
   starling.reset();
   if (booted_) shutdown_runtime();
   booted_ = false;

@@ -2,16 +2,16 @@
 // juggler and the shared random generator.
 #pragma once
 
-#include <memory>
 #include <random>
 
-#include "animation/juggler.h"
 #include "script/ref.h"
 
+namespace animation {
+class Juggler;
+}
 namespace game {
 class AssetStore;
 }
-
 namespace gfx {
 class Gfx;
 }
@@ -21,8 +21,9 @@ namespace runtime {
 struct RuntimeGlobals {
   game::AssetStore* asset_store = nullptr;  // not owning; set by the game state for its lifetime
   gfx::Gfx* renderer = nullptr;             // not owning; set and reset with asset_store
-  // The default juggler, advanced every frame; a new one with every record.
-  as3::Ref<animation::Juggler> juggler = as3::make_ref<animation::Juggler>();
+  // The default juggler, advanced every frame: made by animation::default_juggler() on first use, so
+  // each record gets a new one.
+  as3::Ref<animation::Juggler> juggler;
   std::mt19937 random{1};  // the same sequence in every run
 };
 

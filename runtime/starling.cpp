@@ -1,28 +1,12 @@
 #include "runtime/starling.h"
 
 #include <algorithm>
-
 #include <utility>
-#include "script/saturating_cast.h"
 
-#include "animation/juggler.h"
-#include "audio/audio_engine.h"
-#include "display/classes.h"
-#include "display/container.h"
-#include "display/event.h"
-#include "display/touch.h"
-#include "game/classes.h"
-#include "game/game_classes.h"
-#include "gfx/gfx.h"
-#include "natives/classes.h"
-#include "natives/flash_system.h"
-#include "natives/native_stage.h"
 #include "script/cycle_collector.h"
 #include "script/vm.h"
 
 namespace runtime {
-
-using audio::AudioEngine;
 
 namespace {
 as3::Ref<Starling>& global_starling() {
@@ -30,11 +14,6 @@ as3::Ref<Starling>& global_starling() {
   return instance;
 }
 }  // namespace
-
-Starling::Starling(double width, double height)
-    : stage(display::make_stage(width, height)),
-      touch_processor(display::make_touch_processor(stage.get())),
-      native_stage(as3::make_ref<natives::NativeStage>(width, height)) {}
 
 Starling::~Starling() {
   as3::ReleaseScope scope;
@@ -48,69 +27,6 @@ Starling::~Starling() {
   native_stage.reset();
   touch_processor.reset();
   stage.reset();
-}
-
-void Starling::visit_references(as3::ReferenceVisitor& visitor) const {
-  as3::EventDispatcher::visit_references(visitor);
-  visitor.visit(stage);
-  visitor.visit(touch_processor);
-  visitor.visit(native_stage);
-  for (const auto& [id, timer] : timers) {
-    visitor.visit(timer.closure);
-    visitor.visit(timer.args);
-  }
-}
-
-void Starling::release_references() {
-  as3::EventDispatcher::release_references();
-  // The stage and the processors stay for the runtime's own teardown; the timers go.
-  for (auto& [id, timer] : timers) {
-    as3::ReleaseScope::release(timer.closure);
-    as3::ReleaseScope::release(timer.args);
-  }
-}
-
-const as3::NativeClass* Starling::native_class() const {
-  return &display::starling_native_class;
-}
-
-void Starling::advance_time(double dt) {
-  elapsed += dt;
-  touch_processor->advance_time(dt);
-  auto enter_frame = as3::make_ref<display::EnterFrameEvent>("enterFrame", dt);
-  display::broadcast_event(*stage, *enter_frame);
-  animation::default_juggler()->advance_time(dt);
-  fire_due_timers();
-  AudioEngine::instance().update(dt);
-}
-
-void Starling::mouse_to_touch(const std::string& name, double x, double y) {
-  std::string phase = "hover";
-  if (name == "mouseDown") {
-    button_down = true;
-    phase = "began";
-  } else if (name == "mouseUp") {
-    button_down = false;
-    phase = "ended";
-  } else if (name == "mouseMove" && button_down) {
-    phase = "moved";
-  }
-  touch_processor->enqueue(0, phase, x, y);
-  if (name == "mouseUp") touch_processor->enqueue(0, "hover", x, y);
-}
-
-void Starling::set_stage_size(double width, double height) {
-  stage->stage_width = width;
-  stage->stage_height = height;
-  native_stage->width = width;
-  native_stage->height = height;
-}
-
-void Starling::render(gfx::Gfx& gfx) {
-  gfx.begin_frame(as3::saturating_cast<int>(stage->stage_width),
-                  as3::saturating_cast<int>(stage->stage_height));
-  stage->render(gfx, gfx::Matrix{}, 1.0f);
-  gfx.end_frame();
 }
 
 uint32_t Starling::add_timer(const as3::Value& closure, std::vector<as3::Value> args, bool repeat,
@@ -149,21 +65,6 @@ Starling* current_starling() {
 
 void set_current_starling(as3::Ref<Starling> starling) {
   as3::Ref<Starling> previous = std::exchange(global_starling(), std::move(starling));
-}
-
-as3::Ref<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config) {
-  set_current_starling(as3::make_ref<Starling>(config.width, config.height));
-  natives::register_flash_natives(vm, config);
-  display::register_starling(vm);
-  game::register_game_classes(vm);
-  return global_starling();
-}
-
-void shutdown_runtime() {
-  game::reset_game_class_statics();
-  AudioEngine::instance().stop_all();
-  natives::forget_shared_objects();
-  set_current_starling(nullptr);
 }
 
 }  // namespace runtime

@@ -1,6 +1,9 @@
-// The runtime object of a run: the stage, the flash stage, game time, script timers, the pointer's
-// button and the Mouse cursor state, the per-frame advance and the drawing of the stage. Natives
-// reach it through current_starling().
+// The run's state: the runtime object with the stage, the flash stage, game time, script timers, the
+// pointer's button and the Mouse cursor state, which the native classes reach through
+// current_starling(). The members that need the display list (making the stage and the touch
+// processor, the script class, the cycle-collection visits, the touch input and the stage size) are
+// defined beside the Starling core's script face in display/starling_core.cpp; the player boots the
+// runtime, advances it, draws it and shuts it down (player/runtime_driver.h).
 #pragma once
 
 #include <cstdint>
@@ -15,9 +18,6 @@
 #include "script/event_dispatcher.h"
 #include "script/value.h"
 
-namespace as3 {
-class Vm;
-}
 namespace display {
 class Stage;
 class TouchProcessor;
@@ -69,13 +69,8 @@ class Starling : public as3::EventDispatcher {
   void visit_references(as3::ReferenceVisitor& visitor) const override;
   void release_references() override;
 
-  // The frame advance: game time, touches, the enterFrame broadcast, the default juggler, the due
-  // timers, the audio update, in that order. A script error leaves at once, skipping the rest.
-  void advance_time(double dt);
   // The window's pixel size changed.
   void set_stage_size(double width, double height);
-  // Draws the stage in a renderer frame of the stage's size.
-  void render(gfx::Gfx& gfx);
   // Turns "mouseDown", "mouseUp", "mouseMove" (or any other name: a hover) at a stage position into
   // touch input for touch 0, processed by the next advance.
   void mouse_to_touch(const std::string& name, double x, double y);
@@ -104,10 +99,5 @@ class Starling : public as3::EventDispatcher {
 Starling* current_starling();
 // Makes `starling` the global runtime object (null clears it); a previous one is released.
 void set_current_starling(as3::Ref<Starling> starling);
-
-// Makes the runtime object of the run (the global one) and registers every native class.
-as3::Ref<Starling> boot_runtime(as3::Vm& vm, const BootConfig& config);
-// Resets the game classes' statics, stops every sound and releases the global runtime object.
-void shutdown_runtime();
 
 }  // namespace runtime

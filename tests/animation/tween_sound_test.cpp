@@ -6,7 +6,6 @@
 
 #include "animation/tween_sound.h"
 #include "audio/sound.h"
-#include "natives/media.h"
 #include "script/ref.h"
 #include "tests/animation/animation_fixture.h"
 
@@ -79,7 +78,7 @@ TEST_F(TweenSoundTest, ResetKeepsItsTransformAndVolumes) {
   auto tween = make(0);
   EXPECT_DOUBLE_EQ(tween->total_time, 0.0001);
   Value transform = tween->sound_transform;
-  ASSERT_NE(transform.object_as<natives::SoundTransform>(), nullptr);
+  ASSERT_NE(transform.object_as<audio::SoundTransform>(), nullptr);
   tween->end_volume = 0.5;
   tween->reset(channel_value, "easeIn", -1);
   EXPECT_EQ(tween->sound_transform.object_ptr(), transform.object_ptr());
@@ -87,7 +86,7 @@ TEST_F(TweenSoundTest, ResetKeepsItsTransformAndVolumes) {
   EXPECT_TRUE(tween->on_update.is_null());
   tween->advance_time(0.0001);
   EXPECT_EQ(channel->transform->volume, 0.5);
-  EXPECT_EQ(transform.object_as<natives::SoundTransform>()->volume, 0.5);
+  EXPECT_EQ(transform.object_as<audio::SoundTransform>()->volume, 0.5);
 }
 
 TEST_F(TweenSoundTest, CompletionInTheDefaultJugglerClearsIt) {

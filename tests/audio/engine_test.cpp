@@ -21,7 +21,6 @@
 #include "audio/sound.h"
 #include "audio_fixture.h"
 #include "completion_log.h"
-#include "natives/media.h"
 #include "script/function.h"
 #include "script/value.h"
 #include "tests/support/temp_dir.h"
@@ -129,7 +128,7 @@ TEST_P(Recording, DeviceReceivesTheExactMix) {
   std::vector<as3::Ref<audio::SoundChannel>> channels;
   SDL_LockAudioStream(engine().stream());
   for (const Played& p : c.sounds) {
-    natives::SoundTransform t;
+    audio::SoundTransform t;
     t.volume = p.volume;
     t.pan = p.pan;
     channels.push_back(sound_from(p.file)->play(p.start_ms, p.loops, &t));
@@ -177,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Tones, Recording,
 // A script's NaN volume (or an infinite one meeting silence) gives NaN samples; the device gets
 // silence instead.
 TEST_F(Engine, NanSamplesReachTheDeviceAsSilence) {
-  natives::SoundTransform t;
+  audio::SoundTransform t;
   t.volume = std::numeric_limits<double>::quiet_NaN();
   sound_from("tone22.mp3")->play(0, 1, &t);
   t.volume = std::numeric_limits<double>::infinity();

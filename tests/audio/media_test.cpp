@@ -13,7 +13,6 @@
 #include "audio/sound.h"
 #include "audio_fixture.h"
 #include "natives/classes.h"
-#include "natives/media.h"
 #include "script/abc_file.h"
 #include "script/error.h"
 #include "script/value.h"
@@ -96,7 +95,7 @@ TEST_F(Media, SoundTransformProperties) {
     set(t, name, str("0.375"));
     EXPECT_EQ(number(get(t, name)), 0.375) << name;
     // A setter called without a value stores NaN.
-    natives::sound_transform_native_class.find_member(name)->setter(vm(), t, {});
+    audio::sound_transform_native_class.find_member(name)->setter(vm(), t, {});
     EXPECT_TRUE(std::isnan(number(get(t, name)))) << name;
   }
 }
@@ -203,13 +202,13 @@ TEST_F(Media, Errors) {
   EXPECT_NE(error_of([] { make("SoundChannel"); }), "no error");
   EXPECT_NE(error_of([] { make("SoundMixer"); }), "no error");
   const Value transform = make("SoundTransform");
-  EXPECT_EQ(error_of([&] { natives::sound_native_class.find_member("play")->method(vm(), transform, {}); }),
+  EXPECT_EQ(error_of([&] { audio::sound_native_class.find_member("play")->method(vm(), transform, {}); }),
             "TypeError: receiver is flash.media.SoundTransform");
   EXPECT_EQ(
-      error_of([&] { natives::sound_channel_native_class.find_member("stop")->method(vm(), num(3), {}); }),
+      error_of([&] { audio::sound_channel_native_class.find_member("stop")->method(vm(), num(3), {}); }),
       "TypeError: receiver is 3");
   EXPECT_EQ(
-      error_of([&] { natives::sound_transform_native_class.find_member("pan")->getter(vm(), Value(), {}); }),
+      error_of([&] { audio::sound_transform_native_class.find_member("pan")->getter(vm(), Value(), {}); }),
       "TypeError: receiver is undefined");
 }
 

@@ -12,7 +12,6 @@
 
 #include "audio/audio_engine.h"
 #include "audio/sound.h"
-#include "natives/media.h"
 #include "script/error.h"
 #include "script/value.h"
 #include "tests/audio/audio_fixture.h"
@@ -134,7 +133,7 @@ class Channels : public ::testing::Test {
   }
   // Plays the sound with a "soundComplete" listener that records into `log`.
   as3::Ref<audio::SoundChannel> play(const as3::Ref<audio::Sound>& sound, double start, int loops,
-                                     const natives::SoundTransform* transform = nullptr) {
+                                     const audio::SoundTransform* transform = nullptr) {
     return log.listen(sound->play(start, loops, transform));
   }
 
@@ -167,7 +166,7 @@ TEST_F(Channels, PlayArguments) {
 
 TEST_F(Channels, PlayCopiesTheTransform) {
   auto sound = sound_of(1000);
-  natives::SoundTransform t;
+  audio::SoundTransform t;
   t.volume = 0.25;
   t.pan = -0.5;
   t.left_to_right = 0.75;

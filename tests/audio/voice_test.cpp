@@ -12,7 +12,6 @@
 
 #include "audio/audio_engine.h"
 #include "audio/sound.h"
-#include "natives/media.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace {
@@ -48,7 +47,7 @@ void expect_starts_with(const std::vector<float>& got, const std::vector<float>&
     ASSERT_EQ(got[i], 0.0f) << "sample " << i;
 }
 
-Gains gains_of(const natives::SoundTransform& t) {
+Gains gains_of(const audio::SoundTransform& t) {
   Voice v(shared_bytes({}));
   v.set_gains(t);
   return {v.gain_ll, v.gain_lr, v.gain_rl, v.gain_rr};
@@ -69,7 +68,7 @@ TEST_P(VoiceMix, MatchesTheWholeFileDecodedAtOnce) {
   const MixCase& c = GetParam();
   const std::vector<uint8_t> bytes = tone(c.file);
   const audio_test::Pcm pcm = audio_test::decode_all(bytes);
-  natives::SoundTransform transform;
+  audio::SoundTransform transform;
   transform.volume = c.volume;
   transform.pan = c.pan;
   transform.left_to_right = c.left_to_right;
@@ -135,7 +134,7 @@ TEST(Voice, GainsFromVolumePanAndShares) {
       {1, 0.5, 1, 1, 1, 1, 0.5f, 1, 0.5f, 1},  // shares take the gain of their output side
   };
   for (const Case& c : cases) {
-    natives::SoundTransform t;
+    audio::SoundTransform t;
     t.volume = c.volume;
     t.pan = c.pan;
     t.left_to_left = c.ll;

@@ -8,6 +8,7 @@
 
 #include "display/classes.h"
 #include "display/touch.h"
+#include "player/runtime_driver.h"
 #include "runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -22,10 +23,10 @@ as3::NativeClass empty_global_class;  // a core.Global without hooks
 
 class Members : public events_test::EventsTest {
  protected:
-  void SetUp() override { runtime = runtime::boot_runtime(machine.vm(), runtime::BootConfig{}); }
+  void SetUp() override { runtime = player::boot_runtime(machine.vm(), runtime::BootConfig{}); }
   void TearDown() override {
     runtime.reset();
-    runtime::shutdown_runtime();
+    player::shutdown_runtime();
   }
 
   Value get(const as3::NativeClass& cls, const char* name, const Value& receiver) {
@@ -130,7 +131,7 @@ TEST_F(Members, StarlingCurrentIsTheHostsRuntimeObject) {
   EXPECT_EQ(get_static(display::starling_native_class, "sCurrent").object_ptr(), runtime.get());
   as3::WeakRef<runtime::Starling> watch = runtime;
   runtime.reset();
-  runtime::shutdown_runtime();
+  player::shutdown_runtime();
   EXPECT_TRUE(watch.expired());
   EXPECT_TRUE(get_static(display::starling_native_class, "current").is_null());
 }

@@ -11,6 +11,7 @@
 #include "display/container.h"
 #include "display/quad.h"
 #include "display/touch.h"
+#include "player/runtime_driver.h"
 #include "runtime/starling.h"
 #include "script/error.h"
 #include "script/packages.h"
@@ -302,11 +303,11 @@ TEST_F(Touches, OneLeftClickFromTheMouseToTheListener) {
                      }));
   runtime->stage->add_listener("enterFrame", function(0, [&](as3::Args) { log.push_back("frame"); }));
   runtime->mouse_to_touch("mouseMove", 45, 5);
-  runtime->advance_time(1.0 / 60);
+  player::advance_time(*runtime, 1.0 / 60);
   runtime->mouse_to_touch("mouseDown", 45, 5);
   runtime->mouse_to_touch("mouseMove", 46, 5);
   runtime->mouse_to_touch("mouseUp", 46, 5);
-  runtime->advance_time(1.0 / 60);
+  player::advance_time(*runtime, 1.0 / 60);
   EXPECT_EQ(log, (Strings{"Q:hover", "frame", "down", "Q:began", "Q:moved", "up:Q", "Q:ended", "Q:hover",
                           "frame"}));
   EXPECT_EQ(quad->alpha(), 0.5);
@@ -342,9 +343,9 @@ TEST_F(Touches, TapAtASensorsCentreReachesTheSensor) {
   auto [x, y] = sensor->local_to_global(r.x + r.width * 0.5, r.y + r.height * 0.5);
   runtime->mouse_to_touch("mouseMove", x, y);
   runtime->mouse_to_touch("mouseDown", x, y);
-  runtime->advance_time(1.0 / 60);
+  player::advance_time(*runtime, 1.0 / 60);
   runtime->mouse_to_touch("mouseUp", x, y);
-  runtime->advance_time(1.0 / 60);
+  player::advance_time(*runtime, 1.0 / 60);
   EXPECT_EQ(phases, (Strings{"hover", "began", "ended", "hover"}));
   EXPECT_EQ(log, (Strings{"down", "up:door"}));
 }

@@ -12,6 +12,7 @@
 #include "audio/audio_engine.h"
 #include "display/container.h"
 #include "game/game_classes.h"
+#include "player/runtime_driver.h"
 #include "runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -38,7 +39,7 @@ TEST_F(GameClassesHaxeTest, CompiledProgramUsesEveryMember) {
       runtime->stage->add_child_at(doc.object_as<display::DisplayObject>()->shared_display(), 0);
       vm.call_method_by_name(*doc.object_ptr(), "onAddedToStage", {});
       for (int frame = 0; frame < 10 && (frame == 0 || !runtime->timers.empty()); ++frame)
-        runtime->advance_time(1.0 / 60);
+        player::advance_time(*runtime, 1.0 / 60);
     } catch (const std::exception& e) {
       lines.push_back(std::string("error: ") + e.what());
     }

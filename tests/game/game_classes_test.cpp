@@ -19,6 +19,7 @@
 #include "game/game_classes.h"
 #include "game/stars.h"
 #include "natives/native_stage.h"
+#include "player/runtime_driver.h"
 #include "runtime/starling.h"
 #include "script/bind.h"
 #include "script/ref.h"
@@ -237,7 +238,7 @@ TEST_F(GameClassesTest, RadoduMembersConvertTheirArguments) {
     call(field, "update", {num(0), num(bad), num(bad), num(bad), num(bad), num(bad)});
     EXPECT_FALSE(std::fabs(stars->rotation()) > 3.1416);
     runtime->stage->add_child_at(stars->shared_display(), 0);
-    runtime->render(*gfx);
+    player::render(*runtime, *gfx);
     runtime->stage->remove_child_at(0, false);
   }
 }
@@ -351,7 +352,7 @@ TEST_F(GameClassesTest, PreloadFilesLoadsTheQueueAndSchedulesItsCallback) {
   EXPECT_TRUE(game::preload_list().empty());
   EXPECT_EQ(calls, 0) << "called from the timers, not from preloadFiles";
   ASSERT_EQ(runtime->timers.size(), 1u);
-  runtime->advance_time(1.0 / 60);
+  player::advance_time(*runtime, 1.0 / 60);
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(runtime->timers.empty());
 

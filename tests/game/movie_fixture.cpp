@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "animation/juggler.h"
 #include "audio/audio_engine.h"
 #include "display/event.h"
 #include "runtime/runtime_globals.h"
@@ -60,7 +61,7 @@ void MovieTest::SetUp() {
 }
 
 void MovieTest::TearDown() {
-  runtime::runtime_globals().juggler->purge();
+  animation::default_juggler()->purge();
   audio::AudioEngine::instance().stop_all();
   store.reset();
   runtime::runtime_globals() = runtime::RuntimeGlobals{};
@@ -113,7 +114,7 @@ void MovieTest::on_complete(game::TimelineMovie& m, std::function<void()> then) 
 }
 
 bool MovieTest::in_juggler(const game::TimelineMovie& m) const {
-  return runtime::runtime_globals().juggler->contains(&m);
+  return animation::default_juggler()->contains(&m);
 }
 
 std::vector<int> MovieTest::ids(const display::Container& c) {

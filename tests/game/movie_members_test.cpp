@@ -14,6 +14,7 @@
 #include "game/classes.h"
 #include "game/timeline_object.h"
 #include "gfx/gfx.h"
+#include "player/runtime_driver.h"
 #include "runtime/runtime_globals.h"
 #include "runtime/starling.h"
 #include "script/bind.h"
@@ -107,7 +108,7 @@ TEST(TimelineMembers, ReceiversAreCheckedByClass) {
   {
     as3::Vm vm{as3::AbcFile{}};
     runtime::BootConfig config;
-    as3::Ref<runtime::Starling> runtime = runtime::boot_runtime(vm, config);
+    as3::Ref<runtime::Starling> runtime = player::boot_runtime(vm, config);
     if (!game::timeline_movie_native_class.class_object) game::register_timelines(vm);
     game::AssetStore store(gfx, "/nonexistent", "/nonexistent");
     runtime::runtime_globals().asset_store = &store;

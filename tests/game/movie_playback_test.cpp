@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "animation/juggler.h"
 #include "audio/audio_engine.h"
 #include "audio/sound.h"
 #include "display/quad.h"
@@ -78,7 +79,7 @@ TEST_F(MovieTest, FramesRunOnceTheTimePassesTheirStart) {
   EXPECT_TRUE(m->playing);
 
   // The juggler drives it the same way.
-  runtime::runtime_globals().juggler->advance_time(0.04);
+  animation::default_juggler()->advance_time(0.04);
   EXPECT_EQ(m->currentFrame, 2);
 }
 
@@ -470,7 +471,7 @@ TEST_F(MovieTest, NestedMoviesPlayTheirFirstFrameBeforeBeingPlaced) {
   EXPECT_EQ(child->num_id, 20);
   EXPECT_EQ(ids(*child), std::vector<int>{100});
   EXPECT_TRUE(child->playing);
-  runtime::runtime_globals().juggler->advance_time(0.05);
+  animation::default_juggler()->advance_time(0.05);
   EXPECT_EQ(ids(*child), (std::vector<int>{100, 101}));
 }
 

@@ -15,6 +15,7 @@
 #include "natives/flash_events.h"
 #include "natives/geom.h"
 #include "natives/native_stage.h"
+#include "player/runtime_driver.h"
 #include "runtime/starling.h"
 #include "script/abc_file.h"
 #include "script/array.h"
@@ -38,11 +39,11 @@ class FlashClasses : public ::testing::Test {
     runtime::BootConfig config;
     config.width = 320;
     config.height = 200;
-    runtime = runtime::boot_runtime(vm, config);
+    runtime = player::boot_runtime(vm, config);
   }
   void TearDown() override {
     runtime.reset();
-    runtime::shutdown_runtime();
+    player::shutdown_runtime();
   }
 
   Value construct(const as3::NativeClass& cls, std::vector<Value> args = {}) {

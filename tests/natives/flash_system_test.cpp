@@ -13,6 +13,7 @@
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
 #include "natives/shared_object_file.h"
+#include "player/runtime_driver.h"
 #include "runtime/starling.h"
 #include "script/abc_file.h"
 #include "script/array.h"
@@ -41,11 +42,11 @@ class FlashSystem : public ::testing::Test {
     config.width = 320;
     config.height = 200;
     config.save_directory = save.path() / "saves";
-    runtime = runtime::boot_runtime(vm, config);
+    runtime = player::boot_runtime(vm, config);
   }
   void shut_down() {
     runtime.reset();
-    runtime::shutdown_runtime();
+    player::shutdown_runtime();
   }
   // The next run of the player: the shared objects are made and read anew.
   void restart() {

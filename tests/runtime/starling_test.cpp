@@ -1,5 +1,5 @@
 // The runtime object: the order of the frame advance, mouse input turned into touches, the stage
-// size, and the global object's life through boot and shutdown.
+// size, the global object's life through boot and shutdown, and the default juggler of each record.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +10,8 @@
 #include "display/container.h"
 #include "display/touch.h"
 #include "natives/native_stage.h"
+#include "player/runtime_driver.h"
+#include "runtime/runtime_globals.h"
 #include "runtime/starling.h"
 #include "script/abc_file.h"
 #include "script/function.h"
@@ -41,10 +43,10 @@ TEST_F(StarlingRuntime, AdvanceAddsTimeThenBroadcastsThenJugglesThenFiresTimers)
   starling->add_timer(recorder("timer"), {}, false, 0);
   starling->stage->add_listener("enterFrame", recorder("enterFrame"));
   const double juggled = animation::default_juggler()->elapsed_time;
-  starling->advance_time(0.5);
+  player::advance_time(*starling, 0.5);
   EXPECT_EQ(seen, (std::vector<std::string>{"enterFrame 0.500000", "timer 0.500000"}));
   EXPECT_EQ(animation::default_juggler()->elapsed_time, juggled + 0.5);
-  starling->advance_time(0.25);
+  player::advance_time(*starling, 0.25);
   EXPECT_EQ(seen.back(), "enterFrame 0.750000");  // the one-shot timer is gone
 }
 
@@ -90,14 +92,28 @@ TEST(StarlingBoot, TheGlobalObjectLivesFromBootToShutdown) {
   as3::Vm vm{as3::AbcFile{}};
   runtime::set_current_starling(nullptr);
   EXPECT_EQ(runtime::current_starling(), nullptr);
-  as3::Ref<runtime::Starling> booted = runtime::boot_runtime(vm, runtime::BootConfig{nullptr, {}, 100, 50});
+  as3::Ref<runtime::Starling> booted = player::boot_runtime(vm, runtime::BootConfig{nullptr, {}, 100, 50});
   EXPECT_EQ(runtime::current_starling(), booted.get());
   EXPECT_EQ(booted->stage->stage_width, 100);
   as3::WeakRef<runtime::Starling> watch = booted;
   booted.reset();
-  runtime::shutdown_runtime();
+  player::shutdown_runtime();
   EXPECT_EQ(runtime::current_starling(), nullptr);
   EXPECT_TRUE(watch.expired());
+}
+
+// Catches a default juggler that outlives its record: what one run left in it would play on in the
+// next.
+TEST(RuntimeGlobalsRecord, EachRecordMakesItsOwnDefaultJugglerOnFirstUse) {
+  runtime::runtime_globals() = runtime::RuntimeGlobals{};
+  animation::Juggler* juggler = animation::default_juggler();
+  ASSERT_NE(juggler, nullptr);
+  EXPECT_EQ(animation::default_juggler(), juggler) << "one juggler while the record lives";
+  as3::WeakRef<animation::Juggler> watch = runtime::runtime_globals().juggler;
+  runtime::runtime_globals() = runtime::RuntimeGlobals{};
+  EXPECT_TRUE(watch.expired()) << "a new record releases the old juggler";
+  EXPECT_NE(animation::default_juggler(), nullptr);
+  runtime::runtime_globals() = runtime::RuntimeGlobals{};
 }
 
 }  // namespace

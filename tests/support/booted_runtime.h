@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "animation/juggler.h"
 #include "display/container.h"
+#include "player/runtime_driver.h"
 #include "runtime/runtime_globals.h"
 #include "runtime/starling.h"
 #include "script/ref.h"
@@ -15,14 +17,14 @@ inline as3::Ref<runtime::Starling> boot_test_runtime(as3::Vm& vm) {
   runtime::BootConfig config;
   config.width = 400;
   config.height = 300;
-  return runtime::boot_runtime(vm, config);
+  return player::boot_runtime(vm, config);
 }
 
 // The stage's children disposed, the juggler purged, the runtime object released, then the
 // runtime's shutdown (the game classes' statics with it), while the machine still exists.
 inline void shut_down_runtime(as3::Ref<runtime::Starling>& runtime) {
   runtime->stage->dispose_children();
-  runtime::runtime_globals().juggler->purge();
+  animation::default_juggler()->purge();
   runtime.reset();
-  runtime::shutdown_runtime();
+  player::shutdown_runtime();
 }

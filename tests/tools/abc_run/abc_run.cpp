@@ -17,6 +17,7 @@
 #include "convert/swf_reader.h"
 #include "display/container.h"
 #include "player/memory_policy.h"
+#include "player/runtime_driver.h"
 #include "runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -49,9 +50,9 @@ int run(const char* path, const char* class_name) {
   config.width = 400;
   config.height = 300;
   if (const char* save = std::getenv("KORVANEL_SAVE")) config.save_directory = save;
-  as3::Ref<runtime::Starling> runtime = runtime::boot_runtime(vm, config);
+  as3::Ref<runtime::Starling> runtime = player::boot_runtime(vm, config);
   struct Shutdown {
-    ~Shutdown() { runtime::shutdown_runtime(); }
+    ~Shutdown() { player::shutdown_runtime(); }
   } shutdown;
 
   as3::Value object = vm.construct(vm.get_definition(class_name), {});
@@ -60,9 +61,9 @@ int run(const char* path, const char* class_name) {
                                  static_cast<int64_t>(runtime->stage->num_children()));
   }
   if (as3::Object* instance = object.object_ptr()) vm.call_method_by_name(*instance, "onAddedToStage", {});
-  runtime->advance_time(1.0 / 60);
+  player::advance_time(*runtime, 1.0 / 60);
   for (int frame = 1; frame < 3600 && !runtime->timers.empty(); ++frame)
-    runtime->advance_time(1.0 / 60);
+    player::advance_time(*runtime, 1.0 / 60);
   std::fflush(stdout);
   runtime->stage->dispose_children();
   runtime.reset();
