@@ -89,8 +89,8 @@ class Juggler : public as3::Object, public Animatable {
   int passes_running_ = 0;  // > 0 while advance_time runs (a pass started from inside a pass)
 };
 
-// The default juggler of the run (the one the host advances every frame), or null when the
-// runtime record has none.
+// The default juggler of the run (the one the player advances every frame), made on first use for
+// each runtime record.
 Juggler* default_juggler();
 
 // Calls the callback unless it is undefined or null, with the receiver and, when args holds an

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/sound.h"
+#include "audio/audio_engine.h"
+#include "audio/sound.h"
 #include "script/ref.h"
 
 namespace {
@@ -29,18 +29,18 @@ void BM_MixCallback(benchmark::State& state) {
   }
   std::ifstream in(std::filesystem::path(KORVANEL_AUDIO_TONES) / "tone44.mp3", std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  host::AudioEngine& engine = host::AudioEngine::instance();
+  audio::AudioEngine& engine = audio::AudioEngine::instance();
   if (bytes.empty() || !engine.open()) {
     state.SkipWithError("no tone or no audio stream");
     return;
   }
   SDL_PauseAudioStreamDevice(engine.stream());
-  auto sound = host::make_sound("tone44", bytes.data(), bytes.size());
-  std::vector<as3::Ref<host::SoundChannel>> channels;
+  auto sound = audio::make_sound("tone44", bytes.data(), bytes.size());
+  std::vector<as3::Ref<audio::SoundChannel>> channels;
   for (int i = 0; i < voices; ++i)
     channels.push_back(sound->play(i * 37.0, INT_MAX, nullptr));
   for (auto _ : state) {
-    host::AudioEngine::stream_callback(&engine, engine.stream(), kFrames * 8, kFrames * 8);
+    audio::AudioEngine::stream_callback(&engine, engine.stream(), kFrames * 8, kFrames * 8);
     SDL_ClearAudioStream(engine.stream());
   }
   if (engine.voice_count() != static_cast<std::size_t>(voices)) state.SkipWithError("a voice ended");

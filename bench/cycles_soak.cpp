@@ -18,11 +18,12 @@
 #include <string>
 
 #include "bench/game_heap.h"
-#include "host/player/memory_policy.h"
-#include "host/player/resident_memory.h"
+#include "player/runtime_driver.h"
 #include "script/cycle_collector.h"
 #include "script/vm.h"
 #include "tests/support/booted_runtime.h"
+#include "player/resident_memory.h"
+#include "player/memory_policy.h"
 
 namespace {
 
@@ -35,19 +36,19 @@ constexpr int kMixedWarmFrames = 6000;
 
 void soak(const char* path, const char* pattern) {
   as3::Vm vm(bench::read_movie(path));
-  as3::Ref<host::Starling> runtime = boot_test_runtime(vm);
+  as3::Ref<runtime::Starling> runtime = boot_test_runtime(vm);
   const as3::Value pattern_class = vm.get_definition(pattern);
   long warm_kb = 0;
   double slowest_ms = 0;
   for (int frame = 1; frame <= kFrames; ++frame) {
     const auto start = std::chrono::steady_clock::now();
     if (frame % kRoundEvery == 0) vm.construct(pattern_class, {});
-    runtime->advance_time(1.0 / 60);
+    player::advance_time(*runtime, 1.0 / 60);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (frame > kWarmFrames) slowest_ms = std::max(slowest_ms, took.count());
-    if (frame == kWarmFrames) warm_kb = host::read_resident_memory().current_kb;
+    if (frame == kWarmFrames) warm_kb = player::read_resident_memory().current_kb;
   }
-  const long end_kb = host::read_resident_memory().current_kb;
+  const long end_kb = player::read_resident_memory().current_kb;
   std::printf(
       "%-18s rss after %d frames %7ld KB, after %d %7ld KB, growth %7ld KB; objects %7zu; slowest frame %.2f "
       "ms\n",
@@ -58,24 +59,24 @@ void soak(const char* path, const char* pattern) {
 
 void soak_mixed(const char* path, std::size_t objects) {
   as3::Vm vm(bench::read_movie(path));
-  as3::Ref<host::Starling> runtime = boot_test_runtime(vm);
+  as3::Ref<runtime::Starling> runtime = boot_test_runtime(vm);
   bench::GameHeap heap(vm);
   bench::Pauses build;
   bench::run_and_collect(build, [&] {
     heap.add_box_objects(objects);
     heap.frame();
-    runtime->advance_time(1.0 / 60);
+    player::advance_time(*runtime, 1.0 / 60);
   });
   bench::Pauses pauses;
   long warm_peak_kb = 0;
   for (int frame = 2; frame <= kMixedFrames; ++frame) {
     bench::run_and_collect(pauses, [&] {
       heap.frame();
-      runtime->advance_time(1.0 / 60);
+      player::advance_time(*runtime, 1.0 / 60);
     });
-    if (frame == kMixedWarmFrames) warm_peak_kb = host::read_resident_memory().peak_kb;
+    if (frame == kMixedWarmFrames) warm_peak_kb = player::read_resident_memory().peak_kb;
   }
-  const long end_peak_kb = host::read_resident_memory().peak_kb;
+  const long end_peak_kb = player::read_resident_memory().peak_kb;
   std::printf(
       "mixed %zu: peak rss after %d frames %7ld KB, after %d %7ld KB, growth %7ld KB; objects %7zu; build "
       "frame "
@@ -96,7 +97,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  host::keep_freed_memory();  // as the player does
+  player::keep_freed_memory();  // as the player does
   if (argc < 3 || argc > 4) return usage();
   const bool mixed = std::strcmp(argv[2], "mixed") == 0;
   std::size_t objects = 0;

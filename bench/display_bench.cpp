@@ -11,7 +11,7 @@
 #include "bench/gfx_bench_context.h"
 #include "display/container.h"
 #include "display/quad.h"
-#include "host/gfx/gfx.h"
+#include "gfx/gfx.h"
 #include "script/ref.h"
 
 using namespace display;
@@ -24,14 +24,14 @@ constexpr int kLeaves = 30;
 constexpr int kObjects = kGroups * (1 + kSubgroups * (1 + kLeaves));  // 5,000 under the stage
 
 struct Scene {
-  host::Gfx gfx;
-  std::array<host::Texture, 4> textures;
+  gfx::Gfx gfx;
+  std::array<gfx::Texture, 4> textures;
   as3::Ref<Stage> stage = make_stage(1280, 720);
   std::vector<DisplayObject*> leaves;
 
   Scene() {
     for (std::size_t i = 0; i < textures.size(); ++i) {
-      host::Pixmap p;
+      gfx::Pixmap p;
       p.width = 64;
       p.height = 64;
       p.pixels.assign(64 * 64 * 4, static_cast<uint8_t>(60 * i));
@@ -57,7 +57,7 @@ struct Scene {
             leaf = make_quad(12, 12, 0x336699);
           } else {
             leaf = make_image(&textures[static_cast<std::size_t>(l / 10 + s) % textures.size()],
-                              host::PixelRegion{(l % 4) * 16, 0, 16, 16});
+                              gfx::PixelRegion{(l % 4) * 16, 0, 16, 16});
           }
           leaf->set_x((l % 6) * 18.0);
           leaf->set_y((l / 6) * 18.0);
@@ -71,7 +71,7 @@ struct Scene {
   }
   ~Scene() {
     stage->dispose_children();
-    for (host::Texture& t : textures)
+    for (gfx::Texture& t : textures)
       gfx.delete_texture(t);
     gfx.release();
   }
@@ -79,7 +79,7 @@ struct Scene {
   void frame() {
     const auto [width, height] = bench_frame_size();
     gfx.begin_frame(width, height);
-    stage->render(gfx, host::Matrix{}, 1.0f);
+    stage->render(gfx, gfx::Matrix{}, 1.0f);
     gfx.end_frame();
   }
 };

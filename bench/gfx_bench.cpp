@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench/gfx_bench_context.h"
-#include "host/gfx/gfx.h"
+#include "gfx/gfx.h"
 
-using namespace host;
+using namespace gfx;
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "animation/juggler.h"
 #include "game/asset_store.h"
 #include "game/timeline_movie.h"
+#include "gfx/gfx.h"
 #include "gfx_bench_context.h"
-#include "host/gfx/gfx.h"
-#include "host/runtime/runtime_globals.h"
+#include "runtime/runtime_globals.h"
 #include "script/ref.h"
 
 namespace {
@@ -63,12 +63,12 @@ const std::vector<uint8_t>& movie_code() {
 
 void BM_PlayingMovies(benchmark::State& state) {
   open_bench_context();
-  host::Gfx gfx;
+  gfx::Gfx gfx;
   const auto count = static_cast<int>(state.range(0));
   {
     game::AssetStore store(gfx, "/nonexistent", "/nonexistent");
-    host::runtime_globals().asset_store = &store;
-    animation::Juggler& juggler = *host::runtime_globals().juggler;
+    runtime::runtime_globals().asset_store = &store;
+    animation::Juggler& juggler = *animation::default_juggler();
     std::vector<as3::Ref<game::TimelineObject>> movies;
     for (int i = 0; i < count; ++i) {
       movies.push_back(game::make_timeline_movie(nullptr, game::ByteSpan(movie_code())));
@@ -85,7 +85,7 @@ void BM_PlayingMovies(benchmark::State& state) {
       movie->dispose();
     movies.clear();
     store.image_pool.clear();
-    host::runtime_globals().asset_store = nullptr;
+    runtime::runtime_globals().asset_store = nullptr;
   }
   gfx.release();
 }

@@ -7,9 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "host/runtime/starling.h"
 #include "natives/classes.h"
 #include "natives/regexp.h"
+#include "runtime/starling.h"
 #include "script/abc_file.h"
 #include "script/interpreter_arith.h"
 #include "script/native_class.h"
@@ -27,7 +27,7 @@ as3::Vm& machine() {
 
 as3::Vm& registered() {
   static bool done = [] {
-    natives::register_flash_natives(machine(), host::BootConfig{});
+    natives::register_flash_natives(machine(), runtime::BootConfig{});
     return true;
   }();
   (void)done;

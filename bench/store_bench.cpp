@@ -12,8 +12,8 @@
 #include "display/container.h"
 #include "game/asset_store.h"
 #include "game/timeline_object.h"
-#include "host/gfx/gfx.h"
-#include "host/runtime/runtime_globals.h"
+#include "gfx/gfx.h"
+#include "runtime/runtime_globals.h"
 #include "script/ref.h"
 #include "writers/level_set.h"
 #include "writers/timeline_code.h"
@@ -58,16 +58,16 @@ const fs::path& bench_dir() {
 struct Store {
   Store() {
     open_bench_context();
-    gfx = std::make_unique<host::Gfx>();
+    gfx = std::make_unique<gfx::Gfx>();
     store = std::make_unique<game::AssetStore>(*gfx, bench_dir() / "data", bench_dir() / "cache");
-    host::runtime_globals().asset_store = store.get();
+    runtime::runtime_globals().asset_store = store.get();
   }
   ~Store() {
     store.reset();
-    host::runtime_globals().asset_store = nullptr;
+    runtime::runtime_globals().asset_store = nullptr;
     gfx->release();
   }
-  std::unique_ptr<host::Gfx> gfx;
+  std::unique_ptr<gfx::Gfx> gfx;
   std::unique_ptr<game::AssetStore> store;
 };
 

@@ -7,20 +7,20 @@
 #include <string>
 #include <utility>
 
-#include "host/gfx/geometry.h"
+#include "gfx/geometry.h"
 #include "script/event_dispatcher.h"
 #include "script/ref.h"
 
-namespace host {
+namespace gfx {
 class Gfx;
 }
 
 namespace display {
 
-using host::ColorTransform;
-using host::Gfx;
-using host::Matrix;
-using host::Rect;
+using gfx::ColorTransform;
+using gfx::Gfx;
+using gfx::Matrix;
+using gfx::Rect;
 
 class Container;
 class Stage;

@@ -90,7 +90,7 @@ Value get_bounds_rect(DisplayObject& o) {
 
 // getBounds(target, result): the bounds in target's space, into result when it is a Rectangle.
 Value get_bounds_in(Vm&, DisplayObject& o, Args args) {
-  host::Rect r = o.get_bounds(display_arg(args, 0));
+  gfx::Rect r = o.get_bounds(display_arg(args, 0));
   if (args.size() >= 2) {
     if (auto* out = args[1].object_as<RectangleObject>()) {
       out->rect = r;
@@ -102,7 +102,7 @@ Value get_bounds_in(Vm&, DisplayObject& o, Args args) {
 
 // getTransformationMatrix(target, result): into result when it is a Matrix.
 Value get_transformation_to(Vm&, DisplayObject& o, Args args) {
-  host::Matrix m = o.get_transformation_matrix(display_arg(args, 0));
+  gfx::Matrix m = o.get_transformation_matrix(display_arg(args, 0));
   if (args.size() >= 2) {
     if (auto* out = args[1].object_as<MatrixObject>()) {
       out->matrix = m;

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "display/display_object.h"
-#include "host/gfx/gfx.h"
+#include "gfx/gfx.h"
 #include "script/ref.h"
 
 namespace display {
 
-using host::PixelRegion;
-using host::Texture;
+using gfx::PixelRegion;
+using gfx::Texture;
 
 class Quad : public DisplayObject {
  public:

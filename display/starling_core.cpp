@@ -7,10 +7,11 @@
 #include "display/classes.h"
 #include "display/container.h"
 #include "display/touch.h"
-#include "host/runtime/starling.h"
 #include "natives/geom.h"
 #include "natives/native_stage.h"
+#include "runtime/starling.h"
 #include "script/bind.h"
+#include "script/cycle_collector.h"
 #include "script/packages.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -19,13 +20,13 @@ namespace display {
 
 using as3::Args;
 using as3::Value;
-using host::Starling;
+using runtime::Starling;
 
 namespace {
 
 // Starling.current, Starling.sCurrent: the host's one runtime object, or null outside a run.
 Value starling_current(as3::Vm&) {
-  Starling* current = host::current_starling();
+  Starling* current = runtime::current_starling();
   return as3::object_or_null(current);
 }
 // juggler (static and instance): the run's default juggler, or null.
@@ -35,8 +36,8 @@ Value starling_juggler(as3::Vm&) {
 }
 // viewPort: a new Rectangle {0, 0, stage width, stage height} on every read.
 Value starling_view_port(Starling& starling) {
-  host::Rect area{0, 0, 0, 0};
-  if (starling.stage) area = host::Rect{0, 0, starling.stage->stage_width, starling.stage->stage_height};
+  gfx::Rect area{0, 0, 0, 0};
+  if (starling.stage) area = gfx::Rect{0, 0, starling.stage->stage_width, starling.stage->stage_height};
   return Value::object(as3::make_ref<natives::RectangleObject>(area));
 }
 // showFatalError(message): "[Starling] fatal: " and the message's text (none for a missing,
@@ -96,3 +97,65 @@ void register_core(as3::Vm& vm) {
 }
 
 }  // namespace display
+
+// The runtime object's members that reach the display list, the flash stage and its script class.
+namespace runtime {
+
+Starling::Starling(double width, double height)
+    : stage(display::make_stage(width, height)),
+      touch_processor(display::make_touch_processor(stage.get())),
+      native_stage(as3::make_ref<natives::NativeStage>(width, height)) {}
+
+void Starling::visit_references(as3::ReferenceVisitor& visitor) const {
+  as3::EventDispatcher::visit_references(visitor);
+  visitor.visit(stage);
+  visitor.visit(touch_processor);
+  visitor.visit(native_stage);
+  for (const auto& [id, timer] : timers) {
+    visitor.visit(timer.closure);
+    visitor.visit(timer.args);
+  }
+}
+
+void Starling::release_references() {
+  as3::EventDispatcher::release_references();
+  // The stage and the processors stay for the runtime's own teardown; the timers go.
+  for (auto& [id, timer] : timers) {
+    as3::ReleaseScope::release(timer.closure);
+    as3::ReleaseScope::release(timer.args);
+  }
+}
+
+const as3::NativeClass* Starling::native_class() const {
+  return &display::starling_native_class;
+}
+
+void Starling::mouse_to_touch(MouseAction action, double x, double y) {
+  std::string_view phase = display::phase::hover;
+  switch (action) {
+    case MouseAction::down:
+      button_down = true;
+      phase = display::phase::began;
+      break;
+    case MouseAction::up:
+      button_down = false;
+      phase = display::phase::ended;
+      break;
+    case MouseAction::move:
+      if (button_down) phase = display::phase::moved;
+      break;
+    case MouseAction::hover:
+      break;
+  }
+  touch_processor->enqueue(0, std::string(phase), x, y);
+  if (action == MouseAction::up) touch_processor->enqueue(0, std::string(display::phase::hover), x, y);
+}
+
+void Starling::set_stage_size(double width, double height) {
+  stage->stage_width = width;
+  stage->stage_height = height;
+  native_stage->width = width;
+  native_stage->height = height;
+}
+
+}  // namespace runtime

@@ -8,9 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/sound.h"
-#include "natives/media.h"
+#include "audio/audio_engine.h"
+#include "audio/sound.h"
 
 namespace {
 
@@ -20,18 +19,18 @@ constexpr int kMaxFrames = 1 << 14;  // about 0.4 s of output
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const double duration = host::mp3_duration_ms(data, static_cast<unsigned>(size));
+  const double duration = audio::mp3_duration_ms(data, static_cast<unsigned>(size));
   if (!(duration >= 0) || std::isinf(duration)) std::abort();
 
   const uint8_t control = size ? data[size - 1] : 0;
   const int loops = 1 + (control & 3);
   const double starts[4] = {0, 40, duration * 1.5, INFINITY};
-  natives::SoundTransform transform;
+  audio::SoundTransform transform;
   transform.volume = (control & 0x10) ? 0.5 : 1;
   transform.pan = (control & 0x20) ? -0.5 : 0;
   transform.right_to_left = (control & 0x40) ? 1 : 0;
 
-  host::Voice voice(std::make_shared<const std::vector<uint8_t>>(data, data + size));
+  audio::Voice voice(std::make_shared<const std::vector<uint8_t>>(data, data + size));
   voice.start_at(starts[(control >> 2) & 3], duration, loops);
   voice.set_gains(transform);
   std::vector<float> out(2 * kChunk);

@@ -26,8 +26,8 @@
 #include "files/texture_cache.h"
 #include "game/asset_store.h"
 #include "game/timeline_movie.h"
-#include "host/gfx/gfx.h"
-#include "host/runtime/runtime_globals.h"
+#include "gfx/gfx.h"
+#include "runtime/runtime_globals.h"
 #include "script/ref.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +36,7 @@ namespace {
 
 struct Setup {
   fs::path root;
-  std::unique_ptr<host::Gfx> gfx;
+  std::unique_ptr<gfx::Gfx> gfx;
 };
 
 void write_file(const fs::path& path, const uint8_t* data, size_t size) {
@@ -71,13 +71,13 @@ Setup& setup() {
     });
     files::Pixmap pixmap{2, 2, std::vector<uint8_t>(16, 0xff)};
     files::write_texture_cache_file(s->root / "cache" / "fz" / "t0.tex", pixmap);
-    s->gfx = std::make_unique<host::Gfx>();
+    s->gfx = std::make_unique<gfx::Gfx>();
     return s;
   }();
   return *made;
 }
 
-void exercise(game::AssetStore& store, host::Gfx& gfx) {
+void exercise(game::AssetStore& store, gfx::Gfx& gfx) {
   auto root = as3::make_ref<display::Sprite>();
   auto keep = [&](const game::DisplayObjectPtr& object) { root->add_child_at(object, INT64_MAX); };
   auto attempt = [](auto&& step) {
@@ -101,7 +101,7 @@ void exercise(game::AssetStore& store, host::Gfx& gfx) {
     attempt([&] { keep(store.acquire_image(id, true)); });
 
   // Forty frames of the default juggler, one of them a huge step, then every control on each movie.
-  animation::Juggler& juggler = *host::runtime_globals().juggler;
+  animation::Juggler& juggler = *animation::default_juggler();
   for (int frame = 0; frame < 40; ++frame)
     attempt([&] { juggler.advance_time(frame == 20 ? 1e9 : 1.0 / 25); });
   const std::vector<game::DisplayObjectPtr> placed = root->children();
@@ -122,7 +122,7 @@ void exercise(game::AssetStore& store, host::Gfx& gfx) {
   }
   juggler.purge();
   gfx.begin_frame(64, 64);
-  root->render(gfx, host::Matrix{}, 1.0f);
+  root->render(gfx, gfx::Matrix{}, 1.0f);
   gfx.end_frame();
 }
 
@@ -139,14 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_file(s.root / "data" / "desktop" / "fz.lvl", data + 4 + full_size, rest - full_size);
 
   game::AssetStore store(*s.gfx, s.root / "data", s.root / "cache");
-  host::runtime_globals().asset_store = &store;
+  runtime::runtime_globals().asset_store = &store;
   try {
     store.load_level("fz");
     exercise(store, *s.gfx);
   } catch (const std::exception&) {
   }
   store.unload_level("fz");
-  host::runtime_globals().asset_store = nullptr;
+  runtime::runtime_globals().asset_store = nullptr;
   while (glGetError() != GL_NO_ERROR) {
   }
   return 0;

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/starling.h"
 #include "natives/classes.h"
 #include "natives/regexp.h"
+#include "runtime/starling.h"
 #include "script/abc_file.h"
 #include "script/error.h"
 #include "script/function.h"
@@ -95,7 +95,7 @@ struct Reader {
 
 struct Machine {
   Machine() : vm(as3::AbcFile{}) {
-    natives::register_flash_natives(vm, host::BootConfig{});
+    natives::register_flash_natives(vm, runtime::BootConfig{});
     vm.trace_sink = [](std::string_view) {};
   }
   as3::Vm vm;

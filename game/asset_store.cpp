@@ -3,14 +3,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "audio/sound.h"
 #include "display/quad.h"
 #include "files/data_layout.h"
 #include "files/desktop_level_file.h"
 #include "files/symbol_list.h"
 #include "files/texture_cache.h"
 #include "game/timeline_object.h"
-#include "host/gfx/gfx.h"
-#include "host/runtime/sound.h"
+#include "gfx/gfx.h"
 
 namespace game {
 
@@ -19,7 +19,7 @@ namespace {
 // An image of a level's texture; holds the level so that the texture record outlives the unload.
 class LevelImage : public display::Image {
  public:
-  LevelImage(LevelPtr level, const host::Texture* texture, host::PixelRegion region)
+  LevelImage(LevelPtr level, const gfx::Texture* texture, gfx::PixelRegion region)
       : display::Image(texture, region), level_(std::move(level)) {}
   ~LevelImage() override = default;
 
@@ -73,7 +73,7 @@ class AcquireScope {
   AssetStore& store_;
 };
 
-AssetStore::AssetStore(host::Gfx& gfx, std::filesystem::path data_dir, std::filesystem::path cache_dir)
+AssetStore::AssetStore(gfx::Gfx& gfx, std::filesystem::path data_dir, std::filesystem::path cache_dir)
     : gfx(&gfx), data_dir(std::move(data_dir)), cache_dir(std::move(cache_dir)) {
   symbols = files::read_symbols_file(this->cache_dir);
 }
@@ -100,8 +100,8 @@ void AssetStore::load_level(const std::string& name) {
   for (const files::DesktopTexture& record : desktop.textures) {
     const files::Pixmap pixmap =
         files::read_texture_cache_file(files::texture_cache_path(cache_dir, name, record.name));
-    host::Texture& slot = level->textures[record.name];
-    const host::Texture texture = gfx->create_texture(pixmap);
+    gfx::Texture& slot = level->textures[record.name];
+    const gfx::Texture texture = gfx->create_texture(pixmap);
     if (slot.id != 0) gfx->delete_texture(slot);  // a repeated name: the earlier texture is unreachable
     slot = texture;
   }
@@ -119,18 +119,18 @@ void AssetStore::load_level(const std::string& name) {
       throw std::runtime_error(name + ": atlas " + atlas.name + " has no texture");
     }
   }
-  std::vector<std::pair<const files::SoundEntry*, as3::Ref<host::Sound>>> new_sounds;
+  std::vector<std::pair<const files::SoundEntry*, as3::Ref<audio::Sound>>> new_sounds;
   for (const files::SoundEntry& entry : data.sounds) {
     if (entry.flagged) continue;
     new_sounds.emplace_back(&entry,
-                            host::make_sound(name + "/" + entry.name, entry.data.data(), entry.data.size()));
+                            audio::make_sound(name + "/" + entry.name, entry.data.data(), entry.data.size()));
   }
 
   // The tables. Every entry that points into the level holds it.
   for (const auto& [key, text] : data.strings)
     strings[key] = text;
   for (const files::Atlas& atlas : data.atlases) {
-    const host::Texture* texture = &level->textures.at(atlas.name);
+    const gfx::Texture* texture = &level->textures.at(atlas.name);
     for (const files::AtlasRegion& region : atlas.regions) {
       regions[region.id] = ImageRegion{level,
                                        texture,
@@ -233,7 +233,7 @@ DisplayObjectPtr AssetStore::acquire_image(uint16_t id, bool touchable) {
   DisplayObjectPtr object;
   if (auto region = regions.find(id); region != regions.end()) {
     const ImageRegion& r = region->second;
-    object = as3::make_ref<LevelImage>(r.level, r.texture, host::PixelRegion{r.x, r.y, r.width, r.height});
+    object = as3::make_ref<LevelImage>(r.level, r.texture, gfx::PixelRegion{r.x, r.y, r.width, r.height});
     object->touchable = touchable;
   } else {
     object = display::make_quad(10, 10, 0x00ff00);
@@ -298,7 +298,7 @@ DisplayObjectPtr AssetStore::acquire_shape(uint16_t id) {
   if (shape == shapes.end()) throw std::runtime_error("unknown shape " + std::to_string(id));
   const as3::Ref<Level>& level = levels.at(shape->second.level);
   const files::ShapeRef& ref = shape->second.ref;
-  const host::ShapeMesh& mesh = level->meshes.at(ref.mesh_index);
+  const gfx::ShapeMesh& mesh = level->meshes.at(ref.mesh_index);
   count_new_object(id);
   DisplayObjectPtr object = make_timeline_shape(level, &mesh, ref.first_index, ref.triangle_count);
   add_to_pool(shape_pool[id], object);
@@ -310,7 +310,7 @@ int32_t AssetStore::image_id_by_name(const std::string& name) const {
   return found == image_ids.end() ? 0 : 0x10000 + found->second;
 }
 
-as3::Ref<host::Sound> AssetStore::sound_by_id(uint16_t id) const {
+as3::Ref<audio::Sound> AssetStore::sound_by_id(uint16_t id) const {
   auto found = sounds.find(id);
   return found == sounds.end() ? nullptr : found->second;
 }

@@ -18,7 +18,7 @@
 //    any such growth with an error.
 //  - Lookups: image_id_by_name, sound_by_id, named_image_region, level_blob, symbol_pixmap.
 //  - The timeline classes (game/timeline_object.h) reach the store through
-//    host::runtime_globals().asset_store.
+//    runtime::runtime_globals().asset_store.
 #pragma once
 
 #include <array>
@@ -34,10 +34,12 @@
 #include "game/level.h"
 #include "script/ref.h"
 
-namespace host {
-class Gfx;
+namespace audio {
 class Sound;
-}  // namespace host
+}
+namespace gfx {
+class Gfx;
+}
 
 namespace display {
 class DisplayObject;
@@ -60,7 +62,7 @@ class AssetStore {
 
   // Reads the symbol list of the cache directory (a missing list gives no symbols); errors of that
   // read propagate.
-  AssetStore(host::Gfx& gfx, std::filesystem::path data_dir, std::filesystem::path cache_dir);
+  AssetStore(gfx::Gfx& gfx, std::filesystem::path data_dir, std::filesystem::path cache_dir);
   AssetStore(const AssetStore&) = delete;
   AssetStore& operator=(const AssetStore&) = delete;
   // Unloads every level in ascending name order, then releases the GL objects of unloaded levels
@@ -94,7 +96,7 @@ class AssetStore {
   // 65536 + region id for a known image name, else 0.
   int32_t image_id_by_name(const std::string& name) const;
   // Empty when no loaded level defines the id.
-  as3::Ref<host::Sound> sound_by_id(uint16_t id) const;
+  as3::Ref<audio::Sound> sound_by_id(uint16_t id) const;
   // Throws "unknown named image <name>", or std::out_of_range "unordered_map::at" when the
   // region's level is gone.
   ImageRegion named_image_region(const std::string& name) const;
@@ -110,7 +112,7 @@ class AssetStore {
   as3::Ref<const files::Pixmap> symbol_pixmap(const std::string& class_name);
 
   // ---- Tables ----
-  host::Gfx* gfx;
+  gfx::Gfx* gfx;
   std::filesystem::path data_dir;
   std::filesystem::path cache_dir;
   std::map<std::string, as3::Ref<Level>> levels;
@@ -124,7 +126,7 @@ class AssetStore {
   std::unordered_map<uint16_t, std::vector<DisplayObjectPtr>> timeline_pool;
   std::unordered_map<uint16_t, std::vector<DisplayObjectPtr>> image_pool;
   std::unordered_map<uint16_t, std::vector<DisplayObjectPtr>> shape_pool;
-  std::unordered_map<uint16_t, as3::Ref<host::Sound>> sounds;
+  std::unordered_map<uint16_t, as3::Ref<audio::Sound>> sounds;
   std::map<std::string, uint16_t> sound_ids;
   std::map<std::string, std::filesystem::path> symbols;
   std::map<std::string, as3::Ref<const files::Pixmap>> pixmaps;

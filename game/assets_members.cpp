@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "audio/sound.h"
 #include "display/container.h"
 #include "game/asset_store.h"
 #include "game/class_objects.h"
 #include "game/classes.h"
 #include "game/error_messages.h"
 #include "game/stars.h"
-#include "host/runtime/runtime_globals.h"
-#include "host/runtime/sound.h"
-#include "host/runtime/starling.h"
+#include "runtime/runtime_globals.h"
+#include "runtime/starling.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/dynamic_properties.h"
@@ -62,7 +62,7 @@ std::vector<as3::Ref<as3::Object>>& assets_tables() {
 
 // The asset store of the run; std::runtime_error when there is none (a runtime without a game).
 AssetStore& store() {
-  AssetStore* assets = host::runtime_globals().asset_store;
+  AssetStore* assets = runtime::runtime_globals().asset_store;
   if (!assets) throw std::runtime_error("core.Assets: no asset store");
   return *assets;
 }
@@ -100,7 +100,7 @@ void assets_preload_files(Vm&, AssetsObject&, Args args) {
   preload_list().clear();
   const Value& callback = as3::arg(args, 0);
   if (callback.is_undefined() || callback.is_null()) return;
-  host::Starling* runtime = host::current_starling();
+  runtime::Starling* runtime = runtime::current_starling();
   if (!runtime) throw std::runtime_error("core.Assets: no runtime to schedule the preload callback");
   runtime->add_timer(callback, {}, false, 0.0);
 }
@@ -149,7 +149,7 @@ Value assets_get_radodu(Vm& vm, Args) {
     const double base_scale = as3::to_number(as3::get_property_by_name(vm, scene, "scaleX"));
     field = make_stars(assets, base_scale);
   }
-  if (host::Starling* runtime = host::current_starling()) {
+  if (runtime::Starling* runtime = runtime::current_starling()) {
     field->store_x(runtime->stage->stage_width / 2);
     field->store_y(runtime->stage->stage_height / 2);
     field->set_orientation_changed(true);
@@ -159,22 +159,22 @@ Value assets_get_radodu(Vm& vm, Args) {
 
 // mSoundNameIDs[name]: the sound's id, undefined for a name no loaded level defines.
 Value sound_id_of(const Value& key) {
-  AssetStore* assets = host::runtime_globals().asset_store;
+  AssetStore* assets = runtime::runtime_globals().asset_store;
   if (!assets) return Value();
   auto found = assets->sound_ids.find(as3::to_string(key));
   return found == assets->sound_ids.end() ? Value() : Value::number(found->second);
 }
 // mSounds[id]: the Sound of that id; undefined for a key that is no id below 65536 or no sound.
 Value sound_of(const Value& key) {
-  AssetStore* assets = host::runtime_globals().asset_store;
+  AssetStore* assets = runtime::runtime_globals().asset_store;
   const int64_t index = as3::to_array_index(key);
   if (!assets || index < 0 || index > 0xffff) return Value();
-  as3::Ref<host::Sound> sound = assets->sound_by_id(static_cast<uint16_t>(index));
+  as3::Ref<audio::Sound> sound = assets->sound_by_id(static_cast<uint16_t>(index));
   return sound ? as3::make_object_value(std::move(sound)) : Value();
 }
 // mImageNameIDs[name]: the image's region id, undefined for a name no loaded level defines.
 Value image_id_of(const Value& key) {
-  AssetStore* assets = host::runtime_globals().asset_store;
+  AssetStore* assets = runtime::runtime_globals().asset_store;
   if (!assets) return Value();
   const int32_t id = assets->image_id_by_name(as3::to_string(key));
   return (id & 0x10000) != 0 ? Value::number(id & 0xffff) : Value();

@@ -11,7 +11,7 @@ void Level::release_gl() noexcept {
   for (auto& [texture_name, texture] : textures) {
     if (texture.id != 0) gfx->delete_texture(texture);
   }
-  for (host::ShapeMesh& mesh : meshes) {
+  for (gfx::ShapeMesh& mesh : meshes) {
     if (mesh.vertex_buffer != 0 || mesh.index_buffer != 0) gfx->delete_shape_mesh(mesh);
   }
   gfx = nullptr;

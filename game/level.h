@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "files/level_file.h"
-#include "host/gfx/gfx.h"
+#include "gfx/gfx.h"
 #include "script/ref.h"
 
 namespace game {
@@ -23,7 +23,7 @@ namespace game {
 using files::ByteSpan;
 
 struct Level {
-  explicit Level(host::Gfx& gfx) : gfx(&gfx) {}
+  explicit Level(gfx::Gfx& gfx) : gfx(&gfx) {}
   Level(const Level&) = delete;
   Level& operator=(const Level&) = delete;
   // Deletes the GL objects unless release_gl ran before.
@@ -33,13 +33,13 @@ struct Level {
   // and forgets the renderer; later calls do nothing.
   void release_gl() noexcept;
 
-  host::Gfx* gfx;  // null once the GL objects are released
+  gfx::Gfx* gfx;  // null once the GL objects are released
   std::string name;
   files::LevelData data;
   // Texture name -> GL texture. Entries never move, so pointers to the records stay valid.
-  std::map<std::string, host::Texture> textures;
+  std::map<std::string, gfx::Texture> textures;
   // One per mesh block of the desktop file, in file order; a ShapeRef's mesh index indexes it.
-  std::vector<host::ShapeMesh> meshes;
+  std::vector<gfx::ShapeMesh> meshes;
 };
 
 using LevelPtr = as3::Ref<const Level>;
@@ -47,7 +47,7 @@ using LevelPtr = as3::Ref<const Level>;
 // A rectangle of a level's texture. `level` keeps the texture record alive for every copy.
 struct ImageRegion {
   LevelPtr level;
-  const host::Texture* texture = nullptr;
+  const gfx::Texture* texture = nullptr;
   int32_t x = 0;
   int32_t y = 0;
   int32_t width = 0;

@@ -2,8 +2,9 @@
 // function log.
 #include "game/class_objects.h"
 #include "game/classes.h"
-#include "host/runtime/starling.h"
+
 #include "natives/native_stage.h"
+#include "runtime/starling.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/dynamic_properties.h"
@@ -40,7 +41,7 @@ double main_screen_dpi(Vm&) {
 void main_log_udp(Vm&, Args) {}
 // stage: the runtime object's flash stage, null without one.
 Value main_stage(MainObject&) {
-  host::Starling* runtime = host::current_starling();
+  runtime::Starling* runtime = runtime::current_starling();
   if (!runtime || !runtime->native_stage) return Value::null();
   return as3::make_object_value(runtime->native_stage);
 }

@@ -31,7 +31,7 @@ float shader_time(double t) {
 
 // Whether every entry of the matrix converts to a finite float. A scale or position a script pushed
 // to infinity, NaN or beyond the float range puts the stars nowhere on screen: nothing is drawn.
-bool drawable(const host::Matrix& m) {
+bool drawable(const gfx::Matrix& m) {
   constexpr double kLimit = 1e30;  // leaves headroom for the renderer's scaling to clip space
   for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) {
     if (!(std::fabs(v) <= kLimit)) return false;
@@ -41,8 +41,8 @@ bool drawable(const host::Matrix& m) {
 
 }  // namespace
 
-Stars::Stars(host::Gfx& gfx, std::span<const uint8_t> vertices, std::span<const uint8_t> indices,
-             const host::Texture* texture, LevelPtr texture_level, double base_scale)
+Stars::Stars(gfx::Gfx& gfx, std::span<const uint8_t> vertices, std::span<const uint8_t> indices,
+             const gfx::Texture* texture, LevelPtr texture_level, double base_scale)
     : baseScale(base_scale),
       gfx_(&gfx),
       mesh_(gfx.create_star_mesh(vertices.data(), vertices.size(), indices.data(), indices.size())),
@@ -64,14 +64,14 @@ const as3::NativeClass* Stars::native_class() const {
   return &radodu_native_class;
 }
 
-void Stars::render(host::Gfx& gfx, const host::Matrix& parent_matrix, float) {
+void Stars::render(gfx::Gfx& gfx, const gfx::Matrix& parent_matrix, float) {
   time = speed * 20 + time;
   if (!gfx_ || !texture_ || !drawable(parent_matrix)) return;
   gfx.draw_stars(mesh_, *texture_, parent_matrix, shader_time(time));
 }
 
-host::Rect Stars::get_bounds(display::DisplayObject*) {
-  return host::Rect{};
+gfx::Rect Stars::get_bounds(display::DisplayObject*) {
+  return gfx::Rect{};
 }
 
 void Stars::reset() {

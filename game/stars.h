@@ -9,7 +9,7 @@
 
 #include "display/display_object.h"
 #include "game/level.h"
-#include "host/gfx/gfx.h"
+#include "gfx/gfx.h"
 #include "script/ref.h"
 
 namespace game {
@@ -32,8 +32,8 @@ class Stars : public display::DisplayObject {
   // Uploads the mesh (32-byte vertices, 16-bit indices; the renderer's errors propagate), then
   // resets as reset() does and sets the pivot to (1500, 1500). texture_level, when given, is the
   // level that owns the texture: the field holds it, so the texture record outlives an unload.
-  Stars(host::Gfx& gfx, std::span<const uint8_t> vertices, std::span<const uint8_t> indices,
-        const host::Texture* texture, LevelPtr texture_level, double base_scale);
+  Stars(gfx::Gfx& gfx, std::span<const uint8_t> vertices, std::span<const uint8_t> indices,
+        const gfx::Texture* texture, LevelPtr texture_level, double base_scale);
   Stars(const Stars&) = delete;
   Stars& operator=(const Stars&) = delete;
   // Deletes the mesh unless it was released before.
@@ -42,9 +42,9 @@ class Stars : public display::DisplayObject {
   // The display.Radodu descriptor.
   const as3::NativeClass* native_class() const override;
   // Advances time by speed * 20, then draws the mesh (nothing once the mesh is released).
-  void render(host::Gfx& gfx, const host::Matrix& parent_matrix, float parent_alpha) override;
+  void render(gfx::Gfx& gfx, const gfx::Matrix& parent_matrix, float parent_alpha) override;
   // Always the empty rectangle at (0, 0): the field is never hit.
-  host::Rect get_bounds(display::DisplayObject* target) override;
+  gfx::Rect get_bounds(display::DisplayObject* target) override;
 
   // Centre (860, -800), visible, and the class-wide speed and rotSpeed back to their defaults;
   // time is left alone.
@@ -61,17 +61,17 @@ class Stars : public display::DisplayObject {
   // whoever still holds a field.
   static void release_all_meshes();
 
-  const host::StarMesh& mesh() const { return mesh_; }
-  const host::Texture* texture() const { return texture_; }
+  const gfx::StarMesh& mesh() const { return mesh_; }
+  const gfx::Texture* texture() const { return texture_; }
 
   double centerX = kStartCenterX;
   double centerY = kStartCenterY;
   double baseScale;
 
  private:
-  host::Gfx* gfx_;  // not owned; null once the mesh is released
-  host::StarMesh mesh_;
-  const host::Texture* texture_;  // owned by texture_level_
+  gfx::Gfx* gfx_;  // not owned; null once the mesh is released
+  gfx::StarMesh mesh_;
+  const gfx::Texture* texture_;  // owned by texture_level_
   LevelPtr texture_level_;
 };
 

@@ -8,13 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "audio/sound.h"
 #include "display/event.h"
 #include "files/timeline_ops.h"
 #include "game/asset_store.h"
 #include "game/classes.h"
-#include "host/runtime/runtime_globals.h"
-#include "host/runtime/sound.h"
-#include "natives/media.h"
+#include "runtime/runtime_globals.h"
 #include "script/cycle_collector.h"
 #include "script/object.h"
 #include "script/saturating_cast.h"
@@ -91,7 +90,7 @@ NamedSound read_named_sound(files::ByteReader& reader, bool counted) {
 }
 // Op RandomSound when it plays: name followed by round(r x count).
 void play_random_sound(const NamedSound& s) {
-  const double r = timeline_random(host::runtime_globals().random);
+  const double r = timeline_random(runtime::runtime_globals().random);
   const auto k = static_cast<int32_t>(std::lround(r * s.count));
   call_play_sound(timeline_store().strings[s.name] + std::to_string(k));
 }
@@ -120,9 +119,9 @@ double timeline_random(std::mt19937& engine) {
 }
 
 void play_timeline_sound(uint16_t sound_id, int32_t loops, double left, double right) {
-  as3::Ref<host::Sound> sound = timeline_store().sound_by_id(sound_id);
+  as3::Ref<audio::Sound> sound = timeline_store().sound_by_id(sound_id);
   if (!sound) return;
-  auto transform = as3::make_ref<natives::SoundTransform>();
+  auto transform = as3::make_ref<audio::SoundTransform>();
   as3::Vm* vm = nullptr;
   as3::Value global = global_class(vm);
   transform->volume = vm ? as3::to_number(as3::get_property_by_name(*vm, global, "globalVolume")) : 1.0;
@@ -380,11 +379,11 @@ bool TimelineMovie::run_shared_op(files::ByteReader& reader, uint8_t op, bool re
     case timeline_op::kRandomFps: {
       const double base = reader.u8();
       const double range = reader.u8();
-      set_fps(random_rate(timeline_random(host::runtime_globals().random), range, base));
+      set_fps(random_rate(timeline_random(runtime::runtime_globals().random), range, base));
       return true;
     }
     case timeline_op::kRandomFpsFromOne: {
-      const double r = timeline_random(host::runtime_globals().random);
+      const double r = timeline_random(runtime::runtime_globals().random);
       set_fps(random_rate(r, reader.u8(), 1));
       return true;
     }

@@ -9,8 +9,8 @@
 #include "game/asset_store.h"
 #include "game/classes.h"
 #include "game/timeline_movie.h"
-#include "host/gfx/gfx.h"
-#include "host/runtime/runtime_globals.h"
+#include "gfx/gfx.h"
+#include "runtime/runtime_globals.h"
 #include "script/saturating_cast.h"
 #include "script/vm.h"
 
@@ -185,7 +185,7 @@ as3::Ref<TimelineSprite> make_timeline_sprite(LevelPtr level, ByteSpan code) {
 
 // ---- TimelineShape ----
 
-TimelineShape::TimelineShape(LevelPtr level, const host::ShapeMesh* mesh, uint32_t first_index,
+TimelineShape::TimelineShape(LevelPtr level, const gfx::ShapeMesh* mesh, uint32_t first_index,
                              uint32_t triangle_count)
     : level(std::move(level)), mesh(mesh), first_index(first_index), triangle_count(triangle_count) {}
 
@@ -204,7 +204,7 @@ display::Rect TimelineShape::get_bounds(display::DisplayObject* /*target*/) {
   return display::Rect{-100.0, -100.0, 200.0, 200.0};
 }
 
-as3::Ref<TimelineShape> make_timeline_shape(LevelPtr level, const host::ShapeMesh* mesh, uint32_t first_index,
+as3::Ref<TimelineShape> make_timeline_shape(LevelPtr level, const gfx::ShapeMesh* mesh, uint32_t first_index,
                                             uint32_t triangle_count) {
   return as3::make_ref<TimelineShape>(std::move(level), mesh, first_index, triangle_count);
 }
@@ -220,7 +220,7 @@ PlaceHeader read_place_header(files::ByteReader& reader, uint8_t op, const Asset
   return header;
 }
 
-void patch_timeline_matrix(files::ByteReader& reader, uint8_t flags, host::Matrix& matrix) {
+void patch_timeline_matrix(files::ByteReader& reader, uint8_t flags, gfx::Matrix& matrix) {
   if (flags & place_flag::kTranslate) {
     matrix.tx = read_f32(reader);
     matrix.ty = read_f32(reader);
@@ -235,15 +235,15 @@ void patch_timeline_matrix(files::ByteReader& reader, uint8_t flags, host::Matri
   }
 }
 
-host::Matrix read_timeline_matrix(files::ByteReader& reader, uint8_t flags) {
-  host::Matrix matrix;
+gfx::Matrix read_timeline_matrix(files::ByteReader& reader, uint8_t flags) {
+  gfx::Matrix matrix;
   patch_timeline_matrix(reader, flags, matrix);
   return matrix;
 }
 
 void read_place_color(files::ByteReader& reader, uint8_t flags, display::DisplayObject& object, bool place) {
   if (flags & place_flag::kColorTransform) {
-    host::ColorTransform transform;
+    gfx::ColorTransform transform;
     for (float& m : transform.multiplier)
       m = read_f32(reader);
     for (float& o : transform.offset)
@@ -305,7 +305,7 @@ void notify_add_named_object(const DisplayObjectPtr& child) {
 }
 
 AssetStore& timeline_store() {
-  AssetStore* store = host::runtime_globals().asset_store;
+  AssetStore* store = runtime::runtime_globals().asset_store;
   if (store == nullptr)
     throw std::runtime_error("no asset store: the timelines have no levels to build from");
   return *store;

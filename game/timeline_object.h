@@ -92,7 +92,7 @@ class TimelineSprite : public TimelineObject {
 
 class TimelineShape : public display::DisplayObject {
  public:
-  TimelineShape(LevelPtr level, const host::ShapeMesh* mesh, uint32_t first_index, uint32_t triangle_count);
+  TimelineShape(LevelPtr level, const gfx::ShapeMesh* mesh, uint32_t first_index, uint32_t triangle_count);
   ~TimelineShape() override;
 
   // display.TimelineShape2.
@@ -103,13 +103,13 @@ class TimelineShape : public display::DisplayObject {
   display::Rect get_bounds(display::DisplayObject* target) override;
 
   LevelPtr level;
-  const host::ShapeMesh* mesh;
+  const gfx::ShapeMesh* mesh;
   uint32_t first_index;
   uint32_t triangle_count;
 };
 
 as3::Ref<TimelineSprite> make_timeline_sprite(LevelPtr level, ByteSpan code);
-as3::Ref<TimelineShape> make_timeline_shape(LevelPtr level, const host::ShapeMesh* mesh, uint32_t first_index,
+as3::Ref<TimelineShape> make_timeline_shape(LevelPtr level, const gfx::ShapeMesh* mesh, uint32_t first_index,
                                             uint32_t triangle_count);
 // A movie over the code at 25 frames per second, not yet started (the caller runs init). Throws
 // "timeline too short" for code of 2 bytes or less. Defined with the movie class.
@@ -133,9 +133,9 @@ struct PlaceHeader {
 PlaceHeader read_place_header(files::ByteReader& reader, uint8_t op, const AssetStore& store);
 
 // The matrix fields the flags announce, read over the identity (tx, ty; a, d; b, c).
-host::Matrix read_timeline_matrix(files::ByteReader& reader, uint8_t flags);
+gfx::Matrix read_timeline_matrix(files::ByteReader& reader, uint8_t flags);
 // The same fields written into an existing matrix, the others kept (the modify op).
-void patch_timeline_matrix(files::ByteReader& reader, uint8_t flags, host::Matrix& matrix);
+void patch_timeline_matrix(files::ByteReader& reader, uint8_t flags, gfx::Matrix& matrix);
 // The colour transform or else the alpha byte, given to the object; with neither,
 // alpha 1 when `place` (a place op) and no change otherwise (the modify op).
 void read_place_color(files::ByteReader& reader, uint8_t flags, display::DisplayObject& object, bool place);

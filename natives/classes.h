@@ -9,7 +9,7 @@
 namespace as3 {
 class Vm;
 }
-namespace host {
+namespace runtime {
 struct BootConfig;
 }
 
@@ -17,7 +17,7 @@ namespace natives {
 
 // Declares every class and global function of this module in their fixed order and takes the save
 // directory from the boot record. Called once per run, after the runtime object exists.
-void register_flash_natives(as3::Vm& vm, const host::BootConfig& config);
+void register_flash_natives(as3::Vm& vm, const runtime::BootConfig& config);
 
 // The steps of register_flash_natives, in their order, and the steps of those.
 void register_string(as3::Vm& vm);
@@ -33,7 +33,8 @@ void register_functions(as3::Vm& vm);
 void register_geom(as3::Vm& vm);
 // Registers flash.events.Event, MouseEvent and KeyboardEvent, in that order.
 void register_flash_events(as3::Vm& vm);
-// Registers SoundTransform, Sound, SoundChannel and SoundMixer, in that order.
+// Registers SoundTransform, Sound, SoundChannel (whose descriptors audio/sound.h declares) and
+// SoundMixer, in that order.
 void register_media(as3::Vm& vm);
 // flash.net.SharedObject.
 void register_shared_object(as3::Vm& vm);
@@ -70,9 +71,6 @@ extern as3::NativeClass matrix_native_class;                   // flash.geom.Mat
 extern as3::NativeClass flash_event_native_class;              // flash.events.Event
 extern as3::NativeClass flash_mouse_event_native_class;        // flash.events.MouseEvent
 extern as3::NativeClass flash_keyboard_event_native_class;     // flash.events.KeyboardEvent
-extern as3::NativeClass sound_transform_native_class;          // flash.media.SoundTransform
-extern as3::NativeClass sound_native_class;                    // flash.media.Sound
-extern as3::NativeClass sound_channel_native_class;            // flash.media.SoundChannel
 extern as3::NativeClass sound_mixer_native_class;              // flash.media.SoundMixer
 extern as3::NativeClass shared_object_native_class;            // flash.net.SharedObject
 extern as3::NativeClass capabilities_native_class;             // flash.system.Capabilities

@@ -5,10 +5,10 @@
 
 #include "display/event.h"
 #include "game/asset_store.h"
-#include "host/runtime/runtime_globals.h"
-#include "host/runtime/starling.h"
 #include "natives/classes.h"
 #include "natives/native_stage.h"
+#include "runtime/runtime_globals.h"
+#include "runtime/starling.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/cycle_collector.h"
@@ -69,7 +69,7 @@ Value bitmap_data_construct(Vm&, const Value& self, Args args) {
 // The image embedded under the class's qualified name, or under its nearest script base's that
 // has one; null when none has.
 as3::Ref<const files::Pixmap> embedded_image(const as3::ScriptClass* cls) {
-  game::AssetStore* store = host::runtime_globals().asset_store;
+  game::AssetStore* store = runtime::runtime_globals().asset_store;
   if (!store) return nullptr;
   for (; cls; cls = cls->base) {
     if (auto image = store->symbol_pixmap(cls->name)) return image;
@@ -108,8 +108,8 @@ bool stage_dispatch_event(Vm&, NativeStage& stage, const Value&, Args args) {
   if (!event) return false;
   display::dispatch_event(stage, *event);
   if (event->type == "mouseOver") {
-    if (host::Starling* starling = host::current_starling())
-      starling->mouse_to_touch(host::MouseAction::hover, stage.mouseX, stage.mouseY);
+    if (runtime::Starling* starling = runtime::current_starling())
+      starling->mouse_to_touch(runtime::MouseAction::hover, stage.mouseX, stage.mouseY);
   }
   return true;
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "host/runtime/starling.h"
 #include "natives/classes.h"
 #include "natives/native_stage.h"
+#include "runtime/starling.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
@@ -47,17 +47,17 @@ void define_capability(as3::NativeClass& cls, const char* name, Value value) {
 
 // The flash stage's width or height now, or 0 without a runtime object.
 double stage_width(Vm&) {
-  const host::Starling* starling = host::current_starling();
+  const runtime::Starling* starling = runtime::current_starling();
   return starling && starling->native_stage ? starling->native_stage->width : 0;
 }
 double stage_height(Vm&) {
-  const host::Starling* starling = host::current_starling();
+  const runtime::Starling* starling = runtime::current_starling();
   return starling && starling->native_stage ? starling->native_stage->height : 0;
 }
 
 // Asks the host to leave its frame loop at the next frame; the exit code is not used.
 void request_exit() {
-  if (host::Starling* starling = host::current_starling()) starling->exit_requested = true;
+  if (runtime::Starling* starling = runtime::current_starling()) starling->exit_requested = true;
 }
 
 // The one application object, made on first use.

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/starling.h"
 #include "natives/classes.h"
 #include "natives/error_messages.h"
 #include "natives/flash_display.h"
 #include "natives/geom.h"
+#include "runtime/starling.h"
 #include "script/args.h"
 #include "script/array.h"
 #include "script/bind.h"
@@ -28,8 +28,8 @@ as3::NativeClass multitouch_native_class;
 
 namespace {
 
-host::Starling& runtime() {
-  host::Starling* starling = host::current_starling();
+runtime::Starling& runtime() {
+  runtime::Starling* starling = runtime::current_starling();
   if (!starling) as3::raise<ErrorKind::NoRuntimeForCursor>();
   return *starling;
 }
@@ -49,7 +49,7 @@ void mouse_set_cursor(Vm&, const Value& v) {
 void mouse_register_cursor(Vm& vm, Args args) {
   const std::string name = as3::string_or_empty_arg(args, 0);
   const Value data = as3::arg(args, 1);
-  host::NativeCursor cursor;
+  runtime::NativeCursor cursor;
   const Value hot_spot = as3::get_property_by_name(vm, data, "hotSpot");
   if (const auto* point = hot_spot.object_as<PointObject>()) {
     cursor.hotX = point->x;

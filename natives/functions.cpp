@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "host/runtime/starling.h"
 #include "natives/classes.h"
 #include "natives/dictionary.h"
 #include "natives/error_messages.h"
 #include "natives/number_format.h"
+#include "runtime/starling.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
@@ -33,8 +33,8 @@ namespace {
 using as3::Args;
 using as3::Value;
 
-host::Starling& runtime_object() {
-  host::Starling* starling = host::current_starling();
+runtime::Starling& runtime_object() {
+  runtime::Starling* starling = runtime::current_starling();
   if (!starling) as3::raise<ErrorKind::NoRuntimeForTimers>();
   return *starling;
 }
@@ -72,7 +72,7 @@ double parse_int_function(as3::Vm&, Args args) {
 
 // getTimer(): milliseconds of game time; 0 before there is a runtime object.
 double get_timer(as3::Vm&, Args) {
-  const host::Starling* starling = host::current_starling();
+  const runtime::Starling* starling = runtime::current_starling();
   return starling ? std::floor(1000 * starling->elapsed) : 0;
 }
 
@@ -93,11 +93,11 @@ double set_interval(as3::Vm&, Args args) {
 
 // clearTimeout and clearInterval (id): removes the timer of either kind; an unknown id does nothing.
 void clear_timer(as3::Vm&, Args args) {
-  host::Starling* starling = host::current_starling();
+  runtime::Starling* starling = runtime::current_starling();
   if (!starling) return;
   auto it = starling->timers.find(as3::to_uint32(as3::arg(args, 0)));
   if (it == starling->timers.end()) return;
-  host::ScriptTimer removed = std::move(it->second);  // released after the map is consistent
+  runtime::ScriptTimer removed = std::move(it->second);  // released after the map is consistent
   starling->timers.erase(it);
 }
 

@@ -18,8 +18,8 @@ using as3::Args;
 using as3::number_arg;
 using as3::Value;
 using as3::Vm;
-using host::Matrix;
-using host::Rect;
+using gfx::Matrix;
+using gfx::Rect;
 
 as3::NativeClass point_native_class;
 as3::NativeClass rectangle_native_class;

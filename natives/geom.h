@@ -1,7 +1,7 @@
 // flash.geom.Point, flash.geom.Rectangle and flash.geom.Matrix as native classes.
 #pragma once
 
-#include "host/gfx/geometry.h"
+#include "gfx/geometry.h"
 #include "script/native_class.h"
 #include "script/object.h"
 
@@ -25,21 +25,21 @@ class PointObject : public as3::Object {
 class RectangleObject : public as3::Object {
  public:
   RectangleObject() = default;
-  explicit RectangleObject(const host::Rect& rect) : rect(rect) {}
+  explicit RectangleObject(const gfx::Rect& rect) : rect(rect) {}
   ~RectangleObject() override;
   const as3::NativeClass* native_class() const override;
 
-  host::Rect rect;
+  gfx::Rect rect;
 };
 
 class MatrixObject : public as3::Object {
  public:
   MatrixObject() = default;
-  explicit MatrixObject(const host::Matrix& matrix) : matrix(matrix) {}
+  explicit MatrixObject(const gfx::Matrix& matrix) : matrix(matrix) {}
   ~MatrixObject() override;
   const as3::NativeClass* native_class() const override;
 
-  host::Matrix matrix;
+  gfx::Matrix matrix;
 };
 
 }  // namespace natives

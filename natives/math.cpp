@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "host/runtime/runtime_globals.h"
 #include "natives/classes.h"
+#include "runtime/runtime_globals.h"
 #include "script/args.h"
 #include "script/bind.h"
 #include "script/packages.h"
@@ -71,7 +71,7 @@ double math_max(as3::Vm&, Args args) {
 
 // random(): [0, 1) from two 32-bit draws of the shared generator, the first the low half.
 double math_random(as3::Vm&, Args) {
-  std::mt19937& engine = host::runtime_globals().random;
+  std::mt19937& engine = runtime::runtime_globals().random;
   const double low = engine();
   const double high = engine();
   const double x = (high * 4294967296.0 + low) * 0x1p-64;

@@ -1,10 +1,9 @@
-// flash.media: SoundTransform, Sound, SoundChannel and SoundMixer.
-#include "natives/media.h"
-
+// flash.media: SoundTransform, Sound, SoundChannel and SoundMixer, the script faces of the audio
+// engine's objects (audio/sound.h) and of the engine.
 #include <memory>
 
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/sound.h"
+#include "audio/audio_engine.h"
+#include "audio/sound.h"
 #include "natives/classes.h"
 #include "script/bind.h"
 #include "script/event_dispatcher.h"
@@ -18,30 +17,16 @@ namespace natives {
 using as3::Args;
 using as3::Value;
 using as3::Vm;
-using host::Sound;
-using host::SoundChannel;
+using audio::Sound;
+using audio::sound_channel_native_class;
+using audio::sound_native_class;
+using audio::sound_transform_native_class;
+using audio::SoundChannel;
+using audio::SoundTransform;
 
-as3::NativeClass sound_transform_native_class;
-as3::NativeClass sound_native_class;
-as3::NativeClass sound_channel_native_class;
 as3::NativeClass sound_mixer_native_class;
 
-SoundTransform::~SoundTransform() = default;
-
-const as3::NativeClass* SoundTransform::native_class() const {
-  return &sound_transform_native_class;
-}
-
 namespace {
-
-void copy_transform(SoundTransform& to, const SoundTransform& from) {
-  to.volume = from.volume;
-  to.pan = from.pan;
-  to.left_to_left = from.left_to_left;
-  to.left_to_right = from.left_to_right;
-  to.right_to_left = from.right_to_left;
-  to.right_to_right = from.right_to_right;
-}
 
 // new SoundTransform(vol = 1, panning = 0); the four shares keep their defaults.
 Value sound_transform_construct(Vm&, const Value& self, Args args) {
@@ -83,13 +68,13 @@ double channel_peak(SoundChannel& channel) {
 // SoundChannel.soundTransform getter: a copy of the channel's values.
 Value channel_get_transform(SoundChannel& channel) {
   auto copy = as3::make_ref<SoundTransform>();
-  copy_transform(*copy, *channel.transform);
+  copy->copy_values(*channel.transform);
   return as3::make_object_value(std::move(copy));
 }
 
 // SoundChannel.soundTransform setter: copies a SoundTransform's values in; anything else is ignored.
 void channel_set_transform(SoundChannel& channel, const Value& value) {
-  if (const SoundTransform* t = value.object_as<SoundTransform>()) copy_transform(*channel.transform, *t);
+  if (const SoundTransform* t = value.object_as<SoundTransform>()) channel.transform->copy_values(*t);
 }
 
 // SoundChannel.stop(): stops at the engine's next update, without "soundComplete".
@@ -105,7 +90,7 @@ void mixer_set_playback_mode(Vm&, const Value&) {}
 
 // SoundMixer.stopAll(): every channel stops, without "soundComplete".
 void mixer_stop_all(Vm&, Args) {
-  host::AudioEngine::instance().stop_all();
+  audio::AudioEngine::instance().stop_all();
 }
 
 }  // namespace

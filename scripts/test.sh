@@ -18,7 +18,7 @@ summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
 
 # The folders holding the project's C++ sources (not deps/ or build folders).
-source_dirs=(files script host natives display animation game convert writers demo tests fuzz bench)
+source_dirs=(files script gfx runtime audio natives display animation game player convert writers demo tests fuzz bench)
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then

@@ -14,8 +14,8 @@
 
 #include "animation/classes.h"
 #include "animation/juggler.h"
+#include "audio/sound.h"
 #include "natives/classes.h"
-#include "natives/media.h"
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/function.h"

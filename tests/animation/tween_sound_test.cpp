@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/tween_sound.h"
-#include "host/runtime/sound.h"
-#include "natives/media.h"
+#include "audio/sound.h"
 #include "script/ref.h"
 #include "tests/animation/animation_fixture.h"
 
@@ -19,7 +18,7 @@ class TweenSoundTest : public AnimationTest {
  protected:
   void SetUp() override {
     AnimationTest::SetUp();
-    channel = host::make_sound_channel();
+    channel = audio::make_sound_channel();
     channel_value = Value::object(channel);
   }
   // A tween of the channel with logging callbacks; each update logs the channel's volume.
@@ -33,7 +32,7 @@ class TweenSoundTest : public AnimationTest {
     tween->callbacks.on_complete = log.callback("complete");
     return tween;
   }
-  as3::Ref<host::SoundChannel> channel;
+  as3::Ref<audio::SoundChannel> channel;
   Value channel_value;
   Log log;
 };
@@ -79,7 +78,7 @@ TEST_F(TweenSoundTest, ResetKeepsItsTransformAndVolumes) {
   auto tween = make(0);
   EXPECT_DOUBLE_EQ(tween->total_time, 0.0001);
   Value transform = tween->sound_transform;
-  ASSERT_NE(transform.object_as<natives::SoundTransform>(), nullptr);
+  ASSERT_NE(transform.object_as<audio::SoundTransform>(), nullptr);
   tween->end_volume = 0.5;
   tween->reset(channel_value, "easeIn", -1);
   EXPECT_EQ(tween->sound_transform.object_ptr(), transform.object_ptr());
@@ -87,7 +86,7 @@ TEST_F(TweenSoundTest, ResetKeepsItsTransformAndVolumes) {
   EXPECT_TRUE(tween->callbacks.on_update.is_null());
   tween->advance_time(0.0001);
   EXPECT_EQ(channel->transform->volume, 0.5);
-  EXPECT_EQ(transform.object_as<natives::SoundTransform>()->volume, 0.5);
+  EXPECT_EQ(transform.object_as<audio::SoundTransform>()->volume, 0.5);
 }
 
 TEST_F(TweenSoundTest, CompletionInTheDefaultJugglerClearsIt) {

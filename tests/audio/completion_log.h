@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/runtime/sound.h"
+#include "audio/sound.h"
 #include "script/abc_file.h"
 #include "script/function.h"
 #include "script/value.h"
@@ -23,11 +23,11 @@ inline as3::Vm& script_vm() {
 // argument on each channel it listens to; `also` runs inside each listener after the record.
 struct CompletionLog {
   std::vector<as3::EventDispatcher*> events;
-  std::function<void(host::SoundChannel&)> also;
+  std::function<void(audio::SoundChannel&)> also;
 
-  as3::Ref<host::SoundChannel> listen(as3::Ref<host::SoundChannel> channel) {
+  as3::Ref<audio::SoundChannel> listen(as3::Ref<audio::SoundChannel> channel) {
     script_vm();
-    host::SoundChannel* target = channel.get();
+    audio::SoundChannel* target = channel.get();
     auto listener = as3::make_native_function(
         [this, target](as3::Vm&, const as3::Value&, as3::Args) {
           events.push_back(target);

@@ -17,21 +17,20 @@
 #include <thread>
 #include <vector>
 
+#include "audio/audio_engine.h"
+#include "audio/sound.h"
 #include "audio_fixture.h"
 #include "completion_log.h"
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/sound.h"
-#include "natives/media.h"
 #include "script/function.h"
 #include "script/value.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using audio::AudioEngine;
 using audio_test::expected_output;
 using audio_test::Gains;
 using audio_test::tone;
-using host::AudioEngine;
 
 class DiskAudio : public ::testing::Environment {
  public:
@@ -64,9 +63,9 @@ std::vector<float> read_floats(const std::filesystem::path& path) {
   return out;
 }
 
-as3::Ref<host::Sound> sound_from(const char* file) {
+as3::Ref<audio::Sound> sound_from(const char* file) {
   const std::vector<uint8_t> bytes = tone(file);
-  return host::make_sound(file, bytes.data(), bytes.size());
+  return audio::make_sound(file, bytes.data(), bytes.size());
 }
 
 class Engine : public ::testing::Test {
@@ -126,15 +125,15 @@ class Recording : public Engine, public ::testing::WithParamInterface<RecordCase
 TEST_P(Recording, DeviceReceivesTheExactMix) {
   const RecordCase& c = GetParam();
   std::vector<std::vector<float>> wanted;
-  std::vector<as3::Ref<host::SoundChannel>> channels;
+  std::vector<as3::Ref<audio::SoundChannel>> channels;
   SDL_LockAudioStream(engine().stream());
   for (const Played& p : c.sounds) {
-    natives::SoundTransform t;
+    audio::SoundTransform t;
     t.volume = p.volume;
     t.pan = p.pan;
     channels.push_back(sound_from(p.file)->play(p.start_ms, p.loops, &t));
     ASSERT_NE(channels.back()->voice, nullptr);
-    const host::Voice& v = *channels.back()->voice;
+    const audio::Voice& v = *channels.back()->voice;
     wanted.push_back(expected_output(audio_test::decode_all(tone(p.file)), p.loops,
                                      static_cast<int64_t>(p.start_ms * 44100 / 1000),
                                      Gains{v.gain_ll, v.gain_lr, v.gain_rl, v.gain_rr}));
@@ -177,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Tones, Recording,
 // A script's NaN volume (or an infinite one meeting silence) gives NaN samples; the device gets
 // silence instead.
 TEST_F(Engine, NanSamplesReachTheDeviceAsSilence) {
-  natives::SoundTransform t;
+  audio::SoundTransform t;
   t.volume = std::numeric_limits<double>::quiet_NaN();
   sound_from("tone22.mp3")->play(0, 1, &t);
   t.volume = std::numeric_limits<double>::infinity();
@@ -260,7 +259,7 @@ TEST_F(Engine, DestructorClosesAnOpenStream) {
     {
       AudioEngine local;
       ASSERT_TRUE(local.open()) << SDL_GetError();
-      auto channel = host::make_sound_channel();
+      auto channel = audio::make_sound_channel();
       channel->sound = sound;
       channel->loops = 100;
       local.start(channel);

@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_engine.h"
+#include "audio/sound.h"
 #include "audio_fixture.h"
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/sound.h"
 #include "natives/classes.h"
-#include "natives/media.h"
 #include "script/abc_file.h"
 #include "script/error.h"
 #include "script/value.h"
@@ -53,11 +52,11 @@ double number(const Value& v) {
 
 class Media : public ::testing::Test {
  protected:
-  void TearDown() override { host::AudioEngine::instance().stop_all(); }
+  void TearDown() override { audio::AudioEngine::instance().stop_all(); }
 
   static Value tone_sound() {
     const std::vector<uint8_t> bytes = audio_test::tone("tone22.mp3");
-    return as3::make_object_value(host::make_sound("tone22", bytes.data(), bytes.size()));
+    return as3::make_object_value(audio::make_sound("tone22", bytes.data(), bytes.size()));
   }
 };
 
@@ -96,7 +95,7 @@ TEST_F(Media, SoundTransformProperties) {
     set(t, name, str("0.375"));
     EXPECT_EQ(number(get(t, name)), 0.375) << name;
     // A setter called without a value stores NaN.
-    natives::sound_transform_native_class.find_member(name)->setter(vm(), t, {});
+    audio::sound_transform_native_class.find_member(name)->setter(vm(), t, {});
     EXPECT_TRUE(std::isnan(number(get(t, name)))) << name;
   }
 }
@@ -107,15 +106,15 @@ TEST_F(Media, ScriptMadeSoundIsEmptyAndCompletesAtOnce) {
   EXPECT_EQ(number(get(sound, "bytesLoaded")), 0);
   EXPECT_EQ(number(get(sound, "bytesTotal")), 0);
   const Value channel = call(sound, "play");
-  ASSERT_NE(channel.object_as<host::SoundChannel>(), nullptr);
-  host::AudioEngine::instance().update(0.016);
+  ASSERT_NE(channel.object_as<audio::SoundChannel>(), nullptr);
+  audio::AudioEngine::instance().update(0.016);
   EXPECT_EQ(number(get(channel, "position")), 0);
-  EXPECT_FALSE(channel.object_as<host::SoundChannel>()->playing);
+  EXPECT_FALSE(channel.object_as<audio::SoundChannel>()->playing);
 }
 
 TEST_F(Media, SoundSizesAndLength) {
   const Value sound = tone_sound();
-  const auto* s = sound.object_as<host::Sound>();
+  const auto* s = sound.object_as<audio::Sound>();
   EXPECT_EQ(number(get(sound, "bytesTotal")), static_cast<double>(s->bytes->size()));
   EXPECT_EQ(number(get(sound, "bytesLoaded")), static_cast<double>(s->bytes->size()));
   EXPECT_EQ(number(get(sound, "length")), s->duration);
@@ -149,7 +148,7 @@ TEST_F(Media, PlayArguments) {
   };
   for (const Case& c : cases) {
     const Value channel = call(sound, "play", c.args);
-    const auto* ch = channel.object_as<host::SoundChannel>();
+    const auto* ch = channel.object_as<audio::SoundChannel>();
     ASSERT_NE(ch, nullptr) << c.name;
     EXPECT_EQ(ch->position, c.position) << c.name;
     EXPECT_EQ(ch->loops, c.loops) << c.name;
@@ -160,7 +159,7 @@ TEST_F(Media, PlayArguments) {
 
 TEST_F(Media, ChannelTransformIsCopiedBothWays) {
   const Value channel = call(tone_sound(), "play");
-  auto* ch = channel.object_as<host::SoundChannel>();
+  auto* ch = channel.object_as<audio::SoundChannel>();
   const Value copy = get(channel, "soundTransform");
   EXPECT_EQ(number(get(copy, "volume")), 1);
   set(copy, "volume", num(0));
@@ -181,9 +180,9 @@ TEST_F(Media, PeaksReadTheVolumeWhilePlaying) {
   call(channel, "stop");
   EXPECT_EQ(number(get(channel, "leftPeak")), 0) << "at once, before the next update";
   EXPECT_EQ(number(get(channel, "rightPeak")), 0);
-  EXPECT_EQ(host::AudioEngine::instance().channels().size(), 1u);
-  host::AudioEngine::instance().update(0.016);
-  EXPECT_TRUE(host::AudioEngine::instance().channels().empty());
+  EXPECT_EQ(audio::AudioEngine::instance().channels().size(), 1u);
+  audio::AudioEngine::instance().update(0.016);
+  EXPECT_TRUE(audio::AudioEngine::instance().channels().empty());
 }
 
 TEST_F(Media, SoundMixer) {
@@ -194,22 +193,22 @@ TEST_F(Media, SoundMixer) {
   const Value a = call(tone_sound(), "play");
   const Value b = call(tone_sound(), "play");
   call(mixer, "stopAll");
-  EXPECT_TRUE(host::AudioEngine::instance().channels().empty());
-  EXPECT_FALSE(a.object_as<host::SoundChannel>()->playing);
-  EXPECT_FALSE(b.object_as<host::SoundChannel>()->playing);
+  EXPECT_TRUE(audio::AudioEngine::instance().channels().empty());
+  EXPECT_FALSE(a.object_as<audio::SoundChannel>()->playing);
+  EXPECT_FALSE(b.object_as<audio::SoundChannel>()->playing);
 }
 
 TEST_F(Media, Errors) {
   EXPECT_NE(error_of([] { make("SoundChannel"); }), "no error");
   EXPECT_NE(error_of([] { make("SoundMixer"); }), "no error");
   const Value transform = make("SoundTransform");
-  EXPECT_EQ(error_of([&] { natives::sound_native_class.find_member("play")->method(vm(), transform, {}); }),
+  EXPECT_EQ(error_of([&] { audio::sound_native_class.find_member("play")->method(vm(), transform, {}); }),
             "TypeError: receiver is flash.media.SoundTransform");
   EXPECT_EQ(
-      error_of([&] { natives::sound_channel_native_class.find_member("stop")->method(vm(), num(3), {}); }),
+      error_of([&] { audio::sound_channel_native_class.find_member("stop")->method(vm(), num(3), {}); }),
       "TypeError: receiver is 3");
   EXPECT_EQ(
-      error_of([&] { natives::sound_transform_native_class.find_member("pan")->getter(vm(), Value(), {}); }),
+      error_of([&] { audio::sound_transform_native_class.find_member("pan")->getter(vm(), Value(), {}); }),
       "TypeError: receiver is undefined");
 }
 

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/sound.h"
-#include "natives/media.h"
+#include "audio/audio_engine.h"
+#include "audio/sound.h"
 #include "script/error.h"
 #include "script/value.h"
 #include "tests/audio/audio_fixture.h"
@@ -20,8 +19,8 @@
 
 namespace {
 
-using host::AudioEngine;
-using host::mp3_duration_ms;
+using audio::AudioEngine;
+using audio::mp3_duration_ms;
 
 // ---- The header scan ----
 
@@ -127,14 +126,14 @@ class Channels : public ::testing::Test {
   static AudioEngine& engine() { return AudioEngine::instance(); }
 
   // A sound lasting `ms` per pass.
-  static as3::Ref<host::Sound> sound_of(double ms) {
-    auto sound = host::make_sound("s", nullptr, 0);
+  static as3::Ref<audio::Sound> sound_of(double ms) {
+    auto sound = audio::make_sound("s", nullptr, 0);
     sound->duration = ms;
     return sound;
   }
   // Plays the sound with a "soundComplete" listener that records into `log`.
-  as3::Ref<host::SoundChannel> play(const as3::Ref<host::Sound>& sound, double start, int loops,
-                                    const natives::SoundTransform* transform = nullptr) {
+  as3::Ref<audio::SoundChannel> play(const as3::Ref<audio::Sound>& sound, double start, int loops,
+                                     const audio::SoundTransform* transform = nullptr) {
     return log.listen(sound->play(start, loops, transform));
   }
 
@@ -143,7 +142,7 @@ class Channels : public ::testing::Test {
 };
 
 TEST_F(Channels, PlayArguments) {
-  auto sound = host::make_sound("tone", nullptr, 0);
+  auto sound = audio::make_sound("tone", nullptr, 0);
   struct Case {
     double start;
     int loops;
@@ -167,7 +166,7 @@ TEST_F(Channels, PlayArguments) {
 
 TEST_F(Channels, PlayCopiesTheTransform) {
   auto sound = sound_of(1000);
-  natives::SoundTransform t;
+  audio::SoundTransform t;
   t.volume = 0.25;
   t.pan = -0.5;
   t.left_to_right = 0.75;
@@ -253,8 +252,8 @@ TEST_F(Channels, StopAllSendsNoEvents) {
 // Listeners run after the list is settled: one may start new sounds.
 TEST_F(Channels, CompletionListenerMayStartASound) {
   auto sound = sound_of(100);
-  as3::Ref<host::SoundChannel> started;
-  log.also = [&](host::SoundChannel&) { started = play(sound, 0, 1, nullptr); };
+  as3::Ref<audio::SoundChannel> started;
+  log.also = [&](audio::SoundChannel&) { started = play(sound, 0, 1, nullptr); };
   auto first = play(sound, 0, 1, nullptr);
   engine().update(0.2);
   ASSERT_NE(started, nullptr);
@@ -267,7 +266,7 @@ TEST_F(Channels, CompletionListenerMayStartASound) {
 // that update get no event.
 TEST_F(Channels, ListenerErrorLeavesTheUpdate) {
   int calls = 0;
-  log.also = [&](host::SoundChannel&) {
+  log.also = [&](audio::SoundChannel&) {
     ++calls;
     throw as3::Error("Error: listener");
   };

@@ -10,19 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/sound.h"
-#include "natives/media.h"
+#include "audio/audio_engine.h"
+#include "audio/sound.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace {
 
+using audio::Voice;
 using audio_test::expected_output;
 using audio_test::Gains;
 using audio_test::tone;
-using host::Voice;
 
-host::Mp3Bytes shared_bytes(std::vector<uint8_t> bytes) {
+audio::Mp3Bytes shared_bytes(std::vector<uint8_t> bytes) {
   return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
 }
 
@@ -48,7 +47,7 @@ void expect_starts_with(const std::vector<float>& got, const std::vector<float>&
     ASSERT_EQ(got[i], 0.0f) << "sample " << i;
 }
 
-Gains gains_of(const natives::SoundTransform& t) {
+Gains gains_of(const audio::SoundTransform& t) {
   Voice v(shared_bytes({}));
   v.set_gains(t);
   return {v.gain_ll, v.gain_lr, v.gain_rl, v.gain_rr};
@@ -69,14 +68,14 @@ TEST_P(VoiceMix, MatchesTheWholeFileDecodedAtOnce) {
   const MixCase& c = GetParam();
   const std::vector<uint8_t> bytes = tone(c.file);
   const audio_test::Pcm pcm = audio_test::decode_all(bytes);
-  natives::SoundTransform transform;
+  audio::SoundTransform transform;
   transform.volume = c.volume;
   transform.pan = c.pan;
   transform.left_to_right = c.left_to_right;
   transform.right_to_left = c.right_to_left;
 
   Voice voice(shared_bytes(bytes));
-  voice.start_at(c.start_ms, host::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size())),
+  voice.start_at(c.start_ms, audio::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size())),
                  c.loops);
   voice.set_gains(transform);
   const int64_t skip = static_cast<int64_t>(c.start_ms * 44100 / 1000);
@@ -135,7 +134,7 @@ TEST(Voice, GainsFromVolumePanAndShares) {
       {1, 0.5, 1, 1, 1, 1, 0.5f, 1, 0.5f, 1},  // shares take the gain of their output side
   };
   for (const Case& c : cases) {
-    natives::SoundTransform t;
+    audio::SoundTransform t;
     t.volume = c.volume;
     t.pan = c.pan;
     t.left_to_left = c.ll;
@@ -176,7 +175,7 @@ TEST(Voice, DataWithoutSamplesEndsInItsFirstCallbackWhateverTheLoopCount) {
 // no value reaches an undefined conversion.
 TEST(Voice, StartBeyondTheLastPassPlaysNothing) {
   const std::vector<uint8_t> bytes = tone("tone44.mp3");
-  const double d = host::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size()));
+  const double d = audio::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size()));
   struct Case {
     double start;
     int loops;
@@ -200,7 +199,7 @@ TEST(Voice, StartBeyondTheLastPassPlaysNothing) {
 TEST(Voice, StartInALaterPassPlaysTheRestOfThatPassAndThoseAfter) {
   const std::vector<uint8_t> bytes = tone("tone44.mp3");
   const audio_test::Pcm pcm = audio_test::decode_all(bytes);
-  const double d = host::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size()));
+  const double d = audio::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size()));
   Voice voice(shared_bytes(bytes));
   voice.start_at(2.5 * d, d, 4);
   EXPECT_EQ(voice.loops_left, 2);
@@ -223,15 +222,15 @@ TEST(Voice, StartInALaterPassPlaysTheRestOfThatPassAndThoseAfter) {
 TEST(Voice, SkipThroughDataThatIsNotAFrameRunSpreadsOverCallbacks) {
   std::vector<uint8_t> bytes = tone("long44.mp3");
   std::size_t at = 0;
-  host::Mp3FrameHeader header;
+  audio::Mp3FrameHeader header;
   for (int frame = 0; frame < 100; ++frame) {
-    ASSERT_TRUE(host::read_mp3_frame_header(bytes.data() + at, bytes.size() - at, header));
+    ASSERT_TRUE(audio::read_mp3_frame_header(bytes.data() + at, bytes.size() - at, header));
     at += static_cast<std::size_t>(header.length);
   }
   bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), 300, 0x55);
   const audio_test::Pcm pcm = audio_test::decode_all(bytes);
   Voice voice(shared_bytes(bytes));
-  voice.start_at(10000, host::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size())), 1);
+  voice.start_at(10000, audio::mp3_duration_ms(bytes.data(), static_cast<unsigned>(bytes.size())), 1);
   const std::vector<float> got = run_voice(voice, 1024);
   const std::size_t silent = audio_test::first_sound(got);
   ASSERT_GE(silent, 1024u) << "the first callback only skips";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/swf_reader.h"
+#include "player/runtime_driver.h"
 #include "script/cycle_collector.h"
 #include "script/vm.h"
 #include "tests/support/booted_runtime.h"
@@ -41,7 +42,7 @@ class BootedMovie {
   void make(const std::string& class_name) {
     vm_.construct(vm_.get_definition(class_name), {});
     for (int frame = 0; frame < 3; ++frame)
-      runtime_->advance_time(1.0 / 60);
+      player::advance_time(*runtime_, 1.0 / 60);
   }
 
   std::vector<std::string>& printed() { return printed_; }
@@ -54,7 +55,7 @@ class BootedMovie {
   }
 
   as3::Vm vm_;
-  as3::Ref<host::Starling> runtime_;
+  as3::Ref<runtime::Starling> runtime_;
   std::vector<std::string> printed_;
 };
 

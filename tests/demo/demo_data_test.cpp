@@ -13,10 +13,10 @@
 #include "files/texture_cache.h"
 #include "game/asset_store.h"
 #include "game/stars.h"
-#include "host/gfx/gfx.h"
-#include "host/runtime/runtime_globals.h"
+#include "gfx/gfx.h"
+#include "runtime/runtime_globals.h"
 #include "script/ref.h"
-#include "tests/host/gl_context.h"
+#include "tests/gfx/gl_context.h"
 
 namespace {
 
@@ -46,20 +46,20 @@ class DemoLevels : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl_test::context_error().empty()) << gl_test::context_error();
-    gfx = std::make_unique<host::Gfx>();
+    gfx = std::make_unique<gfx::Gfx>();
     store = std::make_unique<game::AssetStore>(*gfx, KORVANEL_DEMO_DATA, KORVANEL_DEMO_CACHE);
     for (const char* level : {"Univerzal", "Meadow", "Bonus"})
       store->load_level(level);
-    host::runtime_globals().asset_store = store.get();
-    host::runtime_globals().renderer = gfx.get();
+    runtime::runtime_globals().asset_store = store.get();
+    runtime::runtime_globals().renderer = gfx.get();
   }
   void TearDown() override {
-    host::runtime_globals() = host::RuntimeGlobals{};
+    runtime::runtime_globals() = runtime::RuntimeGlobals{};
     store.reset();
     gfx.reset();
   }
 
-  std::unique_ptr<host::Gfx> gfx;
+  std::unique_ptr<gfx::Gfx> gfx;
   std::unique_ptr<game::AssetStore> store;
 };
 

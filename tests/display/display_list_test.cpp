@@ -19,8 +19,8 @@
 namespace {
 
 using namespace display;
-using host::PixelRegion;
-using host::Texture;
+using gfx::PixelRegion;
+using gfx::Texture;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();

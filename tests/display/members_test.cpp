@@ -272,7 +272,7 @@ TEST(DisplayObjectMembers, GeometryResultsAndTargets) {
   EXPECT_DOUBLE_EQ(as<PointObject>(back).y, 1);
 
   set(DO, "transformationMatrix", q,
-      Value::object(as3::make_ref<MatrixObject>(host::Matrix{1, 0, 0, 1, 7, 8})));
+      Value::object(as3::make_ref<MatrixObject>(gfx::Matrix{1, 0, 0, 1, 7, 8})));
   EXPECT_EQ(to_number(get(DO, "y", q)), 8);
   EXPECT_EQ(error_of([&] { set(DO, "transformationMatrix", q, Value::null()); }),
             "TypeError: receiver is null");
@@ -471,8 +471,8 @@ TEST(StageQuadImageMembers, FixedAndConvertedValues) {
   set(stage_native_class, "color", stage, num(0xff0000));
   EXPECT_EQ(to_number(get(stage_native_class, "color", stage)), 0);
 
-  host::Texture texture{1, 4, 4};
-  Value image = Value::object(make_image(&texture, host::PixelRegion{0, 0, 4, 4}));
+  gfx::Texture texture{1, 4, 4};
+  Value image = Value::object(make_image(&texture, gfx::PixelRegion{0, 0, 4, 4}));
   set(image_native_class, "smoothing", image, str("none"));
   EXPECT_EQ(get(image_native_class, "smoothing", image).as_string(), "bilinear");
   EXPECT_EQ(to_number(get(quad_native_class, "color", image)), 0xffffff);
@@ -520,10 +520,10 @@ Value call_static(const as3::NativeClass& cls, const std::string& name, std::vec
 std::pair<double, double> xy(const Value& p) {
   return {as<PointObject>(p).x, as<PointObject>(p).y};
 }
-host::Matrix mat(const Value& m) {
+gfx::Matrix mat(const Value& m) {
   return as<MatrixObject>(m).matrix;
 }
-void expect_matrix(const host::Matrix& m, const host::Matrix& want) {
+void expect_matrix(const gfx::Matrix& m, const gfx::Matrix& want) {
   EXPECT_DOUBLE_EQ(m.a, want.a);
   EXPECT_DOUBLE_EQ(m.b, want.b);
   EXPECT_DOUBLE_EQ(m.c, want.c);

@@ -17,17 +17,17 @@
 
 #include "display/container.h"
 #include "display/quad.h"
-#include "host/gfx/gfx.h"
+#include "gfx/gfx.h"
 #include "script/ref.h"
-#include "tests/host/gl_context.h"
-#include "tests/host/pixel_check.h"
+#include "tests/gfx/gl_context.h"
+#include "tests/gfx/pixel_check.h"
 
 namespace {
 
 using namespace display;
-using host::PixelRegion;
-using host::Pixmap;
-using host::Texture;
+using gfx::PixelRegion;
+using gfx::Pixmap;
+using gfx::Texture;
 
 constexpr int kW = gl_test::kWindowWidth;
 constexpr int kH = gl_test::kWindowHeight;
@@ -54,7 +54,7 @@ class DisplayRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl_test::context_error().empty()) << gl_test::context_error();
-    gfx_ = std::make_unique<host::Gfx>();
+    gfx_ = std::make_unique<gfx::Gfx>();
     stage_ = make_stage(kW, kH);
   }
   void TearDown() override {
@@ -82,7 +82,7 @@ class DisplayRenderTest : public ::testing::Test {
     (parent ? parent : stage_.get())->add_child_at(child, INT64_MAX);
   }
 
-  std::unique_ptr<host::Gfx> gfx_;
+  std::unique_ptr<gfx::Gfx> gfx_;
   as3::Ref<Stage> stage_;
   std::deque<Texture> textures_;  // images keep pointers into it
 };
@@ -255,7 +255,7 @@ TEST_F(DisplayRenderTest, ImagesOfOneTextureShareADrawCall) {
 class StackProbe : public DisplayObject {
  public:
   static std::uintptr_t frame() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
-  void render(host::Gfx&, const Matrix&, float) override { render_at = frame(); }
+  void render(gfx::Gfx&, const Matrix&, float) override { render_at = frame(); }
   Rect get_bounds(DisplayObject*) override {
     bounds_at = frame();
     return {};
@@ -272,7 +272,7 @@ class StackProbe : public DisplayObject {
 // A leaf that draws nothing and is never hit.
 class Blank : public DisplayObject {
  public:
-  void render(host::Gfx&, const Matrix&, float) override {}
+  void render(gfx::Gfx&, const Matrix&, float) override {}
 };
 
 TEST_F(DisplayRenderTest, TheDeepestTreeDrawsMeasuresHitTestsAndDisposesWithinAQuarterOfTheMainStack) {

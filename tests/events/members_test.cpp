@@ -8,7 +8,8 @@
 
 #include "display/classes.h"
 #include "display/touch.h"
-#include "host/runtime/starling.h"
+#include "player/runtime_driver.h"
+#include "runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
 #include "tests/events/events_fixture.h"
@@ -22,10 +23,10 @@ as3::NativeClass empty_global_class;  // a core.Global without hooks
 
 class Members : public events_test::EventsTest {
  protected:
-  void SetUp() override { runtime = host::boot_runtime(machine.vm(), host::BootConfig{}); }
+  void SetUp() override { runtime = player::boot_runtime(machine.vm(), runtime::BootConfig{}); }
   void TearDown() override {
     runtime.reset();
-    host::shutdown_runtime();
+    player::shutdown_runtime();
   }
 
   Value get(const as3::NativeClass& cls, const char* name, const Value& receiver) {
@@ -39,7 +40,7 @@ class Members : public events_test::EventsTest {
     return cls.find_static_member(name)->getter(machine.vm(), Value(), {});
   }
 
-  as3::Ref<host::Starling> runtime;
+  as3::Ref<runtime::Starling> runtime;
 };
 
 // Catches the registration order or a class registered under the wrong package, name or base.
@@ -128,9 +129,9 @@ TEST_F(Members, EnqueueWithoutArgumentsQueuesAPlainTouchZero) {
 TEST_F(Members, StarlingCurrentIsTheHostsRuntimeObject) {
   EXPECT_EQ(get_static(display::starling_native_class, "current").object_ptr(), runtime.get());
   EXPECT_EQ(get_static(display::starling_native_class, "sCurrent").object_ptr(), runtime.get());
-  as3::WeakRef<host::Starling> watch = runtime;
+  as3::WeakRef<runtime::Starling> watch = runtime;
   runtime.reset();
-  host::shutdown_runtime();
+  player::shutdown_runtime();
   EXPECT_TRUE(watch.expired());
   EXPECT_TRUE(get_static(display::starling_native_class, "current").is_null());
 }

@@ -11,7 +11,8 @@
 #include "display/container.h"
 #include "display/quad.h"
 #include "display/touch.h"
-#include "host/runtime/starling.h"
+#include "player/runtime_driver.h"
+#include "runtime/starling.h"
 #include "script/error.h"
 #include "script/packages.h"
 #include "script/ref.h"
@@ -290,7 +291,7 @@ TEST_F(TouchesWithoutGlobal, MissingCoreGlobalFailsAndKeepsLaterInputs) {
 // advance processes it, the listener runs and reaches its target. Catches a wrong phase from the
 // mouse conversion, the release's hover missing, or the enterFrame broadcast before the touches.
 TEST_F(Touches, OneLeftClickFromTheMouseToTheListener) {
-  auto runtime = as3::make_ref<host::Starling>(100, 100);
+  auto runtime = as3::make_ref<runtime::Starling>(100, 100);
   auto quad = named(add(*runtime->stage, display::make_quad(10, 10, 0)), "Q");
   quad->set_x(40);
   quad->add_listener("touch", function(1, [&](as3::Args args) {
@@ -301,12 +302,12 @@ TEST_F(Touches, OneLeftClickFromTheMouseToTheListener) {
                        target->set_alpha(0.5);
                      }));
   runtime->stage->add_listener("enterFrame", function(0, [&](as3::Args) { log.push_back("frame"); }));
-  runtime->mouse_to_touch(host::MouseAction::move, 45, 5);
-  runtime->advance_time(1.0 / 60);
-  runtime->mouse_to_touch(host::MouseAction::down, 45, 5);
-  runtime->mouse_to_touch(host::MouseAction::move, 46, 5);
-  runtime->mouse_to_touch(host::MouseAction::up, 46, 5);
-  runtime->advance_time(1.0 / 60);
+  runtime->mouse_to_touch(runtime::MouseAction::move, 45, 5);
+  player::advance_time(*runtime, 1.0 / 60);
+  runtime->mouse_to_touch(runtime::MouseAction::down, 45, 5);
+  runtime->mouse_to_touch(runtime::MouseAction::move, 46, 5);
+  runtime->mouse_to_touch(runtime::MouseAction::up, 46, 5);
+  player::advance_time(*runtime, 1.0 / 60);
   EXPECT_EQ(log, (Strings{"Q:hover", "frame", "down", "Q:began", "Q:moved", "up:Q", "Q:ended", "Q:hover",
                           "frame"}));
   EXPECT_EQ(quad->alpha(), 0.5);
@@ -321,7 +322,7 @@ namespace {
 // through the mouse. Catches a hit test that disagrees with that mapping (a scaled, rotated and
 // pivoted parent), so the tap would land beside its sensor.
 TEST_F(Touches, TapAtASensorsCentreReachesTheSensor) {
-  auto runtime = as3::make_ref<host::Starling>(400, 300);
+  auto runtime = as3::make_ref<runtime::Starling>(400, 300);
   auto panel = add(*runtime->stage, as3::make_ref<display::Sprite>());
   panel->set_x(200);
   panel->set_y(100);
@@ -338,13 +339,13 @@ TEST_F(Touches, TapAtASensorsCentreReachesTheSensor) {
                              args[0].object_as<TouchEvent>()->get_touches(sensor.get(), std::nullopt);
                          phases.push_back(touches.empty() ? "none" : touches[0]->phase);
                        }));
-  host::Rect r = sensor->get_bounds(sensor.get());
+  gfx::Rect r = sensor->get_bounds(sensor.get());
   auto [x, y] = sensor->local_to_global(r.x + r.width * 0.5, r.y + r.height * 0.5);
-  runtime->mouse_to_touch(host::MouseAction::move, x, y);
-  runtime->mouse_to_touch(host::MouseAction::down, x, y);
-  runtime->advance_time(1.0 / 60);
-  runtime->mouse_to_touch(host::MouseAction::up, x, y);
-  runtime->advance_time(1.0 / 60);
+  runtime->mouse_to_touch(runtime::MouseAction::move, x, y);
+  runtime->mouse_to_touch(runtime::MouseAction::down, x, y);
+  player::advance_time(*runtime, 1.0 / 60);
+  runtime->mouse_to_touch(runtime::MouseAction::up, x, y);
+  player::advance_time(*runtime, 1.0 / 60);
   EXPECT_EQ(phases, (Strings{"hover", "began", "ended", "hover"}));
   EXPECT_EQ(log, (Strings{"down", "up:door"}));
 }

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "audio/sound.h"
 #include "display/container.h"
 #include "display/quad.h"
 #include "files/symbol_list.h"
 #include "files/texture_cache.h"
 #include "game/timeline_movie.h"
 #include "game/timeline_object.h"
-#include "host/runtime/sound.h"
 #include "script/ref.h"
 #include "tests/game/store_fixture.h"
 #include "tests/support/error_of.h"

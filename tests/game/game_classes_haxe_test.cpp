@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_engine.h"
 #include "display/container.h"
 #include "game/class_objects.h"
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/starling.h"
+#include "player/runtime_driver.h"
 #include "script/ref.h"
 #include "script/vm.h"
 #include "tests/game/game_levels.h"
 #include "tests/support/booted_runtime.h"
 #include "tests/support/haxe_movie.h"
+#include "runtime/starling.h"
 
 using namespace writers;
 
@@ -33,20 +34,20 @@ TEST_F(GameClassesHaxeTest, CompiledProgramUsesEveryMember) {
   {
     as3::Vm vm(std::move(abc));
     vm.trace_sink = [&](std::string_view line) { lines.emplace_back(line); };
-    as3::Ref<host::Starling> runtime = boot_test_runtime(vm);
+    as3::Ref<runtime::Starling> runtime = boot_test_runtime(vm);
     try {
       as3::set_property_by_name(vm, vm.get_definition("core.Global"), "main", game::main_object_value());
       as3::Value doc = vm.construct(vm.get_definition("Korvanel1"), {});
       runtime->stage->add_child_at(doc.object_as<display::DisplayObject>()->shared_display(), 0);
       vm.call_method_by_name(*doc.object_ptr(), "onAddedToStage", {});
       for (int frame = 0; frame < 10 && (frame == 0 || !runtime->timers.empty()); ++frame)
-        runtime->advance_time(1.0 / 60);
+        player::advance_time(*runtime, 1.0 / 60);
     } catch (const std::exception& e) {
       lines.push_back(std::string("error: ") + e.what());
     }
     shut_down_runtime(runtime);
   }
-  host::AudioEngine::instance().stop_all();
+  audio::AudioEngine::instance().stop_all();
   haxe_movie::expect_printed(lines, EXPECTED_PATH);
 }
 

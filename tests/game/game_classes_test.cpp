@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_engine.h"
+#include "audio/sound.h"
 #include "display/container.h"
 #include "display/quad.h"
 #include "game/class_objects.h"
 #include "game/classes.h"
 #include "game/stars.h"
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/sound.h"
-#include "host/runtime/starling.h"
 #include "natives/native_stage.h"
+#include "player/runtime_driver.h"
+#include "runtime/starling.h"
 #include "script/bind.h"
 #include "script/ref.h"
 #include "script/vm.h"
@@ -92,7 +93,7 @@ class GameClassesTest : public StoreTest {
   }
 
   std::unique_ptr<as3::Vm> vm;
-  as3::Ref<host::Starling> runtime;
+  as3::Ref<runtime::Starling> runtime;
   Value scene;
   std::vector<std::string> traced;
 };
@@ -239,7 +240,7 @@ TEST_F(GameClassesTest, RadoduMembersConvertTheirArguments) {
     call(field, "update", {num(0), num(bad), num(bad), num(bad), num(bad), num(bad)});
     EXPECT_FALSE(std::fabs(stars->rotation()) > 3.1416);
     runtime->stage->add_child_at(stars->shared_display(), 0);
-    runtime->render(*gfx);
+    player::render(*runtime, *gfx);
     runtime->stage->remove_child_at(0, false);
   }
 }
@@ -303,8 +304,8 @@ TEST_F(GameClassesTest, LookupsReadTheStoreAndIgnoreWrittenProperties) {
   EXPECT_EQ(get(sound_ids, "alpha/boom").as_number(), 2);
   EXPECT_TRUE(get(sound_ids, "boom").is_undefined());
   const Value boom = get(sounds, "2");
-  ASSERT_NE(boom.object_as<host::Sound>(), nullptr);
-  EXPECT_EQ(boom.object_as<host::Sound>()->name, "alpha/boom");
+  ASSERT_NE(boom.object_as<audio::Sound>(), nullptr);
+  EXPECT_EQ(boom.object_as<audio::Sound>()->name, "alpha/boom");
   EXPECT_EQ(as3::get_property_by_name(*vm, sounds, "02").object_ptr(), nullptr) << "not an array index";
   EXPECT_TRUE(get(sounds, "70000").is_undefined());
   EXPECT_TRUE(get(sounds, "3").is_undefined());
@@ -353,7 +354,7 @@ TEST_F(GameClassesTest, PreloadFilesLoadsTheQueueAndSchedulesItsCallback) {
   EXPECT_TRUE(game::preload_list().empty());
   EXPECT_EQ(calls, 0) << "called from the timers, not from preloadFiles";
   ASSERT_EQ(runtime->timers.size(), 1u);
-  runtime->advance_time(1.0 / 60);
+  player::advance_time(*runtime, 1.0 / 60);
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(runtime->timers.empty());
 

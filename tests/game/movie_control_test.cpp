@@ -7,7 +7,7 @@
 #include <random>
 #include <utility>
 
-#include "host/runtime/runtime_globals.h"
+#include "runtime/runtime_globals.h"
 #include "script/ref.h"
 #include "tests/game/movie_fixture.h"
 #include "tests/support/error_of.h"
@@ -182,7 +182,7 @@ TEST_F(Seeking, SeekDrawsForRandomRatesAndOnlyForRandomSoundsThatPlay) {
   m->goto_and_play(FrameTarget{3});  // rate drawn in frame 2, sound drawn in frame 3 only
   engine.discard(4);
   EXPECT_EQ(log.size(), 1u);
-  EXPECT_EQ(host::runtime_globals().random(), engine());
+  EXPECT_EQ(runtime::runtime_globals().random(), engine());
 }
 
 TEST_F(Seeking, AnErrorLeavesTheSeekWhereItStood) {

@@ -3,12 +3,13 @@
 #include <filesystem>
 #include <utility>
 
+#include "animation/juggler.h"
+#include "audio/audio_engine.h"
 #include "display/event.h"
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/runtime_globals.h"
+#include "runtime/runtime_globals.h"
 #include "script/bind.h"
 #include "script/function.h"
-#include "tests/host/gl_context.h"
+#include "tests/gfx/gl_context.h"
 
 using namespace writers;
 
@@ -18,10 +19,10 @@ namespace {
 
 as3::NativeClass global_class;  // the game's core.Global, as the tests stand in for it
 
-host::Gfx& renderer() {
-  static host::Gfx* gfx = [] {
+gfx::Gfx& renderer() {
+  static gfx::Gfx* gfx = [] {
     if (!gl_test::context_error().empty()) throw std::runtime_error(gl_test::context_error());
-    return new host::Gfx();
+    return new gfx::Gfx();
   }();
   return *gfx;
 }
@@ -34,11 +35,11 @@ std::string text_of(const Value& v) {
 }  // namespace
 
 void MovieTest::SetUp() {
-  host::runtime_globals() = host::RuntimeGlobals{};
-  host::AudioEngine::instance().stop_all();
+  runtime::runtime_globals() = runtime::RuntimeGlobals{};
+  audio::AudioEngine::instance().stop_all();
   const std::filesystem::path nowhere = "/nonexistent-movie-test-dir";
   store = std::make_unique<game::AssetStore>(renderer(), nowhere, nowhere);
-  host::runtime_globals().asset_store = store.get();
+  runtime::runtime_globals().asset_store = store.get();
 
   as3::NativeClass& g = machine->add_class(global_class, "core", "Global", &as3::object_native_class, {});
   g.add_static_method("onAddNamedObject", 1, [this](as3::Vm&, const Value&, Args args) {
@@ -62,10 +63,10 @@ void MovieTest::SetUp() {
 }
 
 void MovieTest::TearDown() {
-  host::runtime_globals().juggler->purge();
-  host::AudioEngine::instance().stop_all();
+  animation::default_juggler()->purge();
+  audio::AudioEngine::instance().stop_all();
   store.reset();
-  host::runtime_globals() = host::RuntimeGlobals{};
+  runtime::runtime_globals() = runtime::RuntimeGlobals{};
 }
 
 void MovieTest::define(uint16_t id, const TimelineCodeWriter& code) {
@@ -115,7 +116,7 @@ void MovieTest::on_complete(game::TimelineMovie& m, std::function<void()> then) 
 }
 
 bool MovieTest::in_juggler(const game::TimelineMovie& m) const {
-  return host::runtime_globals().juggler->contains(&m);
+  return animation::default_juggler()->contains(&m);
 }
 
 std::vector<int> MovieTest::ids(const display::Container& c) {

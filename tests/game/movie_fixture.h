@@ -14,7 +14,7 @@
 #include "game/asset_store.h"
 #include "game/level.h"
 #include "game/timeline_movie.h"
-#include "host/gfx/gfx.h"
+#include "gfx/gfx.h"
 #include "script/ref.h"
 #include "tests/support/abc_assembler.h"
 #include "tests/support/script_fixture.h"

@@ -9,17 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "audio/audio_engine.h"
 #include "game/asset_store.h"
 #include "game/classes.h"
 #include "game/timeline_object.h"
-#include "host/gfx/gfx.h"
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/runtime_globals.h"
-#include "host/runtime/starling.h"
+#include "gfx/gfx.h"
+#include "player/runtime_driver.h"
+#include "runtime/runtime_globals.h"
+#include "runtime/starling.h"
 #include "script/bind.h"
 #include "script/ref.h"
 #include "script/vm.h"
-#include "tests/host/gl_context.h"
+#include "tests/gfx/gl_context.h"
 #include "tests/support/booted_runtime.h"
 #include "tests/support/haxe_movie.h"
 #include "writers/timeline_code.h"
@@ -33,7 +34,7 @@ as3::NativeClass fixture_class;
 // The timelines the program plays: 1, five frames, frame k placing image 10 + k at depth k - 1;
 // frame 2 with the label "5" and the sound "tick", frame 3 with the label "three", frame 4 adding
 // the named image "door". 2, a sprite of an image and the movie 3, which shows one image.
-void define_timelines(game::AssetStore& store, host::Gfx& gfx) {
+void define_timelines(game::AssetStore& store, gfx::Gfx& gfx) {
   store.strings[3] = "three";
   store.strings[4] = "5";
   store.strings[5] = "tick";
@@ -69,15 +70,15 @@ void define_timelines(game::AssetStore& store, host::Gfx& gfx) {
 
 TEST(TimelineMembers, CompiledProgramDrivesTheTimelineClasses) {
   ASSERT_EQ(gl_test::context_error(), "");
-  host::Gfx gfx;
+  gfx::Gfx gfx;
   as3::AbcFile abc = haxe_movie::read_abc(MOVIE_PATH);
   std::vector<std::string> lines;
   {
     game::AssetStore store(gfx, "/nonexistent", "/nonexistent");
-    host::runtime_globals().asset_store = &store;
+    runtime::runtime_globals().asset_store = &store;
     as3::Vm vm(std::move(abc));
     vm.trace_sink = [&](std::string_view line) { lines.emplace_back(line); };
-    as3::Ref<host::Starling> runtime = boot_test_runtime(vm);
+    as3::Ref<runtime::Starling> runtime = boot_test_runtime(vm);
     if (!game::timeline_movie_native_class.class_object) game::register_timelines(vm);  // unless the boot did
     as3::NativeClass& fixture =
         vm.add_class(fixture_class, "", "MovieFixture", &as3::object_native_class, {});
@@ -95,8 +96,8 @@ TEST(TimelineMembers, CompiledProgramDrivesTheTimelineClasses) {
     shut_down_runtime(runtime);
     store.timeline_pool.clear();
   }
-  host::AudioEngine::instance().stop_all();
-  host::runtime_globals() = host::RuntimeGlobals{};
+  audio::AudioEngine::instance().stop_all();
+  runtime::runtime_globals() = runtime::RuntimeGlobals{};
   gfx.release();
   haxe_movie::expect_printed(lines, EXPECTED_PATH);
 }
@@ -105,14 +106,14 @@ TEST(TimelineMembers, CompiledProgramDrivesTheTimelineClasses) {
 // TimelineObject members work on movies and sprites; totalFrames and isPlaying have no setter.
 TEST(TimelineMembers, ReceiversAreCheckedByClass) {
   ASSERT_EQ(gl_test::context_error(), "");
-  host::Gfx gfx;
+  gfx::Gfx gfx;
   {
     as3::Vm vm{as3::AbcFile{}};
-    host::BootConfig config;
-    as3::Ref<host::Starling> runtime = host::boot_runtime(vm, config);
+    runtime::BootConfig config;
+    as3::Ref<runtime::Starling> runtime = player::boot_runtime(vm, config);
     if (!game::timeline_movie_native_class.class_object) game::register_timelines(vm);
     game::AssetStore store(gfx, "/nonexistent", "/nonexistent");
-    host::runtime_globals().asset_store = &store;
+    runtime::runtime_globals().asset_store = &store;
     define_timelines(store, gfx);
     const as3::Value sprite = as3::Value::object(store.acquire_timeline_object(2, false));
     const as3::Value movie = as3::Value::object(store.acquire_timeline_object(1, false));
@@ -142,7 +143,7 @@ TEST(TimelineMembers, ReceiversAreCheckedByClass) {
     shut_down_runtime(runtime);
     store.timeline_pool.clear();
   }
-  host::runtime_globals() = host::RuntimeGlobals{};
+  runtime::runtime_globals() = runtime::RuntimeGlobals{};
   gfx.release();
 }
 

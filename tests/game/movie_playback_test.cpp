@@ -7,14 +7,15 @@
 #include <limits>
 #include <random>
 
+#include "animation/juggler.h"
+#include "audio/audio_engine.h"
+#include "audio/sound.h"
 #include "display/quad.h"
 #include "files/timeline_ops.h"
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/runtime_globals.h"
-#include "host/runtime/sound.h"
 #include "script/ref.h"
 #include "tests/game/movie_fixture.h"
 #include "tests/support/error_of.h"
+#include "runtime/runtime_globals.h"
 
 using namespace writers;
 
@@ -83,7 +84,7 @@ TEST_F(MovieTest, FramesRunOnceTheTimePassesTheirStart) {
   EXPECT_TRUE(m->playing);
 
   // The juggler drives it the same way.
-  host::runtime_globals().juggler->advance_time(0.04);
+  animation::default_juggler()->advance_time(0.04);
   EXPECT_EQ(m->currentFrame, 2);
 }
 
@@ -174,7 +175,7 @@ TEST_F(MovieTest, PlaceFieldsFollowTheFlags) {
   const std::array<float, 8> color{0.5f, 0.25f, 1, 1, 0.1f, 0, 0, 0};
   struct Case {
     PlaceFields fields;
-    host::Matrix matrix;
+    gfx::Matrix matrix;
     double alpha;
     bool colored;
   };
@@ -195,7 +196,7 @@ TEST_F(MovieTest, PlaceFieldsFollowTheFlags) {
     auto m = movie(code, id);
     ASSERT_EQ(ids(*m), (std::vector<int>{id++, 41})) << int(TimelineCodeWriter::flags_of(fields));
     display::DisplayObject& child = *m->children()[0];
-    const host::Matrix& got = child.transformation_matrix();
+    const gfx::Matrix& got = child.transformation_matrix();
     EXPECT_NEAR(got.a, c.matrix.a, 1e-6);
     EXPECT_NEAR(got.b, c.matrix.b, 1e-6);
     EXPECT_NEAR(got.c, c.matrix.c, 1e-6);
@@ -246,7 +247,7 @@ TEST_F(MovieTest, ModifyPatchesTheCachedMatrixAndTheColour) {
   auto m = movie(code);
   display::DisplayObject& child = *m->children()[0];
   m->advance_time(0.05);
-  const host::Matrix& got = child.transformation_matrix();
+  const gfx::Matrix& got = child.transformation_matrix();
   EXPECT_EQ(got.a, 2);
   EXPECT_EQ(got.d, 4);
   EXPECT_EQ(got.tx, 5);
@@ -274,7 +275,7 @@ TEST_F(MovieTest, ModifyPatchesTheCachedMatrixAndTheColour) {
 }
 
 TEST_F(MovieTest, SoundOpsPlayTheLevelsSoundsAndCallPlaySound) {
-  store->sounds[12] = host::make_sound("ding", nullptr, 0);
+  store->sounds[12] = audio::make_sound("ding", nullptr, 0);
   store->strings[1] = "step";
   store->strings[2] = "door";
   TimelineCodeWriter code(1);
@@ -282,7 +283,7 @@ TEST_F(MovieTest, SoundOpsPlayTheLevelsSoundsAndCallPlaySound) {
   code.named_sound(2).named_sound(2, 1).random_sound(1, 3).random_sound(1, 9, 4).end_frame().end();
   auto m = movie(code);
 
-  const auto& channels = host::AudioEngine::instance().channels();
+  const auto& channels = audio::AudioEngine::instance().channels();
   ASSERT_EQ(channels.size(), 1u);
   EXPECT_EQ(channels[0]->sound->name, "ding");
   EXPECT_EQ(channels[0]->loops, 3);
@@ -344,7 +345,7 @@ TEST_F(MovieTest, FrameRateOpsSetTheClock) {
 TEST_F(MovieTest, RandomRatesDrawTwoWordsFromTheSharedGenerator) {
   TimelineCodeWriter code(2);
   code.random_fps(10, 20).end_frame().random_fps_from_one(30).end_frame().end();
-  std::mt19937& shared = host::runtime_globals().random;
+  std::mt19937& shared = runtime::runtime_globals().random;
   shared();  // someone else drew first: the movies continue the sequence
   std::mt19937 engine(1);
   engine();
@@ -545,7 +546,7 @@ TEST_F(MovieTest, NestedMoviesPlayTheirFirstFrameBeforeBeingPlaced) {
   EXPECT_EQ(child->num_id, 20);
   EXPECT_EQ(ids(*child), std::vector<int>{100});
   EXPECT_TRUE(child->playing);
-  host::runtime_globals().juggler->advance_time(0.05);
+  animation::default_juggler()->advance_time(0.05);
   EXPECT_EQ(ids(*child), (std::vector<int>{100, 101}));
 }
 

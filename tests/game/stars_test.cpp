@@ -15,15 +15,15 @@
 #include "display/container.h"
 #include "display/quad.h"
 #include "game/stars.h"
-#include "host/gfx/gfx.h"
+#include "gfx/gfx.h"
 #include "script/ref.h"
-#include "tests/host/gl_context.h"
-#include "tests/host/pixel_check.h"
+#include "tests/gfx/gl_context.h"
+#include "tests/gfx/pixel_check.h"
 
 namespace {
 
 using game::Stars;
-using host::Matrix;
+using gfx::Matrix;
 
 constexpr int kW = gl_test::kWindowWidth;
 constexpr int kH = gl_test::kWindowHeight;
@@ -44,7 +44,7 @@ std::vector<uint8_t> bytes_of(const std::vector<T>& items) {
 // One 16x16 star whose top-left corner sits at the pivot (1500, 1500), so it covers the 16 pixels
 // right of and below the field's position. slide: its edges slide down by up to that many pixels,
 // at phase 0 and one range per unit of time.
-as3::Ref<Stars> one_star(host::Gfx& gfx, const host::Texture* texture, double base_scale = 1.0,
+as3::Ref<Stars> one_star(gfx::Gfx& gfx, const gfx::Texture* texture, double base_scale = 1.0,
                          float slide = 0.0f) {
   const float speed = slide > 0 ? 1.0f : 0.0f;
   const std::vector<StarVertex> vertices = {
@@ -64,8 +64,8 @@ class StarsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl_test::context_error().empty()) << gl_test::context_error();
-    gfx_ = std::make_unique<host::Gfx>();
-    host::Pixmap star;
+    gfx_ = std::make_unique<gfx::Gfx>();
+    gfx::Pixmap star;
     star.width = 2;
     star.height = 2;
     for (int i = 0; i < 4; ++i)
@@ -106,8 +106,8 @@ class StarsTest : public ::testing::Test {
     return gfx_->read_pixels(kW, kH);
   }
 
-  std::unique_ptr<host::Gfx> gfx_;
-  host::Texture texture_;
+  std::unique_ptr<gfx::Gfx> gfx_;
+  gfx::Texture texture_;
   as3::Ref<display::Stage> stage_;
   std::vector<as3::Ref<Stars>> fields_;
 };
@@ -271,7 +271,7 @@ TEST_F(StarsTest, IsNeverHitAndHasEmptyBounds) {
   auto stars = on_stage();
   stars->set_x(40);
   stars->set_y(30);
-  const host::Rect bounds = stars->get_bounds(stage_.get());
+  const gfx::Rect bounds = stars->get_bounds(stage_.get());
   EXPECT_EQ(bounds.x, 0);
   EXPECT_EQ(bounds.y, 0);
   EXPECT_EQ(bounds.width, 0);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "game/asset_store.h"
-#include "host/gfx/gfx.h"
-#include "host/runtime/runtime_globals.h"
-#include "tests/host/gl_context.h"
-#include "tests/host/pixel_check.h"
+#include "gfx/gfx.h"
+#include "runtime/runtime_globals.h"
+#include "tests/gfx/gl_context.h"
+#include "tests/gfx/pixel_check.h"
 #include "tests/support/temp_dir.h"
 #include "writers/level_set.h"
 #include "writers/timeline_code.h"
@@ -24,18 +24,18 @@ class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl_test::context_error().empty()) << gl_test::context_error();
-    gfx = std::make_unique<host::Gfx>();
+    gfx = std::make_unique<gfx::Gfx>();
     make_store();
   }
   void TearDown() override {
     store.reset();
-    host::runtime_globals() = host::RuntimeGlobals{};
+    runtime::runtime_globals() = runtime::RuntimeGlobals{};
     if (gfx) gfx->release();
     EXPECT_EQ(gl_test::take_gl_error(), static_cast<unsigned>(GL_NO_ERROR));
   }
   void make_store() {
     store = std::make_unique<game::AssetStore>(*gfx, dir / "data", dir / "cache");
-    host::runtime_globals().asset_store = store.get();
+    runtime::runtime_globals().asset_store = store.get();
   }
   void write(const writers::LevelSet& level, const std::string& name) {
     level.write(dir / "data", dir / "cache", name);
@@ -50,7 +50,7 @@ class StoreTest : public ::testing::Test {
   }
 
   TempDir dir;
-  std::unique_ptr<host::Gfx> gfx;
+  std::unique_ptr<gfx::Gfx> gfx;
   std::unique_ptr<game::AssetStore> store;
 };
 

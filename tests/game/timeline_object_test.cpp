@@ -126,7 +126,7 @@ TEST(TimelineShapeBounds, AlwaysTheSameSquare) {
   shape->set_scale_x(3);
   const std::array<display::DisplayObject*, 3> targets = {shape.get(), holder.get(), nullptr};
   for (display::DisplayObject* target : targets) {
-    const host::Rect r = shape->get_bounds(target);
+    const gfx::Rect r = shape->get_bounds(target);
     EXPECT_EQ((std::array{r.x, r.y, r.width, r.height}), (std::array{-100.0, -100.0, 200.0, 200.0}));
   }
   EXPECT_EQ(shape->hit_test(false, 99, -99), shape.get());

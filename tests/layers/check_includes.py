@@ -5,8 +5,10 @@ Usage: check_includes.py SOURCE_DIR [ARCHITECTURE_MD]
 
 The section's first table gives each folder, bottom layer first, with the folders it may include;
 its second table gives the includes allowed against that order, one header each. A source file
-belongs to the longest listed folder its path starts with, and so does an include. Prints every
-include the tables do not allow and exits with status 1; exits 0 when there is none.
+belongs to the longest listed folder its path starts with, and so does an include. A unit is a
+header with its source file (X.h and X.cpp); no unit may reach itself again through the includes of
+units in other folders, allowed back-edges or not. Prints every include the tables do not allow and
+every such cycle, and exits with status 1; exits 0 when there is none.
 """
 
 import os
@@ -88,8 +90,10 @@ def folder_of(path, folders):
 
 
 def check_tree(root, order, allowed, back_edges):
-    """Messages for the includes the tables do not allow and for sources outside every folder."""
+    """Messages for the includes the tables do not allow, for sources outside every folder and for
+    unit cycles across folders."""
     problems = []
+    units = {}  # unit (path without its suffix) -> the units its files include
     for directory, subdirs, names in os.walk(root):
         relative_dir = os.path.relpath(directory, root).replace(os.sep, "/")
         subdirs[:] = sorted(d for d in subdirs
@@ -102,19 +106,68 @@ def check_tree(root, order, allowed, back_edges):
             if own is None:
                 problems.append(f"{path}: in no folder of the layer table")
                 continue
+            unit = os.path.splitext(path)[0]
+            included = units.setdefault(unit, set())
             with open(os.path.join(directory, name), encoding="utf-8", errors="replace") as source:
                 for number, line in enumerate(source, 1):
                     match = INCLUDE.match(line)
                     if not match:
                         continue
                     header = match.group(1)
+                    if os.path.isfile(os.path.join(root, header)):
+                        included.add(os.path.splitext(header)[0])
                     target = folder_of(header, order)
                     if target is None or target == own or allowed[own] is None:
                         continue
                     if target in allowed[own] or header in back_edges.get(own, ()):
                         continue
                     problems.append(f'{path}:{number}: {own} may not include "{header}"')
+    for cycle in cycles(units):
+        if len({folder_of(unit, order) for unit in cycle}) > 1:
+            problems.append("unit cycle across folders: " + ", ".join(cycle))
     return problems
+
+
+def cycles(graph):
+    """The strongly connected sets of more than one node of {node: successors}, each sorted
+    (Tarjan's algorithm, iterative)."""
+    index, low, on_stack, stack, found = {}, {}, set(), [], []
+    for start in sorted(graph):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(graph.get(start, ()))))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, successors = work[-1]
+            advanced = False
+            for successor in successors:
+                if successor not in index:
+                    index[successor] = low[successor] = len(index)
+                    stack.append(successor)
+                    on_stack.add(successor)
+                    work.append((successor, iter(sorted(graph.get(successor, ())))))
+                    advanced = True
+                    break
+                if successor in on_stack:
+                    low[node] = min(low[node], index[successor])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == node:
+                        break
+                if len(component) > 1:
+                    found.append(sorted(component))
+    return sorted(found)
 
 
 def main(argv):

@@ -63,6 +63,24 @@ class IncludeCheckTest(unittest.TestCase):
             with self.subTest(path=path, text=text):
                 self.assertEqual(problems_for({path: text}), [expected] if expected else [])
 
+    def test_unit_cycles(self):
+        back_edge = {"low/a.h": '#include "top/hook.h"\n', "top/hook.h": ""}
+        cases = [
+            # (what else the tree holds, the expected messages)
+            ({"top/hook.cpp": '#include "low/a.h"\n'}, ["unit cycle across folders: low/a, top/hook"]),
+            # Through a third unit, and reached by the header's source file rather than the header.
+            ({"top/hook.cpp": '#include "mid/b.h"\n', "mid/b.h": "", "mid/b.cpp": '#include "low/a.h"\n'},
+             ["unit cycle across folders: low/a, mid/b, top/hook"]),
+            ({"top/hook.cpp": '#include "mid/b.h"\n', "mid/b.h": ""}, []),
+            # Includes of a header the tree does not hold make no edge.
+            ({"top/hook.cpp": '#include "low/gone.h"\n'}, []),
+        ]
+        for files, expected in cases:
+            with self.subTest(files=files):
+                self.assertEqual(problems_for({**back_edge, **files}), expected)
+        within = {"mid/a.h": '#include "mid/b.h"\n', "mid/b.h": "", "mid/b.cpp": '#include "mid/a.h"\n'}
+        self.assertEqual(problems_for(within), [], "a cycle inside one folder is that folder's own affair")
+
     def test_build_folders_are_skipped(self):
         self.assertEqual(problems_for({"build-asan/x.cpp": '#include "top/y.h"\n'}), [])
 

@@ -10,12 +10,13 @@
 
 #include "display/classes.h"
 #include "display/touch.h"
-#include "host/runtime/starling.h"
 #include "natives/classes.h"
 #include "natives/flash_display.h"
 #include "natives/flash_events.h"
 #include "natives/geom.h"
 #include "natives/native_stage.h"
+#include "player/runtime_driver.h"
+#include "runtime/starling.h"
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/function.h"
@@ -35,14 +36,14 @@ const double kNaN = std::nan("");
 class FlashClasses : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::BootConfig config;
+    runtime::BootConfig config;
     config.width = 320;
     config.height = 200;
-    runtime = host::boot_runtime(vm, config);
+    runtime = player::boot_runtime(vm, config);
   }
   void TearDown() override {
     runtime.reset();
-    host::shutdown_runtime();
+    player::shutdown_runtime();
   }
 
   Value construct(const as3::NativeClass& cls, std::vector<Value> args = {}) {
@@ -85,7 +86,7 @@ class FlashClasses : public ::testing::Test {
   }
 
   as3::Vm vm{as3::AbcFile{}};
-  as3::Ref<host::Starling> runtime;
+  as3::Ref<runtime::Starling> runtime;
   std::vector<std::string> seen;
 };
 
@@ -344,7 +345,7 @@ TEST_F(FlashClasses, RegisterCursorReadsHotSpotFramesAndRate) {
     if (!k.rate.is_undefined()) as3::set_property_by_name(vm, data, "frameRate", k.rate);
     call_static(natives::mouse_native_class, "registerCursor", {str(k.name), data});
     ASSERT_EQ(runtime->cursors.count(k.name), 1u);
-    const host::NativeCursor& cursor = runtime->cursors.at(k.name);
+    const runtime::NativeCursor& cursor = runtime->cursors.at(k.name);
     EXPECT_EQ(cursor.frames.size(), k.frame_count);
     for (const auto& frame : cursor.frames)
       EXPECT_EQ(frame, image);

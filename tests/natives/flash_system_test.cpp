@@ -9,11 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "host/runtime/starling.h"
 #include "natives/classes.h"
 #include "natives/flash_system.h"
 #include "natives/native_stage.h"
 #include "natives/shared_object_file.h"
+#include "player/runtime_driver.h"
+#include "runtime/starling.h"
 #include "script/abc_file.h"
 #include "script/array.h"
 #include "script/property_access.h"
@@ -37,15 +38,15 @@ class FlashSystem : public ::testing::Test {
   void TearDown() override { shut_down(); }
 
   void boot() {
-    host::BootConfig config;
+    runtime::BootConfig config;
     config.width = 320;
     config.height = 200;
     config.save_directory = save.path() / "saves";
-    runtime = host::boot_runtime(vm, config);
+    runtime = player::boot_runtime(vm, config);
   }
   void shut_down() {
     runtime.reset();
-    host::shutdown_runtime();
+    player::shutdown_runtime();
   }
   // The next run of the player: the shared objects are made and read anew.
   void restart() {
@@ -89,7 +90,7 @@ class FlashSystem : public ::testing::Test {
 
   TempDir save;
   as3::Vm vm{as3::AbcFile{}};
-  as3::Ref<host::Starling> runtime;
+  as3::Ref<runtime::Starling> runtime;
 };
 
 // Catches a class under the wrong package, name or base, and classes the script could instantiate.

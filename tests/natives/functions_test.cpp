@@ -124,9 +124,9 @@ class Timers : public ::testing::Test {
  protected:
   void SetUp() override {
     vm();
-    host::set_current_starling(starling);
+    runtime::set_current_starling(starling);
   }
-  void TearDown() override { host::set_current_starling(nullptr); }
+  void TearDown() override { runtime::set_current_starling(nullptr); }
 
   Value callback(std::function<void(std::span<const Value>)> body) {
     return as3::make_object_value(as3::make_native_function(
@@ -149,7 +149,7 @@ class Timers : public ::testing::Test {
     starling->fire_due_timers();
   }
 
-  as3::Ref<host::Starling> starling = as3::make_ref<host::Starling>();
+  as3::Ref<runtime::Starling> starling = as3::make_ref<runtime::Starling>();
   std::vector<std::string> fired;
 };
 
@@ -249,11 +249,11 @@ TEST(Registration, DefinitionsAndBaseChains) {
 }
 
 TEST(Registration, SaveDirectoryComesFromTheBootRecord) {
-  host::BootConfig config;
+  runtime::BootConfig config;
   config.save_directory = "/nonexistent/saves";
   natives::register_flash_natives(vm(), config);
   EXPECT_EQ(natives::save_directory, std::filesystem::path("/nonexistent/saves"));
-  natives::register_flash_natives(vm(), host::BootConfig{});
+  natives::register_flash_natives(vm(), runtime::BootConfig{});
   EXPECT_TRUE(natives::save_directory.empty());
 }
 

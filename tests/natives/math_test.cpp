@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/runtime_globals.h"
+#include "runtime/runtime_globals.h"
 #include "tests/natives/natives_vm.h"
 
 namespace natives_test {
@@ -68,7 +68,7 @@ TEST(Math, Constants) {
 
 TEST(Math, RandomFollowsTheSeededSequenceAndStaysBelowOne) {
   vm();
-  host::runtime_globals() = host::RuntimeGlobals();
+  runtime::runtime_globals() = runtime::RuntimeGlobals();
   EXPECT_EQ(text(call_static(math_native_class, "random")), "0.9971848082302656");
   EXPECT_EQ(text(call_static(math_native_class, "random")), "0.9325573613681655");
   for (int i = 0; i < 1000; ++i) {
@@ -76,7 +76,7 @@ TEST(Math, RandomFollowsTheSeededSequenceAndStaysBelowOne) {
     ASSERT_GE(x, 0);
     ASSERT_LT(x, 1);
   }
-  host::runtime_globals() = host::RuntimeGlobals();  // a fresh record starts the sequence again
+  runtime::runtime_globals() = runtime::RuntimeGlobals();  // a fresh record starts the sequence again
   EXPECT_EQ(text(call_static(math_native_class, "random")), "0.9971848082302656");
 }
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/runtime/starling.h"
 #include "natives/classes.h"
+#include "runtime/starling.h"
 #include "script/abc_file.h"
 #include "script/error.h"
 #include "script/function.h"
@@ -28,7 +28,7 @@ using script_test::str;
 struct NativesVm {
   NativesVm() : vm(as3::AbcFile{}) {
     vm.trace_sink = [this](std::string_view line) { lines.emplace_back(line); };
-    natives::register_flash_natives(vm, host::BootConfig{});
+    natives::register_flash_natives(vm, runtime::BootConfig{});
   }
   as3::Vm vm;
   std::vector<std::string> lines;  // what trace sent to the sink

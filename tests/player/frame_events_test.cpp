@@ -18,13 +18,13 @@
 
 #include <gtest/gtest.h>
 
-#include "host/gfx/gfx.h"
-#include "host/player/cursor_renderer.h"
-#include "host/player/frame_loop.h"
-#include "host/player/game.h"
-#include "host/player/gamepad_pointer.h"
-#include "host/player/run.h"
-#include "host/runtime/runtime_globals.h"
+#include "gfx/gfx.h"
+#include "player/cursor_renderer.h"
+#include "player/frame_loop.h"
+#include "player/game.h"
+#include "player/gamepad_pointer.h"
+#include "player/run.h"
+#include "runtime/runtime_globals.h"
 #include "tests/player/game_cache.h"
 #include "tests/support/abc_assembler.h"
 #include "tests/support/slurp.h"
@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 // traces.
 class InputRun {
  public:
-  InputRun(const fs::path& dir, host::Options options, const char* game = "input_game")
+  InputRun(const fs::path& dir, player::Options options, const char* game = "input_game")
       : options_(std::move(options)) {
     setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
     const fs::path cache = dir / "cache";
@@ -60,7 +60,7 @@ class InputRun {
     int width = 0;
     int height = 0;
     SDL_GetWindowSizeInPixels(window_, &width, &height);
-    host::keep_libraries_loaded();
+    player::keep_libraries_loaded();
     gfx_.emplace();
     game_.emplace(options_, *gfx_, width, height);
     trace_line_ =
@@ -73,7 +73,7 @@ class InputRun {
     gamepad_.close();
     cursor_.reset();
     game_.reset();
-    host::runtime_globals() = host::RuntimeGlobals{};
+    runtime::runtime_globals() = runtime::RuntimeGlobals{};
     gfx_->release();
     SDL_GL_DestroyContext(context_);
     SDL_DestroyWindow(window_);
@@ -89,14 +89,14 @@ class InputRun {
   void trace_line(std::string_view text) const { trace_line_(text); }
 
  private:
-  host::Options options_;
+  player::Options options_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
-  std::optional<host::Gfx> gfx_;
-  std::optional<host::GameState> game_;
-  std::optional<host::CursorRenderer> cursor_;
-  host::GamepadPointer gamepad_;
-  std::optional<host::FrameLoop> loop_;
+  std::optional<gfx::Gfx> gfx_;
+  std::optional<player::GameState> game_;
+  std::optional<player::CursorRenderer> cursor_;
+  player::GamepadPointer gamepad_;
+  std::optional<player::FrameLoop> loop_;
   std::vector<std::string> lines_;
   std::function<void(std::string_view)> trace_line_;
 };
@@ -163,7 +163,7 @@ struct FrameCase {
 // One run started in full screen; each case is one iteration, in order.
 TEST(FrameEvents, InputReachesTheScriptFrameByFrame) {
   TempDir dir;
-  host::Options options;
+  player::Options options;
   options.width = 320;
   options.height = 240;
   options.fullscreen = true;
@@ -277,12 +277,12 @@ TEST(FrameEvents, ScriptedInputsTouchAsTheMouseDoes) {
   for (const bool replayed : {true, false}) {
     SCOPED_TRACE(replayed ? "replayed" : "from the window");
     TempDir dir;
-    host::Options options;
+    player::Options options;
     std::vector<const char*> argv = {"korvanel", "--frames", "25", "--size", "320x240"};
     for (const Case& c : cases) {
       if (replayed) argv.insert(argv.end(), c.words.begin(), c.words.end());
     }
-    ASSERT_TRUE(host::parse_command_line(static_cast<int>(argv.size()), argv.data(), options));
+    ASSERT_TRUE(player::parse_command_line(static_cast<int>(argv.size()), argv.data(), options));
     InputRun run(dir.path(), options);
     std::vector<std::vector<std::string>>& frames = runs[replayed ? 0 : 1];
     frames.resize(kFrames);
@@ -314,7 +314,7 @@ TEST(FrameEvents, ScriptedInputsTouchAsTheMouseDoes) {
 // swallowed unreported.
 TEST(FrameEvents, EachKindOfInputReportsItsErrorOnce) {
   TempDir dir;
-  host::Options options;
+  player::Options options;
   options.width = 320;
   options.height = 240;
   InputRun run(dir.path(), options, "input_game_failing");
@@ -363,7 +363,7 @@ TEST(FrameEvents, EachKindOfInputReportsItsErrorOnce) {
 // What the player's trace sink writes for one line, in a verbose run or not.
 std::string player_writes(std::string_view line, bool verbose) {
   TempDir dir;
-  host::Options options;
+  player::Options options;
   options.frames = 2;
   options.verbose = verbose;
   InputRun run(dir.path(), options);
@@ -433,7 +433,7 @@ TEST(FrameEvents, TraceLinesKeepZeroBytes) {
 // Every 300 frames one line of frame timings, in its fixed form, then the process's own figures.
 TEST(FrameEvents, StatisticsEvery300Frames) {
   TempDir dir;
-  host::Options options;
+  player::Options options;
   options.width = 64;
   options.height = 48;
   options.frames = 600;

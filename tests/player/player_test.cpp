@@ -1,5 +1,5 @@
 // The player end to end, in this process: the demo game (demo/game, compiled by haxe) on the demo
-// data the build generated and converted runs headless through host::run with scripted clicks, moves
+// data the build generated and converted runs headless through player::run with scripted clicks, moves
 // and taps; its trace lines, errors, statuses, saved files and screenshots are checked.
 #include <SDL3/SDL.h>
 
@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/audio_engine.h"
 #include "files/file_io.h"
-#include "host/player/run.h"
-#include "host/runtime/audio_engine.h"
-#include "host/runtime/starling.h"
+#include "player/run.h"
+#include "runtime/starling.h"
 #include "tests/player/game_cache.h"
 #include "tests/support/temp_dir.h"
 
@@ -60,13 +60,13 @@ class Player : public ::testing::Test {
     std::vector<const char*> argv;
     for (const std::string& w : all)
       argv.push_back(w.c_str());
-    host::Options options;
-    EXPECT_TRUE(host::parse_command_line(static_cast<int>(argv.size()), argv.data(), options));
+    player::Options options;
+    EXPECT_TRUE(player::parse_command_line(static_cast<int>(argv.size()), argv.data(), options));
     RunResult result;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     try {
-      result.status = host::run(options);
+      result.status = player::run(options);
     } catch (const std::exception& e) {
       result.error = e.what();
     }
@@ -214,8 +214,8 @@ TEST_F(Player, StartUpErrorsLeaveRun) {
   EXPECT_EQ(failing.error, "ReferenceError: noSuchFunction is not defined");
   EXPECT_EQ(failing.out, "onResize\nadded to stage\n");
   // The booted runtime was torn down on the way out: nothing of it outlives the run.
-  EXPECT_EQ(host::current_starling(), nullptr);
-  EXPECT_TRUE(host::AudioEngine::instance().channels().empty());
+  EXPECT_EQ(runtime::current_starling(), nullptr);
+  EXPECT_TRUE(audio::AudioEngine::instance().channels().empty());
   // And the next run in this process plays.
   cache = KORVANEL_DEMO_CACHE;
   const RunResult next = run({"--frames", "2"});

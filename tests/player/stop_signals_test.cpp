@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/player/stop_signals.h"
+#include "player/stop_signals.h"
 #include "tests/player/game_cache.h"
 #include "tests/support/temp_dir.h"
 
@@ -94,7 +94,7 @@ TEST_P(StopSignals, EndTheRun) {
     // when the frame has run the stuck limit; the late bound leaves room for a machine busy with
     // other tests, or emulated.
     const double due = c.signals.size() > 1 ? c.first_after + 0.2
-                                            : std::max(c.first_after, double{host::kStuckFrameSeconds});
+                                            : std::max(c.first_after, double{player::kStuckFrameSeconds});
     const double ended = std::chrono::duration<double>(Clock::now() - frame_seen).count();
     EXPECT_GT(ended, due - 1.0);
     EXPECT_LT(ended, due + 4.0);
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"first_term_ends_a_frame_stuck_too_long",
                    "input_game_stuck",
                    {SIGTERM},
-                   host::kStuckFrameSeconds + 0.5,
+                   player::kStuckFrameSeconds + 0.5,
                    SIGTERM},
         // One signal early in a stuck frame, as docker stop, systemd or one Ctrl+C sends it:
         // nothing reads the request while the frame runs.

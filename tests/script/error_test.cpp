@@ -7,7 +7,7 @@
 #include "animation/error_messages.h"
 #include "display/error_messages.h"
 #include "game/error_messages.h"
-#include "host/player/error_messages.h"
+#include "player/error_messages.h"
 #include "natives/error_messages.h"
 #include "script/error.h"
 #include "script/error_messages.h"
@@ -168,11 +168,11 @@ TEST(ErrorMessages, FolderTablesGiveTheExactTexts) {
   expect_texts(game::kErrorFormats, game_cases);
 
   // clang-format off
-  const MessageCase<host::ErrorKind> player_cases[] = {
-      {host::ErrorKind::DocumentClassNotDisplayObject, {}, "TypeError: the document class Korvanel1 is not a display object"},
+  const MessageCase<player::ErrorKind> player_cases[] = {
+      {player::ErrorKind::DocumentClassNotDisplayObject, {}, "TypeError: the document class Korvanel1 is not a display object"},
   };
   // clang-format on
-  expect_texts(host::kErrorFormats, player_cases);
+  expect_texts(player::kErrorFormats, player_cases);
 
   EXPECT_EQ(error_of([] { as3::raise<display::ErrorKind::DisplayListTooDeep>(1000); }),
             "ArgumentError: the display list would be more than 1000 levels deep");

@@ -16,8 +16,9 @@
 
 #include "convert/swf_reader.h"
 #include "display/container.h"
-#include "host/player/memory_policy.h"
-#include "host/runtime/starling.h"
+#include "player/memory_policy.h"
+#include "player/runtime_driver.h"
+#include "runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
 
@@ -47,13 +48,13 @@ int run(const char* path, const char* class_name) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
   };
-  host::BootConfig config;
+  runtime::BootConfig config;
   config.width = 400;
   config.height = 300;
   if (const char* save = std::getenv("KORVANEL_SAVE")) config.save_directory = save;
-  as3::Ref<host::Starling> runtime = host::boot_runtime(vm, config);
+  as3::Ref<runtime::Starling> runtime = player::boot_runtime(vm, config);
   struct Shutdown {
-    ~Shutdown() { host::shutdown_runtime(); }
+    ~Shutdown() { player::shutdown_runtime(); }
   } shutdown;
 
   as3::Value object = vm.construct(vm.get_definition(class_name), {});
@@ -62,9 +63,9 @@ int run(const char* path, const char* class_name) {
                                  static_cast<int64_t>(runtime->stage->num_children()));
   }
   if (as3::Object* instance = object.object_ptr()) vm.call_method_by_name(*instance, "onAddedToStage", {});
-  runtime->advance_time(1.0 / 60);
+  player::advance_time(*runtime, 1.0 / 60);
   for (int frame = 1; frame < 3600 && !runtime->timers.empty(); ++frame)
-    runtime->advance_time(1.0 / 60);
+    player::advance_time(*runtime, 1.0 / 60);
   std::fflush(stdout);
   runtime->stage->dispose_children();
   runtime.reset();
@@ -74,7 +75,7 @@ int run(const char* path, const char* class_name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  host::keep_freed_memory();  // as the player does
+  player::keep_freed_memory();  // as the player does
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: abc-run FILE [CLASS]\n");
     return 2;
