@@ -18,12 +18,12 @@
 #include <string>
 
 #include "bench/game_heap.h"
+#include "player/memory_policy.h"
+#include "player/resident_memory.h"
 #include "player/runtime_driver.h"
 #include "script/cycle_collector.h"
 #include "script/vm.h"
 #include "tests/support/booted_runtime.h"
-#include "player/resident_memory.h"
-#include "player/memory_policy.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "display/classes.h"
 #include "display/error_messages.h"
+#include "gfx/gfx.h"
 #include "script/cycle_collector.h"
 #include "script/error.h"
-#include "gfx/gfx.h"
 
 namespace display {
 

@@ -13,12 +13,12 @@
 #include "display/container.h"
 #include "game/class_objects.h"
 #include "player/runtime_driver.h"
+#include "runtime/starling.h"
 #include "script/ref.h"
 #include "script/vm.h"
 #include "tests/game/game_levels.h"
 #include "tests/support/booted_runtime.h"
 #include "tests/support/haxe_movie.h"
-#include "runtime/starling.h"
 
 using namespace writers;
 

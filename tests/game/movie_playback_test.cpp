@@ -12,10 +12,10 @@
 #include "audio/sound.h"
 #include "display/quad.h"
 #include "files/timeline_ops.h"
+#include "runtime/runtime_globals.h"
 #include "script/ref.h"
 #include "tests/game/movie_fixture.h"
 #include "tests/support/error_of.h"
-#include "runtime/runtime_globals.h"
 
 using namespace writers;
 
