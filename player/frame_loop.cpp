@@ -121,7 +121,7 @@ bool FrameLoop::run_frame() {
   const double interval = static_cast<double>(t0 - previous_start_) / 1e9;
   const double step = scripted_ ? kScriptedStep : (interval < 1.0 ? interval : 1.0);
   if (gamepad_.move_pointer(pointer_x_, pointer_y_, step, pixel_width_, pixel_height_)) {
-    game_.mouse(MouseAction::move, pointer_x_, pointer_y_);
+    game_.mouse(runtime::MouseAction::move, pointer_x_, pointer_y_);
     pointer_inside_ = true;
   }
   game_.advance(step);
@@ -182,7 +182,7 @@ void FrameLoop::handle_event(const SDL_Event& event) {
     case SDL_EVENT_MOUSE_MOTION:
       pointer_x_ = event.motion.x * scale_x_;
       pointer_y_ = event.motion.y * scale_y_;
-      game_.mouse(MouseAction::move, pointer_x_, pointer_y_);
+      game_.mouse(runtime::MouseAction::move, pointer_x_, pointer_y_);
       pointer_inside_ = true;
       break;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
@@ -190,14 +190,14 @@ void FrameLoop::handle_event(const SDL_Event& event) {
       if (event.button.button != SDL_BUTTON_LEFT) break;
       pointer_x_ = event.button.x * scale_x_;
       pointer_y_ = event.button.y * scale_y_;
-      game_.mouse(event.type == SDL_EVENT_MOUSE_BUTTON_DOWN ? MouseAction::down : MouseAction::up, pointer_x_,
+      game_.mouse(event.type == SDL_EVENT_MOUSE_BUTTON_DOWN ? runtime::MouseAction::down : runtime::MouseAction::up, pointer_x_,
                   pointer_y_);
       break;
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
     case SDL_EVENT_GAMEPAD_BUTTON_UP: {
       const bool down = event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
       if (gamepad_.button_as_mouse(event.gbutton.button, down)) {
-        game_.mouse(down ? MouseAction::down : MouseAction::up, pointer_x_, pointer_y_);
+        game_.mouse(down ? runtime::MouseAction::down : runtime::MouseAction::up, pointer_x_, pointer_y_);
         pointer_inside_ = true;
       } else if (down && event.gbutton.button == SDL_GAMEPAD_BUTTON_START) {
         game_.toggle_menu();
@@ -244,11 +244,11 @@ void FrameLoop::tap(int32_t frame, const std::string& sensor) {
   }
   const auto [x, y] = *centre;
   if (options_.verbose) std::printf("%6d [tap] %s\n", frame, sensor.c_str());
-  game_.mouse(MouseAction::move, x, y);
-  game_.mouse(MouseAction::down, x, y);
+  game_.mouse(runtime::MouseAction::move, x, y);
+  game_.mouse(runtime::MouseAction::down, x, y);
   const int64_t release = int64_t{frame} + 6;
   inputs_.push_back(
-      {release > INT32_MAX ? INT32_MAX : static_cast<int32_t>(release), MouseAction::up, x, y, {}});
+      {release > INT32_MAX ? INT32_MAX : static_cast<int32_t>(release), runtime::MouseAction::up, x, y, {}});
 }
 
 void FrameLoop::write_screenshot(const std::string& path) {

@@ -114,7 +114,7 @@ void GameState::call_global(const char* method) {
   as3::call_property_by_name(vm, global_class(), method, {});
 }
 
-void GameState::mouse(MouseAction action, double x, double y) {
+void GameState::mouse(runtime::MouseAction action, double x, double y) {
   starling->native_stage->mouseX = x;
   starling->native_stage->mouseY = y;
   guarded([&] { starling->mouse_to_touch(action, x, y); });
@@ -161,7 +161,7 @@ std::optional<std::pair<double, double>> GameState::sensor_centre(const std::str
         as3::call_property_by_name(vm, global_instance(), "getSensor", std::span(&name, 1));
     auto* object = found.object_as<display::DisplayObject>();
     if (!object || !object->touchable || !object->visible || !object->stage()) return std::nullopt;
-    const Rect bounds = object->get_bounds(object);
+    const gfx::Rect bounds = object->get_bounds(object);
     return object->local_to_global(bounds.x + bounds.width * 0.5, bounds.y + bounds.height * 0.5);
   } catch (const std::exception&) {
     return std::nullopt;

@@ -41,7 +41,7 @@ class GameState {
   // occurs in the run.
   //
   // The pointer's button at a pixel position: the flash stage's mouse position, then touch 0.
-  void mouse(MouseAction action, double x, double y);
+  void mouse(runtime::MouseAction action, double x, double y);
   // A "keyDown" event with that window-key code on the flash stage.
   void key_down(int key_code);
   // A "mouseWheel" event on the flash stage at its mouse position, three lines per notch (rounded

@@ -176,17 +176,17 @@ bool parse_command_line(int argc, const char* const* argv, Options& options, Giv
         o.shots[frame] = rest;
       } else {
         if (rest.empty()) return false;
-        o.inputs.push_back({frame, MouseAction::move, 0, 0, rest});
+        o.inputs.push_back({frame, runtime::MouseAction::move, 0, 0, rest});
       }
     } else {  // --click, --move
       int32_t frame = 0;
       double x = 0;
       double y = 0;
       if (!scan_frame_point(value, frame, x, y)) return false;
-      o.inputs.push_back({frame, MouseAction::move, x, y, {}});
+      o.inputs.push_back({frame, runtime::MouseAction::move, x, y, {}});
       if (option == "--click") {
-        o.inputs.push_back({frame, MouseAction::down, x, y, {}});
-        o.inputs.push_back({frames_after(frame, 6), MouseAction::up, x, y, {}});
+        o.inputs.push_back({frame, runtime::MouseAction::down, x, y, {}});
+        o.inputs.push_back({frames_after(frame, 6), runtime::MouseAction::up, x, y, {}});
       }
     }
   }

@@ -264,19 +264,19 @@ TEST(CommandLine, ScriptedInputsInOrder) {
   ASSERT_TRUE(p.accepted);
   struct Expected {
     int32_t frame;
-    MouseAction action;  // checked for a mouse input only
+    runtime::MouseAction action;  // checked for a mouse input only
     double x, y;
     const char* sensor;
   };
   const Expected expected[] = {
-      {7, MouseAction::move, 1.5, 2.5, ""},
-      {7, MouseAction::down, 1.5, 2.5, ""},
-      {13, MouseAction::up, 1.5, 2.5, ""},
-      {7, MouseAction::move, 3, 4, ""},
+      {7, runtime::MouseAction::move, 1.5, 2.5, ""},
+      {7, runtime::MouseAction::down, 1.5, 2.5, ""},
+      {13, runtime::MouseAction::up, 1.5, 2.5, ""},
+      {7, runtime::MouseAction::move, 3, 4, ""},
       {0, {}, 0, 0, "door:"},
-      {2147483647, MouseAction::move, 0, 0, ""},
-      {2147483647, MouseAction::down, 0, 0, ""},
-      {2147483647, MouseAction::up, 0, 0, ""},  // six frames later saturates instead of wrapping
+      {2147483647, runtime::MouseAction::move, 0, 0, ""},
+      {2147483647, runtime::MouseAction::down, 0, 0, ""},
+      {2147483647, runtime::MouseAction::up, 0, 0, ""},  // six frames later saturates instead of wrapping
   };
   ASSERT_EQ(p.options.inputs.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
