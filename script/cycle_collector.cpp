@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <span>
 
 #include "script/object.h"
 #include "script/value.h"
@@ -43,8 +45,14 @@ constexpr std::size_t kYoungLimit = 8192;
 constexpr std::size_t kOldWorkPerPromotion = 16;
 // Objects made between two old increments, at least: spreads increments over frames.
 constexpr std::size_t kIncrementSpacing = 1024;
-// Compaction and the closing gather read a slot each; these many count as one unit.
+// Compaction reads a slot each, and so does the search for the groups to check; these many count
+// as one unit.
 constexpr std::size_t kSlotsPerUnit = 16;
+// Moving an old object in compaction writes to it: it counts as these many units.
+constexpr std::size_t kUnitsPerMove = 4;
+// Clearing the counts of a pass and the sweeps that group its candidates: these many nodes count
+// as one unit (each writes to arrays that a large heap's first pass has not touched yet).
+constexpr std::size_t kNodesPerUnit = 4;
 
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
@@ -61,19 +69,20 @@ TrackedObjects& tracked_objects() {
 }
 
 void track_object(Object* object) {
-  std::vector<Object*>& young = tracked_objects().generation[TrackedObjects::kYoung];
+  std::vector<Object*>& young = tracked_objects().young;
   object->gc_slot_ = static_cast<uint32_t>(young.size());
   object->gc_generation_ = TrackedObjects::kYoung;
   young.push_back(object);
 }
 
 void untrack_object(Object* object) noexcept {
-  std::vector<Object*>& list = tracked->generation[object->gc_generation_];
   if (object->gc_generation_ == TrackedObjects::kOld) {
-    list[object->gc_slot_] = nullptr;
+    tracked->old[object->gc_slot_] = nullptr;
     --tracked->old_count;
     return;
   }
+  std::vector<Object*>& list =
+      object->gc_generation_ == TrackedObjects::kYoung ? tracked->young : tracked->survivors;
   Object* last = list.back();
   list[object->gc_slot_] = last;
   last->gc_slot_ = object->gc_slot_;
@@ -82,25 +91,41 @@ void untrack_object(Object* object) noexcept {
 
 std::size_t tracked_object_count() {
   const TrackedObjects& objects = tracked_objects();
-  return objects.generation[TrackedObjects::kYoung].size() +
-         objects.generation[TrackedObjects::kYoungSurvivor].size() + objects.old_count;
+  return objects.young.size() + objects.survivors.size() + objects.old_count;
 }
 
 void set_cycle_collection(bool enabled) {
   tracked_objects().enabled = enabled;
 }
 
+// An array of at least the size asked for, whose contents are left as they were: it grows without
+// writing anything, so a large heap's first pass touches its pages a sweep at a time.
+template <class T>
+class ScratchArray {
+ public:
+  void ensure(std::size_t size) {
+    if (size <= capacity_) return;
+    capacity_ = size + size / 4;
+    data_ = std::make_unique_for_overwrite<T[]>(capacity_);
+  }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T* data() const { return data_.get(); }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  std::size_t capacity_ = 0;
+};
+
 // Which tracked objects a graph takes in, and the node each one gets: the young objects from slot
 // `young_from` on, then the survivors from `survivors_from` on, then the old objects before
-// `old_end`: all of them from node `old_base` on, or, with `old_index`, those `old_excluded` does
-// not exclude, at the node `old_index` gives.
+// `old_end`: all of them from node `old_base` on, or, with `old_index`, at the node it gives for
+// their slot (kNone for those left out).
 struct Members {
   uint32_t young_from = kNone;
   uint32_t survivors_from = kNone;
   uint32_t survivors_base = 0;
   uint32_t old_end = 0;
   uint32_t old_base = 0;
-  const uint8_t* old_excluded = nullptr;
   const uint32_t* old_index = nullptr;
 };
 
@@ -166,11 +191,14 @@ class ListNodes {
 // kept from one collection to the next.
 class ReferenceGraph {
  public:
-  // Starts a graph of `object_nodes` member objects (none taken in yet).
+  // Starts a graph of `object_nodes` member objects (none taken in yet); prepare it before taking
+  // them in.
   void start(const Members& members, std::size_t object_nodes) {
     members_ = members;
     object_nodes_ = static_cast<uint32_t>(object_nodes);
-    owners_.assign(object_nodes, 0);
+    object_owners_.ensure(object_nodes);
+    prepared_ = 0;
+    list_owners_.clear();
     begin_.clear();
     end_.clear();
     begin_.reserve(object_nodes);
@@ -185,15 +213,27 @@ class ReferenceGraph {
     work_ = 0;
   }
 
+  // Clears the member objects' counts, until done (true) or the graph's work reaches `budget`.
+  bool prepare(std::size_t budget) {
+    while (prepared_ < object_nodes_ && work_ < budget) {
+      const std::size_t end =
+          std::min<std::size_t>(object_nodes_, prepared_ + (budget - work_) * kNodesPerUnit);
+      std::fill(&object_owners_[prepared_], &object_owners_[0] + end, 0);
+      work_ += (end - prepared_) / kNodesPerUnit + 1;
+      prepared_ = end;
+    }
+    return prepared_ == object_nodes_;
+  }
+
   // Takes in the next member object (null for one that died since it was counted): its owners and
   // its references, then those of the shared lists it reached first.
   void add(const Object* object) {
     const std::size_t node = begin_.size();
     begin_.push_back(static_cast<uint32_t>(edges_.size()));
-    ++work_;
     if (object) {
+      ++work_;
       const long count = object->weak_from_this().use_count();
-      owners_[node] += count > 0 ? static_cast<int32_t>(std::min<long>(count, kHeld)) : kHeld;
+      object_owners_[node] += count > 0 ? static_cast<int32_t>(std::min<long>(count, kHeld)) : kHeld;
       std::size_t lists_before = lists_.size();
       ReferenceVisitor visitor(*this);
       object->visit_references(visitor);
@@ -209,19 +249,22 @@ class ReferenceGraph {
     }
   }
 
-  std::size_t node_count() const { return owners_.size(); }
+  std::size_t node_count() const { return object_nodes_ + list_owners_.size(); }
   // Units of work done on this graph so far.
   std::size_t work() const { return work_; }
 
   // Marks what nodes with owners left over reach, until done (true) or the graph's work reaches
   // `budget`.
   bool mark(std::size_t budget) {
-    if (marked_.empty()) marked_.assign(owners_.size(), 0);
+    const std::size_t nodes = node_count();
+    if (marked_.empty()) marked_.assign(nodes, 0);
     while (work_ < budget) {
       if (stack_.empty()) {
-        while (root_ < owners_.size() && (owners_[root_] <= 0 || marked_[root_]))
+        const uint32_t from_root = root_;
+        while (root_ < nodes && (owners(root_) <= 0 || marked_[root_]))
           ++root_;
-        if (root_ == owners_.size()) return true;
+        work_ += (root_ - from_root) / kNodesPerUnit;
+        if (root_ == nodes) return true;
         marked_[root_] = 1;
         stack_.push_back(root_);
       }
@@ -240,7 +283,11 @@ class ReferenceGraph {
   }
 
   bool marked(std::size_t node) const { return marked_[node] != 0; }
-  const uint8_t* marks() const { return marked_.data(); }
+  std::size_t object_nodes() const { return object_nodes_; }
+  std::span<const uint32_t> references(uint32_t node) const {
+    const auto [first, last] = edges_of(node);
+    return {edges_.data() + first, edges_.data() + last};
+  }
 
   // The node of a member object, or kNone.
   uint32_t node_of(const Object* object) const;
@@ -257,13 +304,13 @@ class ReferenceGraph {
 
   void reach(uint32_t node) {
     edges_.push_back(node);
-    --owners_[node];
+    --owners(node);
   }
 
   void reach_list(const Ref<const std::vector<Value>>& list) {
-    const auto [node, added] = list_nodes_.find_or_add(list.get(), static_cast<uint32_t>(owners_.size()));
+    const auto [node, added] = list_nodes_.find_or_add(list.get(), static_cast<uint32_t>(node_count()));
     if (added) {
-      owners_.push_back(static_cast<int32_t>(std::min<long>(list.use_count(), kHeld)));
+      list_owners_.push_back(static_cast<int32_t>(std::min<long>(list.use_count(), kHeld)));
       lists_.push_back(list.get());
       list_begin_.resize(lists_.size());
       list_end_.resize(lists_.size());
@@ -273,7 +320,13 @@ class ReferenceGraph {
 
   Members members_;
   uint32_t object_nodes_ = 0;
-  std::vector<int32_t> owners_;                   // per node: owners not yet explained
+  // Per node: owners not yet explained, of the member objects and of the lists after them.
+  int32_t& owners(std::size_t node) {
+    return node < object_nodes_ ? object_owners_[node] : list_owners_[node - object_nodes_];
+  }
+  ScratchArray<int32_t> object_owners_;
+  std::vector<int32_t> list_owners_;
+  std::size_t prepared_ = 0;                      // member objects whose counts are cleared
   std::vector<uint32_t> begin_, end_;             // per object node: its references in edges_
   std::vector<uint32_t> list_begin_, list_end_;   // the same per list node
   std::vector<uint32_t> edges_;                   // targets of every node's references
@@ -295,13 +348,14 @@ class CycleCollector {
 
   CollectionResult collect_all() {
     abandon_pass();
-    std::vector<Object*>& young = list(TrackedObjects::kYoung);
-    std::vector<Object*>& survivors = list(TrackedObjects::kYoungSurvivor);
-    std::vector<Object*>& old = list(TrackedObjects::kOld);
+    std::vector<Object*>& young = objects_.young;
+    std::vector<Object*>& survivors = objects_.survivors;
+    ObjectList& old = objects_.old;
     members_.clear();
     members_.insert(members_.end(), young.begin(), young.end());
     members_.insert(members_.end(), survivors.begin(), survivors.end());
-    members_.insert(members_.end(), old.begin(), old.end());
+    for (std::size_t slot = 0; slot < old.size(); ++slot)
+      members_.push_back(old[slot]);
     Members members;
     members.young_from = 0;
     members.survivors_from = 0;
@@ -319,8 +373,8 @@ class CycleCollector {
   // The last objects of the survivors and young lists, together at most half the budget (each is
   // taken in and marked). Young survivors become survivors, surviving survivors old.
   CollectionResult collect_young(std::size_t budget) {
-    std::vector<Object*>& young = list(TrackedObjects::kYoung);
-    std::vector<Object*>& survivors = list(TrackedObjects::kYoungSurvivor);
+    std::vector<Object*>& young = objects_.young;
+    std::vector<Object*>& survivors = objects_.survivors;
     const std::size_t objects = budget / 2;
     std::size_t from_survivors = std::min(survivors.size(), objects / 2);
     const std::size_t from_young = std::min(young.size(), objects - from_survivors);
@@ -353,8 +407,14 @@ class CycleCollector {
         case Phase::kCompact:
           work += compact(budget - work);
           break;
+        case Phase::kPrepare: {
+          const std::size_t before = pass_.work();
+          if (pass_.prepare(before + budget - work)) phase_ = Phase::kScan;
+          work += pass_.work() - before;
+          break;
+        }
         case Phase::kScan: {
-          const std::vector<Object*>& old = list(TrackedObjects::kOld);
+          const ObjectList& old = objects_.old;
           const std::size_t before = pass_.work();
           while (pass_.work() - before < budget - work && cursor_ < pass_end_)
             pass_.add(old[cursor_++]);
@@ -364,19 +424,29 @@ class CycleCollector {
         }
         case Phase::kMark: {
           const std::size_t before = pass_.work();
-          if (pass_.mark(before + budget - work)) phase_ = Phase::kCheck;
+          if (pass_.mark(before + budget - work)) {
+            phase_ = Phase::kGroup;
+            cursor_ = 0;
+          }
           work += pass_.work() - before;
           break;
         }
-        case Phase::kCheck:
-          // The exact check runs in an increment of its own: its cost follows the candidates.
-          if (work == 0) {
-            result = check_candidates();
-            work = result.scanned;
+        case Phase::kGroup:
+          work += group(budget - work);
+          break;
+        case Phase::kCheck: {
+          if (work > budget / 2) {
+            budget = work;  // the batches start in the next increment
+            break;
           }
+          const CollectionResult checked = check_candidates(budget - work);
+          work += checked.scanned;
+          result.freed += checked.freed;
+          // A batch a step: the next one gets a whole budget.
           old_work_owed_ -= std::min(old_work_owed_, work);
           result.scanned = work;
           return result;
+        }
       }
     }
     old_work_owed_ -= std::min(old_work_owed_, work);
@@ -387,7 +457,7 @@ class CycleCollector {
   // One step when due: a young collection, or an old increment once one is paid for (the two take
   // turns when both are due).
   void collect_when_due() {
-    const bool young_due = list(TrackedObjects::kYoung).size() >= kYoungLimit;
+    const bool young_due = objects_.young.size() >= kYoungLimit;
     const bool old_due = old_work_owed_ >= kStepBudget;
     const bool old_next = old_due && (!young_due || last_was_young_);
     if (old_next) {
@@ -396,30 +466,33 @@ class CycleCollector {
       collect_young(kStepBudget);
     }
     last_was_young_ = !old_next;
-    const std::size_t young_size = list(TrackedObjects::kYoung).size();
+    const std::size_t young_size = objects_.young.size();
     objects_.young_limit =
         old_work_owed_ >= kStepBudget ? std::min(kYoungLimit, young_size + kIncrementSpacing) : kYoungLimit;
   }
 
  private:
-  enum class Phase : uint8_t { kCompact, kScan, kMark, kCheck };
-
-  std::vector<Object*>& list(uint8_t generation) { return objects_.generation[generation]; }
+  enum class Phase : uint8_t { kCompact, kPrepare, kScan, kMark, kGroup, kCheck };
 
   // Moves a live object to the end of another generation's list.
   void move(Object* object, uint8_t generation) {
     untrack_object(object);
-    std::vector<Object*>& to = list(generation);
     object->gc_generation_ = generation;
-    object->gc_slot_ = static_cast<uint32_t>(to.size());
-    to.push_back(object);
-    if (generation == TrackedObjects::kOld) ++objects_.old_count;
+    if (generation == TrackedObjects::kOld) {
+      object->gc_slot_ = static_cast<uint32_t>(objects_.old.size());
+      objects_.old.push_back(object);
+      ++objects_.old_count;
+      return;
+    }
+    object->gc_slot_ = static_cast<uint32_t>(objects_.survivors.size());
+    objects_.survivors.push_back(object);
   }
 
   // Trial deletion on the members in members_, numbered as `members` says; the survivors are left
   // in kept_.
   CollectionResult collect(const Members& members) {
     atomic_.start(members, members_.size());
+    atomic_.prepare(std::numeric_limits<std::size_t>::max());
     for (const Object* object : members_)
       atomic_.add(object);
     atomic_.mark(std::numeric_limits<std::size_t>::max());
@@ -445,75 +518,162 @@ class CycleCollector {
     return result;
   }
 
-  // Closes up the nulls of the old list, a slot at a time, following appended objects to the end;
-  // then starts the pass's graph. Returns the work done.
+  // Once the nulls of the old list are half of it, fills them with the objects at its end, a slot
+  // at a time (an object moved counts as kUnitsPerMove units: its slot is written), taking off
+  // the nulls left at the end; objects appended meanwhile are taken along. Then starts the pass's
+  // graph. Returns the work done.
   std::size_t compact(std::size_t budget) {
-    std::vector<Object*>& old = list(TrackedObjects::kOld);
-    const std::size_t slots = budget * kSlotsPerUnit;
-    std::size_t done = 0;
-    for (; done < slots && cursor_ < old.size(); ++done, ++cursor_) {
-      Object* object = old[cursor_];
-      if (!object) continue;
-      if (write_ != cursor_) {
-        old[write_] = object;
-        object->gc_slot_ = static_cast<uint32_t>(write_);
-        old[cursor_] = nullptr;
+    ObjectList& old = objects_.old;
+    if (cursor_ == 0 && old.size() - objects_.old_count < old.size() / 2) cursor_ = old.size();
+    std::size_t read = 0;
+    std::size_t moved = 0;
+    while (read / kSlotsPerUnit + moved * kUnitsPerMove < budget) {
+      while (old.size() > cursor_ && !old[old.size() - 1]) {
+        old.shrink(old.size() - 1);
+        ++read;
       }
-      ++write_;
+      if (cursor_ >= old.size()) break;
+      if (old[cursor_]) {
+        ++cursor_;
+        ++read;
+        continue;
+      }
+      Object* object = old[old.size() - 1];
+      old[cursor_] = object;
+      object->gc_slot_ = static_cast<uint32_t>(cursor_);
+      old.shrink(old.size() - 1);
+      ++cursor_;
+      ++moved;
     }
-    std::size_t work = done / kSlotsPerUnit + 1;
-    if (cursor_ == old.size()) {
-      old.resize(write_);
-      pass_end_ = write_;
+    std::size_t work = read / kSlotsPerUnit + moved * kUnitsPerMove + 1;
+    if (cursor_ >= old.size()) {
+      pass_end_ = old.size();
       Members members;
       members.old_end = static_cast<uint32_t>(pass_end_);
       pass_.start(members, pass_end_);
-      work += pass_end_ / kSlotsPerUnit;
       cursor_ = 0;
-      phase_ = Phase::kScan;
+      phase_ = Phase::kPrepare;
     }
     return work;
   }
 
-  // The pass's last increment: trial deletion on the old objects of the pass that marking left
-  // unexplained and that still live. Starts the next pass.
-  CollectionResult check_candidates() {
-    const std::vector<Object*>& old = list(TrackedObjects::kOld);
-    candidate_index_.resize(std::max(candidate_index_.size(), pass_end_));
-    members_.clear();
-    for (std::size_t slot = 0; slot < pass_end_; ++slot) {
-      if (pass_.marked(slot) || !old[slot]) continue;
-      candidate_index_[slot] = static_cast<uint32_t>(members_.size());
-      members_.push_back(old[slot]);
+  // Groups the candidates, the unmarked nodes, by the references between them, in three sweeps
+  // over the nodes: one makes each its own group, one joins the two ends of each reference, one
+  // lists each group's live objects. A group of garbage that was wholly old when the pass started
+  // lies in one group with all its members. Returns the work done.
+  std::size_t group(std::size_t budget) {
+    const std::size_t nodes = pass_.node_count();
+    const ObjectList& old = objects_.old;
+    if (cursor_ == 0 && group_sweep_ == 0) {
+      group_of_.ensure(nodes);
+      first_member_.ensure(nodes);
+      next_member_.ensure(nodes);
+      batch_node_.ensure(pass_end_);
     }
+    std::size_t work = 0;
+    while (work < budget) {
+      if (cursor_ == nodes) {
+        cursor_ = 0;
+        if (++group_sweep_ == 3) {
+          group_sweep_ = 0;
+          phase_ = Phase::kCheck;
+          break;
+        }
+      }
+      const std::size_t begin = cursor_;
+      const std::size_t end = std::min(nodes, cursor_ + (budget - work) * kNodesPerUnit + 1);
+      for (; cursor_ < end; ++cursor_) {
+        const auto node = static_cast<uint32_t>(cursor_);
+        if (node < pass_end_) batch_node_[node] = kNone;
+        if (pass_.marked(node)) continue;
+        const bool live_object = node < pass_end_ && old[node];
+        if (group_sweep_ == 0) {
+          group_of_[node] = node;
+          first_member_[node] = kNone;
+        } else if (group_sweep_ == 1) {
+          if (node < pass_end_ && !live_object) continue;
+          for (const uint32_t to : pass_.references(node)) {
+            if (!pass_.marked(to)) join(node, to);
+          }
+        } else if (live_object) {
+          const uint32_t root = find(node);
+          next_member_[node] = first_member_[root];
+          first_member_[root] = node;
+        }
+      }
+      work += (end - begin) / kNodesPerUnit + 1;
+    }
+    return work;
+  }
+
+  uint32_t find(uint32_t node) {
+    while (group_of_[node] != node) {
+      group_of_[node] = group_of_[group_of_[node]];
+      node = group_of_[node];
+    }
+    return node;
+  }
+
+  void join(uint32_t a, uint32_t b) {
+    a = find(a);
+    b = find(b);
+    if (a != b) group_of_[std::max(a, b)] = std::min(a, b);
+  }
+
+  // Trial deletion, with no script code running, on the next whole groups of candidates that are
+  // still alive, about a third of the budget of objects (or one larger group): each is taken in,
+  // marked and, mostly, freed. The last batch ends the pass.
+  CollectionResult check_candidates(std::size_t budget) {
+    const ObjectList& old = objects_.old;
+    const std::size_t nodes = pass_.node_count();
+    const std::size_t start = cursor_;
+    members_.clear();
+    const std::size_t batch = std::max<std::size_t>(budget / 3, 1);
+    for (; cursor_ < nodes && members_.size() < batch; ++cursor_) {
+      const auto root = static_cast<uint32_t>(cursor_);
+      if (pass_.marked(root) || group_of_[root] != root) continue;
+      for (uint32_t node = first_member_[root]; node != kNone; node = next_member_[node]) {
+        if (!old[node]) continue;  // died since
+        batch_node_[node] = static_cast<uint32_t>(members_.size());
+        members_.push_back(old[node]);
+      }
+    }
+    batch_slots_.clear();
+    for (const Object* object : members_)
+      batch_slots_.push_back(object->gc_slot_);
     Members members;
     members.old_end = static_cast<uint32_t>(pass_end_);
-    members.old_excluded = pass_.marks();
-    members.old_index = candidate_index_.data();
+    members.old_index = batch_node_.data();
     CollectionResult result = collect(members);
-    result.scanned += pass_end_ / kSlotsPerUnit;
-    abandon_pass();
+    for (const uint32_t slot : batch_slots_)
+      batch_node_[slot] = kNone;
+    result.scanned += (cursor_ - start) / kSlotsPerUnit + 1;
+    if (cursor_ == nodes) abandon_pass();
     return result;
   }
 
   // Starts the old pass afresh.
   void abandon_pass() {
     phase_ = Phase::kCompact;
+    group_sweep_ = 0;
     cursor_ = 0;
-    write_ = 0;
     pass_end_ = 0;
   }
 
   TrackedObjects& objects_;
-  ReferenceGraph atomic_;                  // of a young collection, a full one, or the exact check
-  ReferenceGraph pass_;                    // of the old pass, built over its increments
-  std::vector<Object*> members_;           // of the collection being made, by node
-  std::vector<Object*> kept_;              // its survivors
-  std::vector<ObjectPtr> garbage_;         // its garbage, held while its references are cleared
-  std::vector<uint32_t> candidate_index_;  // per old slot of the pass: its node in the exact check
+  ReferenceGraph atomic_;           // of a young collection, a full one, or the exact check
+  ReferenceGraph pass_;             // of the old pass, built over its increments
+  std::vector<Object*> members_;    // of the collection being made, by node
+  std::vector<Object*> kept_;       // its survivors
+  std::vector<ObjectPtr> garbage_;  // its garbage, held while its references are cleared
+  // Per node of the pass: its group's first node (the group's own node at the root), and at the
+  // root its first live member, from which each member names the next.
+  ScratchArray<uint32_t> group_of_, first_member_, next_member_;
+  ScratchArray<uint32_t> batch_node_;  // per old slot of the pass: its node in the batch checked
+  std::vector<uint32_t> batch_slots_;  // the old slots of the batch checked
+  int group_sweep_ = 0;
   Phase phase_ = Phase::kCompact;
-  std::size_t cursor_ = 0;    // compaction reads, then the scan takes in, this old slot next
-  std::size_t write_ = 0;     // compaction writes this old slot next
+  std::size_t cursor_ = 0;    // compaction fills, the scan takes in, this old slot next; then a node
   std::size_t pass_end_ = 0;  // the pass's old objects are the slots before this
   std::size_t old_work_owed_ = 0;
   bool last_was_young_ = false;
@@ -542,7 +702,7 @@ uint32_t ReferenceGraph::node_of(const Object* object) const {
     default:
       if (slot >= members_.old_end) return kNone;
       if (!members_.old_index) return members_.old_base + slot;
-      return members_.old_excluded[slot] ? kNone : members_.old_index[slot];
+      return members_.old_index[slot];
   }
 }
 

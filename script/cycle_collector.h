@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "script/ref.h"
@@ -27,16 +28,38 @@ namespace as3 {
 class Object;
 class Value;
 
+// A list of object pointers in blocks that are kept when it shrinks: growing never copies a large
+// heap's list at once, and shrinking frees nothing.
+class ObjectList {
+ public:
+  std::size_t size() const { return size_; }
+  Object*& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  Object* operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  void push_back(Object* object) {
+    if (size_ == blocks_.size() * kBlock)
+      blocks_.push_back(std::make_unique_for_overwrite<Object*[]>(kBlock));
+    (*this)[size_++] = object;
+  }
+  // To a smaller size.
+  void shrink(std::size_t size) { size_ = size; }
+
+ private:
+  static constexpr std::size_t kBlock = 4096;
+  std::vector<std::unique_ptr<Object*[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
 // The objects of one thread, by generation; each object knows its position (Object::gc_slot_).
 struct TrackedObjects {
-  // An object's generation, which is also the index of its list: young, old, or young after
-  // surviving one collection.
+  // An object's generation: young, old, or young after surviving one collection.
   static constexpr uint8_t kYoung = 0;
   static constexpr uint8_t kOld = 1;
   static constexpr uint8_t kYoungSurvivor = 2;
+  std::vector<Object*> young;
+  std::vector<Object*> survivors;
   // The old list keeps an object's position while it lives: a dead old object leaves a null, which
   // the collector's passes close up.
-  std::vector<Object*> generation[3];
+  ObjectList old;
   std::size_t old_count = 0;  // live objects in the old list
   // A collection step is due when the young list reaches this size.
   std::size_t young_limit = 0;
@@ -77,7 +100,7 @@ CollectionResult collect_old_increment(std::size_t budget);
 void collect_cycles_slow();
 inline void collect_cycles_when_due() {
   TrackedObjects& objects = tracked_objects();
-  if (objects.generation[TrackedObjects::kYoung].size() >= objects.young_limit) collect_cycles_slow();
+  if (objects.young.size() >= objects.young_limit) collect_cycles_slow();
 }
 
 // Switches the automatic collections on or off (collect_cycles still works when called directly).

@@ -114,8 +114,8 @@ void PrintTo(const SpanningCase& c, std::ostream* out) {
 class GarbageSpanningIncrements : public CollectorSteps, public testing::WithParamInterface<SpanningCase> {};
 
 // Garbage made old, then dropped, is freed by the pass that starts after it, although the pass
-// takes it in over many increments: within one pass of about 2.2 units an old object (plus the
-// increments that compaction, the closing gather and the check take).
+// takes it in over many increments: within one pass of about 3.2 units a slot of the old list,
+// which holds at most as many nulls as objects (plus the increments that the checks take).
 TEST_P(GarbageSpanningIncrements, IsFreedWithinOnePass) {
   const SpanningCase& c = GetParam();
   Value garbage = c.shape(c.size);
@@ -125,7 +125,7 @@ TEST_P(GarbageSpanningIncrements, IsFreedWithinOnePass) {
   garbage = Value();
   ASSERT_EQ(made(), size) << "counts alone free none of it";
 
-  const std::size_t one_pass = (as3::tracked_object_count() * 23 / 10) / c.budget + 4;
+  const std::size_t one_pass = (as3::tracked_object_count() * 64 / 10) / c.budget + 4;
   ASSERT_GT(one_pass, 10u) << "the garbage spans many increments";
   const std::size_t ran = increments_until(c.budget, 3 * one_pass, [&] { return made() == 0; });
   EXPECT_EQ(made(), 0u);
@@ -149,7 +149,7 @@ TEST_F(CollectorSteps, GarbageMadeDuringAPassIsFreedByTheNext) {
   for (int i = 0; i < 20; ++i)
     as3::collect_old_increment(kBudget);
   garbage = Value();
-  const std::size_t one_pass = (as3::tracked_object_count() * 23 / 10) / kBudget + 4;
+  const std::size_t one_pass = (as3::tracked_object_count() * 64 / 10) / kBudget + 4;
   const std::size_t ran = increments_until(kBudget, 4 * one_pass, [&] { return made() == 0; });
   EXPECT_EQ(made(), 0u);
   EXPECT_LE(ran, 2 * one_pass);
@@ -206,7 +206,7 @@ TEST_F(CollectorSteps, ABurstIsCollectedInBoundedSlices) {
   ASSERT_GT(burst, 3 * as3::kCollectionStepBudget);
   std::size_t steps = 0;
   std::size_t freed = 0;
-  while (as3::tracked_objects().generation[as3::TrackedObjects::kYoung].size() > 0) {
+  while (!as3::tracked_objects().young.empty()) {
     const as3::CollectionResult result = as3::collect_cycles(false);
     EXPECT_LE(result.scanned, as3::kCollectionStepBudget);
     freed += result.freed;
