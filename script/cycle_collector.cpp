@@ -13,24 +13,26 @@
 //
 // A pass numbers the old objects by their position in the old list, which does not change while
 // the pass runs: a dead object leaves a null there, an object made old is appended after the pass's
-// end and belongs to the next pass. Its increments first close up the nulls the last pass left
-// (compaction: the only time old objects move), then take in each old object's count of owners
-// and its references to other old objects of the pass, then mark from every object whose owners
-// are not all explained by such references. Script code runs between increments, so this graph is
-// stale: counts and references were read at different times. It is used only to choose the
-// candidates, the objects it leaves unmarked that are still alive. The pass's last increment runs
-// trial deletion on exactly that set, now, with no script code running: a candidate with an owner
-// outside the set is live, and so is everything in the set it reaches; the rest is garbage. That
-// is sound for any set of candidates.
+// end and belongs to the next pass. Its increments first fill the nulls with objects from the end
+// once they are half the list (the only time old objects move), clear the counts, then take in
+// each old object's count of owners and its references to other old objects of the pass, then mark
+// from every object whose owners are not all explained by such references. Script code runs
+// between increments, so this graph is stale: counts and references were read at different times.
+// It is used only to choose the candidates, the objects it leaves unmarked that are still alive.
+// They are grouped by the graph's references between them (union-find), and the pass's last
+// increments run trial deletion on batches of whole groups, each batch at once with no script code
+// running: a candidate with an owner outside its batch is live, and so is everything in the batch
+// it reaches; the rest is garbage. That is sound for any batch.
 //
 // It is also complete for garbage that was wholly old when the pass started, however many
 // increments it spans: garbage cannot be reached, so nothing refers to it or changes it, and its
 // counts and references read at any time are the ones it had at the start. Every reference to a
 // member comes from a member, all of them in the pass, so none has owners left over and no marked
-// object refers to one: the whole group stays unmarked, is a candidate, and the exact check frees
-// it. Garbage with a member still young is wholly old once that member has survived two young
-// collections. So old garbage is freed by the end of the pass after the one during which it became
-// garbage: within two passes, each of (old objects * about 2.2 / kStepBudget) + 2 increments.
+// object refers to one: the whole group stays unmarked, joined in one group of candidates by its
+// own references, and checked in one batch, which frees it. Garbage with a member still young is
+// wholly old once that member has survived two young collections. So old garbage is freed by the
+// end of the pass after the one during which it became garbage: within two passes, each of about
+// (slots of the old list * 3.2 / budget) + a few increments.
 
 namespace as3 {
 
@@ -39,9 +41,9 @@ namespace {
 constexpr std::size_t kStepBudget = kCollectionStepBudget;
 // A young collection is due when the young list reaches this size.
 constexpr std::size_t kYoungLimit = 8192;
-// Units of old work each object made old pays for. A pass costs about 2.2 units an old object; at
-// 16, objects made old during a pass add at most 2.2 / 16 of the old generation, so a steady rate
-// of garbage that dies old settles.
+// Units of old work each object made old pays for. A pass costs about 3.2 units a slot of the old
+// list; at 16, objects made old during a pass add at most a fifth of the old generation, so a
+// steady rate of garbage that dies old settles.
 constexpr std::size_t kOldWorkPerPromotion = 16;
 // Objects made between two old increments, at least: spreads increments over frames.
 constexpr std::size_t kIncrementSpacing = 1024;

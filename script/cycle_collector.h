@@ -12,8 +12,9 @@
 // slice of them (and of those that survived one young collection already) and makes old what
 // survives it for the second time. The old generation is collected in increments, each bounded in
 // work and paced by the number of objects made old: a pass over all old objects builds their graph
-// of references in several increments, between which script code runs; its last increment checks
-// the objects the graph leaves unexplained again, exactly, as one set (see cycle_collector.cpp).
+// of references in several increments, between which script code runs; its last increments check
+// the objects the graph leaves unexplained again, exactly, in batches of whole groups (see
+// cycle_collector.cpp).
 #pragma once
 
 #include <cstddef>
@@ -74,8 +75,9 @@ TrackedObjects& tracked_objects();
 void track_object(Object* object);
 void untrack_object(Object* object) noexcept;
 
-// The work of one step when due, in tracked objects and shared lists taken in or marked: about
-// 2 ms for a heap of objects that each hold an array, an object and a closure.
+// The work of one step when due, in units of about one tracked object or shared list taken in or
+// marked; chosen for about 2 ms natively on a heap of objects that each hold an array, an object
+// and a closure.
 inline constexpr std::size_t kCollectionStepBudget = 16384;
 
 // What a collection found.
