@@ -42,9 +42,9 @@ constexpr std::size_t kStepBudget = kCollectionStepBudget;
 // A young collection is due when the young list reaches this size.
 constexpr std::size_t kYoungLimit = 8192;
 // Units of old work each object made old pays for. A pass costs about 3.2 units a slot of the old
-// list; at 16, objects made old during a pass add at most a fifth of the old generation, so a
+// list; at 32, objects made old during a pass add at most a tenth of the old generation, so a
 // steady rate of garbage that dies old settles.
-constexpr std::size_t kOldWorkPerPromotion = 16;
+constexpr std::size_t kOldWorkPerPromotion = 32;
 // Objects made between two old increments, at least: spreads increments over frames.
 constexpr std::size_t kIncrementSpacing = 1024;
 // Compaction reads a slot each, and so does the search for the groups to check; these many count
@@ -107,7 +107,7 @@ class ScratchArray {
  public:
   void ensure(std::size_t size) {
     if (size <= capacity_) return;
-    capacity_ = size + size / 4;
+    capacity_ = size + size / 2;
     data_ = std::make_unique_for_overwrite<T[]>(capacity_);
   }
   T& operator[](std::size_t i) { return data_[i]; }
@@ -203,16 +203,23 @@ class ReferenceGraph {
     list_owners_.clear();
     begin_.clear();
     end_.clear();
-    begin_.reserve(object_nodes);
-    end_.reserve(object_nodes);
+    reserve_with_room(begin_, object_nodes);
+    reserve_with_room(end_, object_nodes);
     edges_.clear();
-    edges_.reserve(2 * object_nodes);
+    reserve_with_room(edges_, 2 * object_nodes);
     lists_.clear();
     list_nodes_.clear();
     marked_.clear();
     stack_.clear();
     root_ = 0;
     work_ = 0;
+  }
+
+  // Grows an emptied buffer to hold `size` with a half to spare, so that a heap growing a little
+  // from pass to pass does not allocate (and touch) new buffers every pass.
+  template <class T>
+  static void reserve_with_room(std::vector<T>& buffer, std::size_t size) {
+    if (buffer.capacity() < size) buffer.reserve(size + size / 2);
   }
 
   // Clears the member objects' counts, until done (true) or the graph's work reaches `budget`.
@@ -259,7 +266,10 @@ class ReferenceGraph {
   // `budget`.
   bool mark(std::size_t budget) {
     const std::size_t nodes = node_count();
-    if (marked_.empty()) marked_.assign(nodes, 0);
+    if (marked_.empty()) {
+      reserve_with_room(marked_, nodes);
+      marked_.assign(nodes, 0);
+    }
     while (work_ < budget) {
       if (stack_.empty()) {
         const uint32_t from_root = root_;
