@@ -2,21 +2,61 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
+#include <memory>
+#include <span>
 
 #include "script/object.h"
 #include "script/value.h"
+
+// How the old generation is collected in increments, and why each pass frees what was garbage when
+// it started.
+//
+// A pass numbers the old objects by their position in the old list, which does not change while
+// the pass runs: a dead object leaves a null there, an object made old is appended after the pass's
+// end and belongs to the next pass. Its increments first fill the nulls with objects from the end
+// once they are half the list (the only time old objects move), clear the counts, then take in
+// each old object's count of owners and its references to other old objects of the pass, then mark
+// from every object whose owners are not all explained by such references. Script code runs
+// between increments, so this graph is stale: counts and references were read at different times.
+// It is used only to choose the candidates, the objects it leaves unmarked that are still alive.
+// They are grouped by the graph's references between them (union-find), and the pass's last
+// increments run trial deletion on batches of whole groups, each batch at once with no script code
+// running: a candidate with an owner outside its batch is live, and so is everything in the batch
+// it reaches; the rest is garbage. That is sound for any batch.
+//
+// It is also complete for garbage that was wholly old when the pass started, however many
+// increments it spans: garbage cannot be reached, so nothing refers to it or changes it, and its
+// counts and references read at any time are the ones it had at the start. Every reference to a
+// member comes from a member, all of them in the pass, so none has owners left over and no marked
+// object refers to one: the whole group stays unmarked, joined in one group of candidates by its
+// own references, and checked in one batch, which frees it. Garbage with a member still young is
+// wholly old once that member has survived two young collections. So old garbage is freed by the
+// end of the pass after the one during which it became garbage: within two passes, each of about
+// (slots of the old list * 3.2 / budget) + a few increments.
 
 namespace as3 {
 
 namespace {
 
-// Objects made between two young collections, at least.
-constexpr std::size_t kMinYoungLimit = 8192;
-// ... and at most, however many survived the last one: keeps a young collection's pause small.
-constexpr std::size_t kMaxYoungLimit = 65536;
-// Growth of the old generation before a full collection, at least.
-constexpr std::size_t kMinOldGrowth = 32768;
+constexpr std::size_t kStepBudget = kCollectionStepBudget;
+// A young collection is due when the young list reaches this size.
+constexpr std::size_t kYoungLimit = 8192;
+// Units of old work each object made old pays for. A pass costs about 3.2 units a slot of the old
+// list; at 32, objects made old during a pass add at most a tenth of the old generation, so a
+// steady rate of garbage that dies old settles.
+constexpr std::size_t kOldWorkPerPromotion = 32;
+// Objects made between two old increments, at least: spreads increments over frames.
+constexpr std::size_t kIncrementSpacing = 1024;
+// Compaction reads a slot each, and so does the search for the groups to check; these many count
+// as one unit.
+constexpr std::size_t kSlotsPerUnit = 16;
+// Moving an old object in compaction writes to it: it counts as these many units.
+constexpr std::size_t kUnitsPerMove = 4;
+// Clearing the counts of a pass and the sweeps that group its candidates: these many nodes count
+// as one unit (each writes to arrays that a large heap's first pass has not touched yet).
+constexpr std::size_t kNodesPerUnit = 4;
+
+constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
 constinit thread_local TrackedObjects* tracked = nullptr;
 
@@ -25,21 +65,26 @@ constinit thread_local TrackedObjects* tracked = nullptr;
 TrackedObjects& tracked_objects() {
   if (!tracked) {
     tracked = new TrackedObjects();
-    tracked->young_limit = kMinYoungLimit;
-    tracked->old_limit = kMinOldGrowth;
+    tracked->young_limit = kYoungLimit;
   }
   return *tracked;
 }
 
 void track_object(Object* object) {
-  std::vector<Object*>& young = tracked_objects().generation[TrackedObjects::kYoung];
+  std::vector<Object*>& young = tracked_objects().young;
   object->gc_slot_ = static_cast<uint32_t>(young.size());
   object->gc_generation_ = TrackedObjects::kYoung;
   young.push_back(object);
 }
 
 void untrack_object(Object* object) noexcept {
-  std::vector<Object*>& list = tracked->generation[TrackedObjects::list_of(object->gc_generation_)];
+  if (object->gc_generation_ == TrackedObjects::kOld) {
+    tracked->old[object->gc_slot_] = nullptr;
+    --tracked->old_count;
+    return;
+  }
+  std::vector<Object*>& list =
+      object->gc_generation_ == TrackedObjects::kYoung ? tracked->young : tracked->survivors;
   Object* last = list.back();
   list[object->gc_slot_] = last;
   last->gc_slot_ = object->gc_slot_;
@@ -48,161 +93,630 @@ void untrack_object(Object* object) noexcept {
 
 std::size_t tracked_object_count() {
   const TrackedObjects& objects = tracked_objects();
-  return objects.generation[0].size() + objects.generation[1].size();
+  return objects.young.size() + objects.survivors.size() + objects.old_count;
 }
 
 void set_cycle_collection(bool enabled) {
   tracked_objects().enabled = enabled;
 }
 
-// One collection. The nodes are the tracked objects looked at (old ones first in a full collection,
-// then the young ones, so an object's node follows from its generation and slot) and, after them,
-// the shared lists of Values that those objects reach.
-class CycleCollector {
+// An array of at least the size asked for, whose contents are left as they were: it grows without
+// writing anything, so a large heap's first pass touches its pages a sweep at a time.
+template <class T>
+class ScratchArray {
  public:
-  CycleCollector(TrackedObjects& objects, bool full) : objects_(objects), full_(full) {
-    young_offset_ = full ? objects.generation[TrackedObjects::kOld].size() : 0;
+  void ensure(std::size_t size) {
+    if (size <= capacity_) return;
+    capacity_ = size + size / 2;
+    data_ = std::make_unique_for_overwrite<T[]>(capacity_);
+  }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T* data() const { return data_.get(); }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  std::size_t capacity_ = 0;
+};
+
+// Which tracked objects a graph takes in, and the node each one gets: the young objects from slot
+// `young_from` on, then the survivors from `survivors_from` on, then the old objects before
+// `old_end`: all of them from node `old_base` on, or, with `old_index`, at the node it gives for
+// their slot (kNone for those left out).
+struct Members {
+  uint32_t young_from = kNone;
+  uint32_t survivors_from = kNone;
+  uint32_t survivors_base = 0;
+  uint32_t old_end = 0;
+  uint32_t old_base = 0;
+  const uint32_t* old_index = nullptr;
+};
+
+// Node numbers of the shared lists one graph reaches, by address: open addressing with linear
+// probing. An entry of an earlier graph is told apart by its stamp, so a new graph clears nothing.
+class ListNodes {
+ public:
+  void clear() {
+    count_ = 0;
+    if (++stamp_ == 0) {
+      for (Entry& entry : entries_)
+        entry.stamp = 0;
+      stamp_ = 1;
+    }
   }
 
-  CollectionResult run() {
-    CollectionResult result;
-    count_owners();
-    subtract_inner_references();
-    mark_held_from_outside();
-    result.scanned = object_count_;
-    result.freed = free_garbage();
-    promote_survivors();
-    return result;
+  // The node of `list`, or `fresh` (and true) when the list is new to this graph.
+  std::pair<uint32_t, bool> find_or_add(const void* list, uint32_t fresh) {
+    if (2 * (count_ + 1) > entries_.size()) grow();
+    for (std::size_t i = slot_of(list);; i = (i + 1) & (entries_.size() - 1)) {
+      Entry& entry = entries_[i];
+      if (entry.stamp != stamp_) {
+        entry = Entry{list, fresh, stamp_};
+        ++count_;
+        return {fresh, true};
+      }
+      if (entry.list == list) return {entry.node, false};
+    }
   }
 
  private:
-  friend class ReferenceVisitor;
-  static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
-  static constexpr long kHeld = std::numeric_limits<long>::max() / 2;
+  struct Entry {
+    const void* list = nullptr;
+    uint32_t node = 0;
+    uint32_t stamp = 0;
+  };
 
-  uint32_t node_of(const Object* object) const {
-    if (object->gc_generation_ != TrackedObjects::kOld) {
-      return static_cast<uint32_t>(young_offset_ + object->gc_slot_);
-    }
-    return full_ ? object->gc_slot_ : kNone;
+  std::size_t slot_of(const void* list) const {
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(list)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(key >> 32) & (entries_.size() - 1);
   }
 
-  Object* object_at(std::size_t node) const {
-    if (node < young_offset_) return objects_.generation[TrackedObjects::kOld][node];
-    return objects_.generation[TrackedObjects::kYoung][node - young_offset_];
-  }
-
-  // Each object starts with its count of owners; one not owned through a counted reference (still
-  // being made, or not made as a shared object) is held from outside.
-  void count_owners() {
-    object_count_ = young_offset_ + objects_.generation[TrackedObjects::kYoung].size();
-    owners_.resize(object_count_);
-    for (std::size_t node = 0; node < object_count_; ++node) {
-      const long count = object_at(node)->weak_from_this().use_count();
-      owners_[node] = count > 0 ? count : kHeld;
+  void grow() {
+    std::vector<Entry> old = std::move(entries_);
+    entries_.assign(std::max<std::size_t>(64, 2 * old.size()), Entry{});
+    for (const Entry& entry : old) {
+      if (entry.stamp != stamp_) continue;
+      std::size_t i = slot_of(entry.list);
+      while (entries_[i].stamp == stamp_)
+        i = (i + 1) & (entries_.size() - 1);
+      entries_[i] = entry;
     }
   }
 
-  // Every reference from one node to another is recorded and taken off the target's count.
-  void subtract_inner_references() {
-    ReferenceVisitor visitor(*this);
-    first_edge_.reserve(object_count_ + 1);
-    for (std::size_t node = 0; node < owners_.size(); ++node) {
-      first_edge_.push_back(static_cast<uint32_t>(edges_.size()));
-      if (node < object_count_) {
-        object_at(node)->visit_references(visitor);
-      } else {
-        visitor.visit(*lists_[node - object_count_]);
+  std::vector<Entry> entries_;
+  std::size_t count_ = 0;
+  uint32_t stamp_ = 1;
+};
+
+// The graph of one collection: first a node for each member object (numbered by the caller, taken
+// in in order), then one for each shared list of Values they reach. Per node: the owners not yet
+// explained by references from other nodes, and its references to other nodes. Its buffers are
+// kept from one collection to the next.
+class ReferenceGraph {
+ public:
+  // Starts a graph of `object_nodes` member objects (none taken in yet); prepare it before taking
+  // them in.
+  void start(const Members& members, std::size_t object_nodes) {
+    members_ = members;
+    object_nodes_ = static_cast<uint32_t>(object_nodes);
+    object_owners_.ensure(object_nodes);
+    prepared_ = 0;
+    list_owners_.clear();
+    begin_.clear();
+    end_.clear();
+    reserve_with_room(begin_, object_nodes);
+    reserve_with_room(end_, object_nodes);
+    edges_.clear();
+    reserve_with_room(edges_, 2 * object_nodes);
+    lists_.clear();
+    list_nodes_.clear();
+    marked_.clear();
+    stack_.clear();
+    root_ = 0;
+    work_ = 0;
+  }
+
+  // Grows an emptied buffer to hold `size` with a half to spare, so that a heap growing a little
+  // from pass to pass does not allocate (and touch) new buffers every pass.
+  template <class T>
+  static void reserve_with_room(std::vector<T>& buffer, std::size_t size) {
+    if (buffer.capacity() < size) buffer.reserve(size + size / 2);
+  }
+
+  // Clears the member objects' counts, until done (true) or the graph's work reaches `budget`.
+  bool prepare(std::size_t budget) {
+    while (prepared_ < object_nodes_ && work_ < budget) {
+      const std::size_t end =
+          std::min<std::size_t>(object_nodes_, prepared_ + (budget - work_) * kNodesPerUnit);
+      std::fill(&object_owners_[prepared_], &object_owners_[0] + end, 0);
+      work_ += (end - prepared_) / kNodesPerUnit + 1;
+      prepared_ = end;
+    }
+    return prepared_ == object_nodes_;
+  }
+
+  // Takes in the next member object (null for one that died since it was counted): its owners and
+  // its references, then those of the shared lists it reached first.
+  void add(const Object* object) {
+    const std::size_t node = begin_.size();
+    begin_.push_back(static_cast<uint32_t>(edges_.size()));
+    if (object) {
+      ++work_;
+      const long count = object->weak_from_this().use_count();
+      object_owners_[node] += count > 0 ? static_cast<int32_t>(std::min<long>(count, kHeld)) : kHeld;
+      std::size_t lists_before = lists_.size();
+      ReferenceVisitor visitor(*this);
+      object->visit_references(visitor);
+      end_.push_back(static_cast<uint32_t>(edges_.size()));
+      for (; lists_before < lists_.size(); ++lists_before) {
+        list_begin_[lists_before] = static_cast<uint32_t>(edges_.size());
+        visitor.visit(*lists_[lists_before]);
+        list_end_[lists_before] = static_cast<uint32_t>(edges_.size());
+        ++work_;
+      }
+    } else {
+      end_.push_back(begin_.back());
+    }
+  }
+
+  std::size_t node_count() const { return object_nodes_ + list_owners_.size(); }
+  // Units of work done on this graph so far.
+  std::size_t work() const { return work_; }
+
+  // Marks what nodes with owners left over reach, until done (true) or the graph's work reaches
+  // `budget`.
+  bool mark(std::size_t budget) {
+    const std::size_t nodes = node_count();
+    if (marked_.empty()) {
+      reserve_with_room(marked_, nodes);
+      marked_.assign(nodes, 0);
+    }
+    while (work_ < budget) {
+      if (stack_.empty()) {
+        const uint32_t from_root = root_;
+        while (root_ < nodes && (owners(root_) <= 0 || marked_[root_]))
+          ++root_;
+        work_ += (root_ - from_root) / kNodesPerUnit;
+        if (root_ == nodes) return true;
+        marked_[root_] = 1;
+        stack_.push_back(root_);
+      }
+      const uint32_t from = stack_.back();
+      stack_.pop_back();
+      ++work_;
+      const auto [first, last] = edges_of(from);
+      for (uint32_t e = first; e < last; ++e) {
+        const uint32_t to = edges_[e];
+        if (marked_[to]) continue;
+        marked_[to] = 1;
+        stack_.push_back(to);
       }
     }
-    first_edge_.push_back(static_cast<uint32_t>(edges_.size()));
+    return false;
+  }
+
+  bool marked(std::size_t node) const { return marked_[node] != 0; }
+  std::size_t object_nodes() const { return object_nodes_; }
+  std::span<const uint32_t> references(uint32_t node) const {
+    const auto [first, last] = edges_of(node);
+    return {edges_.data() + first, edges_.data() + last};
+  }
+
+  // The node of a member object, or kNone.
+  uint32_t node_of(const Object* object) const;
+
+ private:
+  friend class ReferenceVisitor;
+  // Far above any real count, and far from overflowing when references are taken off.
+  static constexpr int32_t kHeld = std::numeric_limits<int32_t>::max() / 2;
+
+  std::pair<uint32_t, uint32_t> edges_of(uint32_t node) const {
+    if (node < object_nodes_) return {begin_[node], end_[node]};
+    return {list_begin_[node - object_nodes_], list_end_[node - object_nodes_]};
   }
 
   void reach(uint32_t node) {
     edges_.push_back(node);
-    --owners_[node];
+    --owners(node);
   }
 
   void reach_list(const Ref<const std::vector<Value>>& list) {
-    auto [it, added] = list_nodes_.try_emplace(list.get(), static_cast<uint32_t>(owners_.size()));
+    const auto [node, added] = list_nodes_.find_or_add(list.get(), static_cast<uint32_t>(node_count()));
     if (added) {
-      owners_.push_back(list.use_count());
+      list_owners_.push_back(static_cast<int32_t>(std::min<long>(list.use_count(), kHeld)));
       lists_.push_back(list.get());
+      list_begin_.resize(lists_.size());
+      list_end_.resize(lists_.size());
     }
-    reach(it->second);
+    reach(node);
   }
 
-  // A node whose count is not used up by references from other nodes is held from outside; it and
-  // everything it reaches stay.
-  void mark_held_from_outside() {
-    reachable_.assign(owners_.size(), 0);
-    std::vector<uint32_t> pending;
-    for (uint32_t node = 0; node < owners_.size(); ++node) {
-      if (owners_[node] <= 0 || reachable_[node]) continue;
-      reachable_[node] = 1;
-      pending.push_back(node);
-      while (!pending.empty()) {
-        const uint32_t from = pending.back();
-        pending.pop_back();
-        for (uint32_t e = first_edge_[from]; e < first_edge_[from + 1]; ++e) {
-          const uint32_t to = edges_[e];
-          if (reachable_[to]) continue;
-          reachable_[to] = 1;
-          pending.push_back(to);
+  Members members_;
+  uint32_t object_nodes_ = 0;
+  // Per node: owners not yet explained, of the member objects and of the lists after them.
+  int32_t& owners(std::size_t node) {
+    return node < object_nodes_ ? object_owners_[node] : list_owners_[node - object_nodes_];
+  }
+  ScratchArray<int32_t> object_owners_;
+  std::vector<int32_t> list_owners_;
+  std::size_t prepared_ = 0;                      // member objects whose counts are cleared
+  std::vector<uint32_t> begin_, end_;             // per object node: its references in edges_
+  std::vector<uint32_t> list_begin_, list_end_;   // the same per list node
+  std::vector<uint32_t> edges_;                   // targets of every node's references
+  std::vector<const std::vector<Value>*> lists_;  // the shared lists, from node object_nodes_ on
+  ListNodes list_nodes_;
+  std::vector<uint8_t> marked_;  // per node, once marking has started
+  std::vector<uint32_t> stack_;  // marked nodes whose references are still to be followed
+  uint32_t root_ = 0;            // marking has looked for nodes held from outside up to here
+  std::size_t work_ = 0;
+};
+
+// The collector of one thread: its graphs and the state of the old pass, kept between collections.
+class CycleCollector {
+ public:
+  explicit CycleCollector(TrackedObjects& objects) : objects_(objects) {}
+
+  static uint8_t generation_of(const Object* object) { return object->gc_generation_; }
+  static uint32_t slot_of(const Object* object) { return object->gc_slot_; }
+
+  CollectionResult collect_all() {
+    abandon_pass();
+    std::vector<Object*>& young = objects_.young;
+    std::vector<Object*>& survivors = objects_.survivors;
+    ObjectList& old = objects_.old;
+    members_.clear();
+    members_.insert(members_.end(), young.begin(), young.end());
+    members_.insert(members_.end(), survivors.begin(), survivors.end());
+    for (std::size_t slot = 0; slot < old.size(); ++slot)
+      members_.push_back(old[slot]);
+    Members members;
+    members.young_from = 0;
+    members.survivors_from = 0;
+    members.survivors_base = static_cast<uint32_t>(young.size());
+    members.old_end = static_cast<uint32_t>(old.size());
+    members.old_base = static_cast<uint32_t>(young.size() + survivors.size());
+    const CollectionResult result = collect(members);
+    for (Object* object : kept_) {
+      if (object->gc_generation_ != TrackedObjects::kOld) move(object, TrackedObjects::kOld);
+    }
+    old_work_owed_ = 0;
+    return result;
+  }
+
+  // The last objects of the survivors and young lists, together at most half the budget (each is
+  // taken in and marked). Young survivors become survivors, surviving survivors old.
+  CollectionResult collect_young(std::size_t budget) {
+    std::vector<Object*>& young = objects_.young;
+    std::vector<Object*>& survivors = objects_.survivors;
+    const std::size_t objects = budget / 2;
+    std::size_t from_survivors = std::min(survivors.size(), objects / 2);
+    const std::size_t from_young = std::min(young.size(), objects - from_survivors);
+    from_survivors = std::min(survivors.size(), objects - from_young);
+    Members members;
+    members.young_from = static_cast<uint32_t>(young.size() - from_young);
+    members.survivors_from = static_cast<uint32_t>(survivors.size() - from_survivors);
+    members.survivors_base = static_cast<uint32_t>(from_young);
+    members_.assign(young.end() - static_cast<std::ptrdiff_t>(from_young), young.end());
+    members_.insert(members_.end(), survivors.end() - static_cast<std::ptrdiff_t>(from_survivors),
+                    survivors.end());
+    const CollectionResult result = collect(members);
+    std::size_t promoted = 0;
+    for (Object* object : kept_) {
+      const bool was_young = object->gc_generation_ == TrackedObjects::kYoung;
+      move(object, was_young ? TrackedObjects::kYoungSurvivor : TrackedObjects::kOld);
+      promoted += !was_young;
+    }
+    old_work_owed_ =
+        std::min(old_work_owed_ + promoted * kOldWorkPerPromotion, 3 * objects_.old_count + kStepBudget);
+    return result;
+  }
+
+  // One increment of the old pass.
+  CollectionResult collect_old(std::size_t budget) {
+    CollectionResult result;
+    std::size_t work = 0;
+    while (work < budget) {
+      switch (phase_) {
+        case Phase::kCompact:
+          work += compact(budget - work);
+          break;
+        case Phase::kPrepare: {
+          const std::size_t before = pass_.work();
+          if (pass_.prepare(before + budget - work)) phase_ = Phase::kScan;
+          work += pass_.work() - before;
+          break;
+        }
+        case Phase::kScan: {
+          const ObjectList& old = objects_.old;
+          const std::size_t before = pass_.work();
+          while (pass_.work() - before < budget - work && cursor_ < pass_end_)
+            pass_.add(old[cursor_++]);
+          work += pass_.work() - before;
+          if (cursor_ == pass_end_) phase_ = Phase::kMark;
+          break;
+        }
+        case Phase::kMark: {
+          const std::size_t before = pass_.work();
+          if (pass_.mark(before + budget - work)) {
+            phase_ = Phase::kGroup;
+            cursor_ = 0;
+          }
+          work += pass_.work() - before;
+          break;
+        }
+        case Phase::kGroup:
+          work += group(budget - work);
+          break;
+        case Phase::kCheck: {
+          if (work > budget / 2) {
+            budget = work;  // the batches start in the next increment
+            break;
+          }
+          const CollectionResult checked = check_candidates(budget - work);
+          work += checked.scanned;
+          result.freed += checked.freed;
+          // A batch a step: the next one gets a whole budget.
+          old_work_owed_ -= std::min(old_work_owed_, work);
+          result.scanned = work;
+          return result;
         }
       }
     }
+    old_work_owed_ -= std::min(old_work_owed_, work);
+    result.scanned = work;
+    return result;
   }
 
-  // Clears every garbage object's references while holding it, then lets go: the counts free them.
-  std::size_t free_garbage() {
-    std::vector<ObjectPtr> garbage;
-    for (std::size_t node = 0; node < object_count_; ++node) {
-      if (!reachable_[node]) garbage.push_back(object_at(node)->shared_from_this());
+  // One step when due: a young collection, or an old increment once one is paid for (the two take
+  // turns when both are due).
+  void collect_when_due() {
+    const bool young_due = objects_.young.size() >= kYoungLimit;
+    const bool old_due = old_work_owed_ >= kStepBudget;
+    const bool old_next = old_due && (!young_due || last_was_young_);
+    if (old_next) {
+      collect_old(kStepBudget);
+    } else {
+      collect_young(kStepBudget);
     }
-    const std::size_t freed = garbage.size();
-    const ReleaseScope scope;
-    for (const ObjectPtr& object : garbage)
-      object->release_references();
-    garbage.clear();
-    return freed;
+    last_was_young_ = !old_next;
+    const std::size_t young_size = objects_.young.size();
+    objects_.young_limit =
+        old_work_owed_ >= kStepBudget ? std::min(kYoungLimit, young_size + kIncrementSpacing) : kYoungLimit;
   }
 
-  // Young objects that survive their first young collection stay young for one more: what a frame
-  // was still using when the collection came (a tween in flight) mostly dies soon after, and would
-  // otherwise wait for a full collection. The others become old. The next young collection is due
-  // when the objects made since outnumber twice those kept (within bounds).
-  void promote_survivors() {
-    std::vector<Object*>& young = objects_.generation[TrackedObjects::kYoung];
-    std::vector<Object*>& old = objects_.generation[TrackedObjects::kOld];
-    std::size_t kept = 0;
-    for (Object* object : young) {
-      if (!full_ && object->gc_generation_ == TrackedObjects::kYoung) {
-        object->gc_generation_ = TrackedObjects::kYoungSurvivor;
-        object->gc_slot_ = static_cast<uint32_t>(kept);
-        young[kept++] = object;
+ private:
+  enum class Phase : uint8_t { kCompact, kPrepare, kScan, kMark, kGroup, kCheck };
+
+  // Moves a live object to the end of another generation's list.
+  void move(Object* object, uint8_t generation) {
+    untrack_object(object);
+    object->gc_generation_ = generation;
+    if (generation == TrackedObjects::kOld) {
+      object->gc_slot_ = static_cast<uint32_t>(objects_.old.size());
+      objects_.old.push_back(object);
+      ++objects_.old_count;
+      return;
+    }
+    object->gc_slot_ = static_cast<uint32_t>(objects_.survivors.size());
+    objects_.survivors.push_back(object);
+  }
+
+  // Trial deletion on the members in members_, numbered as `members` says; the survivors are left
+  // in kept_.
+  CollectionResult collect(const Members& members) {
+    atomic_.start(members, members_.size());
+    atomic_.prepare(std::numeric_limits<std::size_t>::max());
+    for (const Object* object : members_)
+      atomic_.add(object);
+    atomic_.mark(std::numeric_limits<std::size_t>::max());
+    CollectionResult result;
+    result.scanned = atomic_.work();
+    kept_.clear();
+    garbage_.clear();
+    for (std::size_t node = 0; node < members_.size(); ++node) {
+      if (!members_[node]) continue;  // a null of the old list
+      if (atomic_.marked(node)) {
+        kept_.push_back(members_[node]);
+      } else {
+        garbage_.push_back(members_[node]->shared_from_this());
+      }
+    }
+    result.freed = garbage_.size();
+    members_.clear();
+    // Clears every garbage object's references while holding it, then lets go: the counts free them.
+    const ReleaseScope scope;
+    for (const ObjectPtr& object : garbage_)
+      object->release_references();
+    garbage_.clear();
+    return result;
+  }
+
+  // Once the nulls of the old list are half of it, fills them with the objects at its end, a slot
+  // at a time (an object moved counts as kUnitsPerMove units: its slot is written), taking off
+  // the nulls left at the end; objects appended meanwhile are taken along. Then starts the pass's
+  // graph. Returns the work done.
+  std::size_t compact(std::size_t budget) {
+    ObjectList& old = objects_.old;
+    if (cursor_ == 0 && old.size() - objects_.old_count < old.size() / 2) cursor_ = old.size();
+    std::size_t read = 0;
+    std::size_t moved = 0;
+    while (read / kSlotsPerUnit + moved * kUnitsPerMove < budget) {
+      while (old.size() > cursor_ && !old[old.size() - 1]) {
+        old.shrink(old.size() - 1);
+        ++read;
+      }
+      if (cursor_ >= old.size()) break;
+      if (old[cursor_]) {
+        ++cursor_;
+        ++read;
         continue;
       }
-      object->gc_generation_ = TrackedObjects::kOld;
-      object->gc_slot_ = static_cast<uint32_t>(old.size());
-      old.push_back(object);
+      Object* object = old[old.size() - 1];
+      old[cursor_] = object;
+      object->gc_slot_ = static_cast<uint32_t>(cursor_);
+      old.shrink(old.size() - 1);
+      ++cursor_;
+      ++moved;
     }
-    young.resize(kept);
-    objects_.young_limit = kept + std::clamp(2 * kept, kMinYoungLimit, kMaxYoungLimit);
-    if (full_) objects_.old_limit = old.size() + std::max(old.size() / 2, kMinOldGrowth);
+    std::size_t work = read / kSlotsPerUnit + moved * kUnitsPerMove + 1;
+    if (cursor_ >= old.size()) {
+      pass_end_ = old.size();
+      Members members;
+      members.old_end = static_cast<uint32_t>(pass_end_);
+      pass_.start(members, pass_end_);
+      cursor_ = 0;
+      phase_ = Phase::kPrepare;
+    }
+    return work;
+  }
+
+  // Groups the candidates, the unmarked nodes, by the references between them, in three sweeps
+  // over the nodes: one makes each its own group, one joins the two ends of each reference, one
+  // lists each group's live objects. A group of garbage that was wholly old when the pass started
+  // lies in one group with all its members. Returns the work done.
+  std::size_t group(std::size_t budget) {
+    const std::size_t nodes = pass_.node_count();
+    const ObjectList& old = objects_.old;
+    if (cursor_ == 0 && group_sweep_ == 0) {
+      group_of_.ensure(nodes);
+      first_member_.ensure(nodes);
+      next_member_.ensure(nodes);
+      batch_node_.ensure(pass_end_);
+    }
+    std::size_t work = 0;
+    while (work < budget) {
+      if (cursor_ == nodes) {
+        cursor_ = 0;
+        if (++group_sweep_ == 3) {
+          group_sweep_ = 0;
+          phase_ = Phase::kCheck;
+          break;
+        }
+      }
+      const std::size_t begin = cursor_;
+      const std::size_t end = std::min(nodes, cursor_ + (budget - work) * kNodesPerUnit + 1);
+      for (; cursor_ < end; ++cursor_) {
+        const auto node = static_cast<uint32_t>(cursor_);
+        if (node < pass_end_) batch_node_[node] = kNone;
+        if (pass_.marked(node)) continue;
+        const bool live_object = node < pass_end_ && old[node];
+        if (group_sweep_ == 0) {
+          group_of_[node] = node;
+          first_member_[node] = kNone;
+        } else if (group_sweep_ == 1) {
+          if (node < pass_end_ && !live_object) continue;
+          for (const uint32_t to : pass_.references(node)) {
+            if (!pass_.marked(to)) join(node, to);
+          }
+        } else if (live_object) {
+          const uint32_t root = find(node);
+          next_member_[node] = first_member_[root];
+          first_member_[root] = node;
+        }
+      }
+      work += (end - begin) / kNodesPerUnit + 1;
+    }
+    return work;
+  }
+
+  uint32_t find(uint32_t node) {
+    while (group_of_[node] != node) {
+      group_of_[node] = group_of_[group_of_[node]];
+      node = group_of_[node];
+    }
+    return node;
+  }
+
+  void join(uint32_t a, uint32_t b) {
+    a = find(a);
+    b = find(b);
+    if (a != b) group_of_[std::max(a, b)] = std::min(a, b);
+  }
+
+  // Trial deletion, with no script code running, on the next whole groups of candidates that are
+  // still alive, about a third of the budget of objects (or one larger group): each is taken in,
+  // marked and, mostly, freed. The last batch ends the pass.
+  CollectionResult check_candidates(std::size_t budget) {
+    const ObjectList& old = objects_.old;
+    const std::size_t nodes = pass_.node_count();
+    const std::size_t start = cursor_;
+    members_.clear();
+    const std::size_t batch = std::max<std::size_t>(budget / 3, 1);
+    for (; cursor_ < nodes && members_.size() < batch; ++cursor_) {
+      const auto root = static_cast<uint32_t>(cursor_);
+      if (pass_.marked(root) || group_of_[root] != root) continue;
+      for (uint32_t node = first_member_[root]; node != kNone; node = next_member_[node]) {
+        if (!old[node]) continue;  // died since
+        batch_node_[node] = static_cast<uint32_t>(members_.size());
+        members_.push_back(old[node]);
+      }
+    }
+    batch_slots_.clear();
+    for (const Object* object : members_)
+      batch_slots_.push_back(object->gc_slot_);
+    Members members;
+    members.old_end = static_cast<uint32_t>(pass_end_);
+    members.old_index = batch_node_.data();
+    CollectionResult result = collect(members);
+    for (const uint32_t slot : batch_slots_)
+      batch_node_[slot] = kNone;
+    result.scanned += (cursor_ - start) / kSlotsPerUnit + 1;
+    if (cursor_ == nodes) abandon_pass();
+    return result;
+  }
+
+  // Starts the old pass afresh.
+  void abandon_pass() {
+    phase_ = Phase::kCompact;
+    group_sweep_ = 0;
+    cursor_ = 0;
+    pass_end_ = 0;
   }
 
   TrackedObjects& objects_;
-  bool full_;
-  std::size_t young_offset_ = 0;
-  std::size_t object_count_ = 0;
-  std::vector<long> owners_;                      // per node: owners not yet explained
-  std::vector<uint32_t> first_edge_;              // per node, and one past the last
-  std::vector<uint32_t> edges_;                   // targets of every node's references
-  std::vector<uint8_t> reachable_;                // per node
-  std::vector<const std::vector<Value>*> lists_;  // the shared lists, from node object_count_ on
-  std::unordered_map<const void*, uint32_t> list_nodes_;
+  ReferenceGraph atomic_;           // of a young collection, a full one, or the exact check
+  ReferenceGraph pass_;             // of the old pass, built over its increments
+  std::vector<Object*> members_;    // of the collection being made, by node
+  std::vector<Object*> kept_;       // its survivors
+  std::vector<ObjectPtr> garbage_;  // its garbage, held while its references are cleared
+  // Per node of the pass: its group's first node (the group's own node at the root), and at the
+  // root its first live member, from which each member names the next.
+  ScratchArray<uint32_t> group_of_, first_member_, next_member_;
+  ScratchArray<uint32_t> batch_node_;  // per old slot of the pass: its node in the batch checked
+  std::vector<uint32_t> batch_slots_;  // the old slots of the batch checked
+  int group_sweep_ = 0;
+  Phase phase_ = Phase::kCompact;
+  std::size_t cursor_ = 0;    // compaction fills, the scan takes in, this old slot next; then a node
+  std::size_t pass_end_ = 0;  // the pass's old objects are the slots before this
+  std::size_t old_work_owed_ = 0;
+  bool last_was_young_ = false;
 };
+
+namespace {
+
+// Made on first use and never destroyed, like the tracked objects.
+constinit thread_local CycleCollector* the_collector = nullptr;
+
+CycleCollector& collector() {
+  if (!the_collector) the_collector = new CycleCollector(tracked_objects());
+  return *the_collector;
+}
+
+}  // namespace
+
+uint32_t ReferenceGraph::node_of(const Object* object) const {
+  const uint32_t slot = CycleCollector::slot_of(object);
+  switch (CycleCollector::generation_of(object)) {
+    case TrackedObjects::kYoung:
+      return slot >= members_.young_from ? slot - members_.young_from : kNone;
+    case TrackedObjects::kYoungSurvivor:
+      return slot >= members_.survivors_from ? members_.survivors_base + slot - members_.survivors_from
+                                             : kNone;
+    default:
+      if (slot >= members_.old_end) return kNone;
+      if (!members_.old_index) return members_.old_base + slot;
+      return members_.old_index[slot];
+  }
+}
 
 void ReferenceVisitor::visit(const Value& value) {
   if (const Object* object = value.object_ptr()) reached(object);
@@ -214,23 +728,25 @@ void ReferenceVisitor::visit(const std::vector<Value>& values) {
 }
 
 void ReferenceVisitor::visit_shared(const Ref<const std::vector<Value>>& list) {
-  if (list) collector_.reach_list(list);
+  if (list) graph_.reach_list(list);
 }
 
 void ReferenceVisitor::reached(const Object* object) {
-  const uint32_t node = collector_.node_of(object);
-  if (node != CycleCollector::kNone) collector_.reach(node);
+  const uint32_t node = graph_.node_of(object);
+  if (node != kNone) graph_.reach(node);
 }
 
 CollectionResult collect_cycles(bool full) {
-  return CycleCollector(tracked_objects(), full).run();
+  return full ? collector().collect_all() : collector().collect_young(kStepBudget);
+}
+
+CollectionResult collect_old_increment(std::size_t budget) {
+  return collector().collect_old(budget);
 }
 
 void collect_cycles_slow() {
-  TrackedObjects& objects = tracked_objects();
-  if (!objects.enabled) return;
-  const bool full = objects.generation[TrackedObjects::kOld].size() >= objects.old_limit;
-  collect_cycles(full);
+  if (!tracked_objects().enabled) return;
+  collector().collect_when_due();
 }
 
 }  // namespace as3

@@ -1,20 +1,25 @@
 // The cycle collector of the script world. Reference counts free almost everything; what they never
 // free is a group of objects that hold one another (a sprite listening to itself, a closure stored
 // in the object it captures, a tween whose callback names the tween). The collector finds such
-// groups by trial deletion: every tracked object's count is reduced by the references that other
-// tracked objects hold to it; an object with references left over is held from outside (a register,
-// a global, the stage, the host) and keeps alive everything it reaches. The rest is garbage: its
-// references are cleared, so the ordinary destructors free it through the counts. No script code
-// runs during a collection.
+// groups by trial deletion: every object of a set is given its count of owners less the references
+// that other members of the set hold to it; one with owners left over is held from outside (a
+// register, a global, the stage, the host, an object outside the set) and keeps alive everything it
+// reaches. The rest is garbage: its references are cleared, so the ordinary destructors free it
+// through the counts. This holds for any set, so each collection looks at a bounded part of the
+// heap; no script code runs during a collection.
 //
-// Objects are tracked in two generations. New objects are young; a young collection looks at the
-// young ones only (references from old objects count as held from outside) and makes old those that
-// survive it for the second time. A full collection looks at all of them and runs only when the old
-// generation has grown by half since the last one, so a large steady heap is not scanned again and again.
+// Objects are tracked in generations. New objects are young; a young collection takes a bounded
+// slice of them (and of those that survived one young collection already) and makes old what
+// survives it for the second time. The old generation is collected in increments, each bounded in
+// work and paced by the number of objects made old: a pass over all old objects builds their graph
+// of references in several increments, between which script code runs; its last increments check
+// the objects the graph leaves unexplained again, exactly, in batches of whole groups (see
+// cycle_collector.cpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "script/ref.h"
@@ -24,19 +29,41 @@ namespace as3 {
 class Object;
 class Value;
 
+// A list of object pointers in blocks that are kept when it shrinks: growing never copies a large
+// heap's list at once, and shrinking frees nothing.
+class ObjectList {
+ public:
+  std::size_t size() const { return size_; }
+  Object*& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  Object* operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  void push_back(Object* object) {
+    if (size_ == blocks_.size() * kBlock)
+      blocks_.push_back(std::make_unique_for_overwrite<Object*[]>(kBlock));
+    (*this)[size_++] = object;
+  }
+  // To a smaller size.
+  void shrink(std::size_t size) { size_ = size; }
+
+ private:
+  static constexpr std::size_t kBlock = 4096;
+  std::vector<std::unique_ptr<Object*[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
 // The objects of one thread, by generation; each object knows its position (Object::gc_slot_).
 struct TrackedObjects {
-  // An object's generation: young, young after surviving one collection, or old. The first two
-  // share the young list.
+  // An object's generation: young, old, or young after surviving one collection.
   static constexpr uint8_t kYoung = 0;
   static constexpr uint8_t kOld = 1;
   static constexpr uint8_t kYoungSurvivor = 2;
-  static constexpr std::size_t list_of(uint8_t generation) { return generation & 1; }
-  std::vector<Object*> generation[2];
-  // A young collection is due when the young generation reaches this size.
+  std::vector<Object*> young;
+  std::vector<Object*> survivors;
+  // The old list keeps an object's position while it lives: a dead old object leaves a null, which
+  // the collector's passes close up.
+  ObjectList old;
+  std::size_t old_count = 0;  // live objects in the old list
+  // A collection step is due when the young list reaches this size.
   std::size_t young_limit = 0;
-  // A full collection is due when the old generation reaches this size.
-  std::size_t old_limit = 0;
   bool enabled = true;
 };
 
@@ -48,24 +75,34 @@ TrackedObjects& tracked_objects();
 void track_object(Object* object);
 void untrack_object(Object* object) noexcept;
 
+// The work of one step when due, in units of about one tracked object or shared list taken in or
+// marked; chosen for about 2 ms natively on a heap of objects that each hold an array, an object
+// and a closure.
+inline constexpr std::size_t kCollectionStepBudget = 16384;
+
 // What a collection found.
 struct CollectionResult {
-  std::size_t scanned = 0;  // tracked objects looked at
+  std::size_t scanned = 0;  // work done: tracked objects and shared lists looked at or marked
   std::size_t freed = 0;    // objects found to be garbage (and cleared)
 };
 
-// Collects the young generation, or every generation when `full` is set. Runs even while
-// collections are switched off (tests compare the two).
+// With `full`, collects every generation at once, whatever its size (tests and the machine's
+// teardown rely on it freeing all cyclic garbage); abandons an old pass in progress. Otherwise one
+// bounded young collection. Runs even while collections are switched off (tests compare the two).
 CollectionResult collect_cycles(bool full);
 
-// Collects when due: a young collection when enough objects were made since the last one, a full
-// one when the old generation has grown enough. The caller must hold no plain pointer to a script
-// object that only counted references keep alive (the interpreter calls it when its outermost call
-// has returned).
+// One increment of the old pass, of at most `budget` units of work (its last increment, the exact
+// check, may do more: as much as the objects it checks). For tests.
+CollectionResult collect_old_increment(std::size_t budget);
+
+// One bounded step when due: a young collection once enough objects were made since the last one,
+// or an increment of the old pass when objects made old have paid for one. The caller must hold no
+// plain pointer to a script object that only counted references keep alive (the interpreter calls
+// it when its outermost call has returned).
 void collect_cycles_slow();
 inline void collect_cycles_when_due() {
   TrackedObjects& objects = tracked_objects();
-  if (objects.generation[TrackedObjects::kYoung].size() >= objects.young_limit) collect_cycles_slow();
+  if (objects.young.size() >= objects.young_limit) collect_cycles_slow();
 }
 
 // Switches the automatic collections on or off (collect_cycles still works when called directly).
@@ -93,10 +130,10 @@ class ReferenceVisitor {
   void visit_shared(const Ref<const std::vector<Value>>& list);
 
  private:
-  friend class CycleCollector;
-  explicit ReferenceVisitor(class CycleCollector& collector) : collector_(collector) {}
+  friend class ReferenceGraph;
+  explicit ReferenceVisitor(class ReferenceGraph& graph) : graph_(graph) {}
   void reached(const Object* object);
-  class CycleCollector& collector_;
+  class ReferenceGraph& graph_;
 };
 
 }  // namespace as3
