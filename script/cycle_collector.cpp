@@ -223,10 +223,12 @@ void ReferenceVisitor::reached(const Object* object) {
 }
 
 CollectionResult collect_cycles(bool full) {
+  check_collection_start();
   return CycleCollector(tracked_objects(), full).run();
 }
 
 void collect_cycles_slow() {
+  check_collection_start();
   TrackedObjects& objects = tracked_objects();
   if (!objects.enabled) return;
   const bool full = objects.generation[TrackedObjects::kOld].size() >= objects.old_limit;

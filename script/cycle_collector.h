@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "script/collection_guard.h"
 #include "script/ref.h"
 
 namespace as3 {
@@ -58,6 +59,10 @@ struct CollectionResult {
 // collections are switched off (tests compare the two).
 CollectionResult collect_cycles(bool full);
 
+// The collection of the every-return test mode (collect_every_return): a full one, unless the
+// automatic collections are off.
+void collect_at_every_return();
+
 // Collects when due: a young collection when enough objects were made since the last one, a full
 // one when the old generation has grown enough. The caller must hold no plain pointer to a script
 // object that only counted references keep alive (the interpreter calls it when its outermost call
@@ -65,7 +70,11 @@ CollectionResult collect_cycles(bool full);
 void collect_cycles_slow();
 inline void collect_cycles_when_due() {
   TrackedObjects& objects = tracked_objects();
-  if (objects.generation[TrackedObjects::kYoung].size() >= objects.young_limit) collect_cycles_slow();
+  if (collect_every_return) [[unlikely]] {
+    collect_at_every_return();
+  } else if (objects.generation[TrackedObjects::kYoung].size() >= objects.young_limit) {
+    collect_cycles_slow();
+  }
 }
 
 // Switches the automatic collections on or off (collect_cycles still works when called directly).
