@@ -1444,7 +1444,7 @@ Value Vm::run_method_frame(int method_index, ScriptClass* owner, const ScopeChai
   if (call_depth >= kMaxCallDepth) raise<ErrorKind::StackOverflow>();
   spend_budget();
   const DepthGuard depth(call_depth);
-  const ScriptFrameMark frame_mark;
+  [[maybe_unused]] const ScriptFrameMark frame_mark;  // nothing where collections are not checked
 
   // The file's validation bounds every count used here by 65535, so the sums cannot overflow.
   const AbcMethodBody& body = abc.bodies[static_cast<std::size_t>(method.body)];

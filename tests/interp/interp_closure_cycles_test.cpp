@@ -87,6 +87,21 @@ TEST(ClosureCycles, AMarkedNativeSectionDefersCollectionsToALaterReturn) {
   EXPECT_EQ(alive(activations), 0u) << "the first return after it collects";
 }
 
+// The test mode of KORVANEL_COLLECT_EVERY_RETURN=1 (scripts/test.sh's second pass of every test).
+TEST(ClosureCycles, EveryReturnModeFreesACycleWhenItsCallReturns) {
+  if (!as3::collect_every_return) GTEST_SKIP() << "runs with KORVANEL_COLLECT_EVERY_RETURN=1";
+  CycleProgram program;
+  // Each activation is the result of its call, held until the call has returned: the next
+  // return's collection frees it.
+  for (const bool on : {true, false}) {
+    as3::set_cycle_collection(on);
+    const as3::WeakRef<as3::Object> first = program.call(program.keep);
+    program.call(program.keep);
+    EXPECT_EQ(first.expired(), on) << (on ? "collections on" : "collections off");
+  }
+  as3::set_cycle_collection(true);
+}
+
 TEST(ClosureCycles, AClosureHeldElsewhereKeepsWhatItCaptured) {
   CycleProgram program;
   as3::Value closure = program.p.call(program.give);
