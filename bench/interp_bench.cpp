@@ -167,4 +167,24 @@ void BM_StringConcatenation(benchmark::State& state) {
 }
 BENCHMARK(BM_StringConcatenation);
 
+// g read by name (getlex) in a closure whose captured scope, an activation, does not declare g:
+// the global lookup cache answers every read.
+void BM_GlobalReadInClosure(benchmark::State& state) {
+  AbcAssembler a;
+  const uint32_t g = a.qname("g");
+  AbcCode init;
+  init.returnvoid();
+  a.script(init, AbcTraits().slot(g));
+  const uint32_t loop = a.method({.name = "loop"}, counted_loop(a, [&](AbcCode& c) { c.getlex(g).pop(); }));
+  AbcCode make;
+  make.newactivation().pushscope().newfunction(loop).returnvalue();
+  const uint32_t maker = a.method({.name = "make", .flags = as3::kMethodNeedActivation}, make);
+  Bench b(a);
+  const as3::Value closure = b.call(maker);
+  for (auto _ : state)
+    as3::call_function(b.vm(), closure, as3::Value(), {});
+  report(state, kLoop);
+}
+BENCHMARK(BM_GlobalReadInClosure);
+
 }  // namespace

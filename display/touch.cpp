@@ -184,7 +184,9 @@ as3::Ref<Touch> TouchProcessor::create_or_update_touch(const QueuedTouch& input)
 }
 
 void TouchProcessor::process_touches(const std::vector<as3::Ref<Touch>>& touches) {
-  const auto keep_self = shared_from_this();  // a hook may drop the runtime's last other reference
+  // A hook may drop the runtime's last other reference, and with it the stage it owns.
+  const auto keep_self = shared_from_this();
+  const as3::Ref<as3::Object> keep_root = root ? root->shared_from_this() : nullptr;
   auto event = as3::make_ref<TouchEvent>("touch", touches_array(), true);
   as3::Vm& vm = as3::running_vm();
   const as3::Value global = vm.get_definition("core.Global");

@@ -737,14 +737,17 @@ void ReferenceVisitor::reached(const Object* object) {
 }
 
 CollectionResult collect_cycles(bool full) {
+  check_collection_start();
   return full ? collector().collect_all() : collector().collect_young(kStepBudget);
 }
 
 CollectionResult collect_old_increment(std::size_t budget) {
+  check_collection_start();
   return collector().collect_old(budget);
 }
 
 void collect_cycles_slow() {
+  check_collection_start();
   if (!tracked_objects().enabled) return;
   collector().collect_when_due();
 }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "script/collection_guard.h"
 #include "script/ref.h"
 
 namespace as3 {
@@ -95,6 +96,10 @@ CollectionResult collect_cycles(bool full);
 // check, may do more: as much as the objects it checks). For tests.
 CollectionResult collect_old_increment(std::size_t budget);
 
+// The collection of the every-return test mode (collect_every_return): a full one, unless the
+// automatic collections are off.
+void collect_at_every_return();
+
 // One bounded step when due: a young collection once enough objects were made since the last one,
 // or an increment of the old pass when objects made old have paid for one. The caller must hold no
 // plain pointer to a script object that only counted references keep alive (the interpreter calls
@@ -102,7 +107,11 @@ CollectionResult collect_old_increment(std::size_t budget);
 void collect_cycles_slow();
 inline void collect_cycles_when_due() {
   TrackedObjects& objects = tracked_objects();
-  if (objects.young.size() >= objects.young_limit) collect_cycles_slow();
+  if (collect_every_return) [[unlikely]] {
+    collect_at_every_return();
+  } else if (objects.young.size() >= objects.young_limit) {
+    collect_cycles_slow();
+  }
 }
 
 // Switches the automatic collections on or off (collect_cycles still works when called directly).

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "script/array.h"
+#include "script/collection_guard.h"
 #include "script/cycle_collector.h"
 #include "script/error.h"
 #include "script/error_messages.h"
@@ -467,7 +468,7 @@ class Frame {
   HOT const Value* cached_global(uint32_t multiname_index) const {
     if (scope_.size() != 0 || !scope_chain_) return nullptr;
     const LookupCache::GlobalAnswer* answer = vm_.lookup_cache.global_answer(multiname_index);
-    if (!answer || answer->passed_chain != scope_chain_ || !answer->found || !answer->has_value)
+    if (!answer || !answer->passed_chain.is(scope_chain_) || !answer->found || !answer->has_value)
       return nullptr;
     return &answer->value;
   }
@@ -1427,8 +1428,9 @@ Value Vm::interpret(const Function& callee, const Value& receiver, std::span<con
 Value Vm::interpret_method(int method_index, ScriptClass* owner, const ScopeChain& scope_chain,
                            const Value& receiver, std::span<const Value> args) {
   Value result = run_method_frame(method_index, owner, scope_chain, receiver, args);
-  // The outermost call has returned: no frame holds a register any more.
-  if (call_depth == 0) collect_cycles_when_due();
+  // The outermost call has returned: no frame holds a register any more. A native section that
+  // keeps plain pointers across its calls into script leaves the collection to a later return.
+  if (call_depth == 0 && collections_allowed()) collect_cycles_when_due();
   return result;
 }
 
@@ -1442,6 +1444,7 @@ Value Vm::run_method_frame(int method_index, ScriptClass* owner, const ScopeChai
   if (call_depth >= kMaxCallDepth) raise<ErrorKind::StackOverflow>();
   spend_budget();
   const DepthGuard depth(call_depth);
+  [[maybe_unused]] const ScriptFrameMark frame_mark;  // nothing where collections are not checked
 
   // The file's validation bounds every count used here by 65535, so the sums cannot overflow.
   const AbcMethodBody& body = abc.bodies[static_cast<std::size_t>(method.body)];

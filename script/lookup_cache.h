@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "script/abc_file.h"
+#include "script/ref.h"
 #include "script/script_class.h"
 #include "script/value.h"
 
@@ -18,6 +19,26 @@ namespace as3 {
 
 class NativeClass;
 struct NativeMember;
+
+// A scope chain known by identity without keeping it alive (a closure dropped by the script is
+// freed as if the cache had never seen its chain). The weak hold keeps the chain's control block,
+// so no chain made later shares it: a chain that is the marked one has the same storage and the
+// same control block, and a chain whose storage came back after the marked one was freed has
+// another control block.
+class ChainMark {
+ public:
+  [[gnu::always_inline]] bool is(const Ref<const std::vector<Value>>& chain) const {
+    return chain.get() == chain_ && !owner_.owner_before(chain) && !chain.owner_before(owner_);
+  }
+  void mark(const Ref<const std::vector<Value>>& chain) {
+    chain_ = chain.get();
+    owner_ = chain;
+  }
+
+ private:
+  const std::vector<Value>* chain_ = nullptr;
+  WeakRef<const std::vector<Value>> owner_;
+};
 
 class LookupCache {
  public:
@@ -76,9 +97,8 @@ class LookupCache {
     bool has_value = false;
     Value value;
     // A captured scope chain whose scopes were all searched and none declares the name: a lookup
-    // from a frame with an empty scope stack and this chain ends at global scope. Held, so that its
-    // storage cannot come back as another chain.
-    Ref<const std::vector<Value>> passed_chain;
+    // from a frame with an empty scope stack and this chain ends at global scope.
+    ChainMark passed_chain;
   };
   // The cached answer for the multiname with that index, or null.
   GlobalAnswer* global_answer(uint32_t multiname_index) {
@@ -90,13 +110,27 @@ class LookupCache {
   GlobalAnswer& new_global_answer(uint32_t multiname_index, std::size_t multiname_count, bool found) {
     if (globals_.size() < multiname_count) globals_.resize(multiname_count);
     GlobalAnswer& answer = globals_[multiname_index];
-    answer = {generation_, found, false, Value(), nullptr};
+    answer = {generation_, found, false, Value(), {}};
     return answer;
   }
-  void forget_globals() { ++generation_; }
+  // Keeps the value that Vm::lookup_global gave for the answer.
+  void keep_value(GlobalAnswer& answer, const Value& value) {
+    answer.value = value;
+    answer.has_value = true;
+    valued_.push_back(static_cast<uint32_t>(&answer - globals_.data()));
+  }
+  // Outdates every answer and lets go of the values kept since the last time, so that a value that
+  // a global no longer holds is not kept alive by the cache.
+  void forget_globals() {
+    ++generation_;
+    for (uint32_t index : valued_)
+      globals_[index].value = Value();
+    valued_.clear();
+  }
   // Drops every cached value (the machine's teardown, before it breaks its reference cycles).
   void clear() {
     globals_.clear();
+    valued_.clear();
     ++generation_;
   }
 
@@ -145,6 +179,7 @@ class LookupCache {
   std::array<MemberSlot, 256> members_{};
   std::vector<MultinameSlot> by_multiname_;  // by multiname index
   std::vector<GlobalAnswer> globals_;        // by multiname index
+  std::vector<uint32_t> valued_;             // indices of the answers given a value since forget_globals
   uint32_t generation_ = 1;
   AbcMultiname any_public_;
 };

@@ -393,13 +393,13 @@ bool chain_passed(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& 
                   const AbcMultiname& multiname) {
   if (!scope_stack.empty() || !captured) return false;
   const LookupCache::GlobalAnswer* answer = global_answer(vm, multiname);
-  return answer && answer->passed_chain == captured;
+  return answer && answer->passed_chain.is(captured);
 }
 
 void remember_chain_passed(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& captured,
                            const AbcMultiname& multiname) {
   if (!scope_stack.empty() || !captured) return;
-  if (LookupCache::GlobalAnswer* answer = global_answer(vm, multiname)) answer->passed_chain = captured;
+  if (LookupCache::GlobalAnswer* answer = global_answer(vm, multiname)) answer->passed_chain.mark(captured);
 }
 
 }  // namespace
@@ -437,8 +437,7 @@ Value global_value(Vm& vm, const AbcMultiname& multiname) {
   Value value = vm.lookup_global(multiname, false);
   // The lookup may have run a script initialiser, which may have changed the globals.
   if (LookupCache::GlobalAnswer* fresh = global_answer(vm, multiname); fresh && fresh->found) {
-    fresh->value = value;
-    fresh->has_value = true;
+    vm.lookup_cache.keep_value(*fresh, value);
   }
   return value;
 }
@@ -451,7 +450,7 @@ Value get_lexical(Vm& vm, std::span<const Value> scope_stack, const ScopeChain& 
   // declare the name, read at global scope from the cached value.
   if (scope_stack.empty() && captured) {
     if (const LookupCache::GlobalAnswer* answer = global_answer(vm, multiname);
-        answer && answer->passed_chain == captured && answer->found && answer->has_value) {
+        answer && answer->passed_chain.is(captured) && answer->found && answer->has_value) {
       return answer->value;
     }
   }

@@ -2,7 +2,9 @@
 # Builds and runs every test:
 #   1. the formatting check (clang-format over every C++ file of the project's own folders),
 #   2. the native build under AddressSanitizer and UndefinedBehaviorSanitizer at -O2, with all
-#      tests (the one native build of the tests, so optimised code is what they check),
+#      tests (the one native build of the tests, so optimised code is what they check), run twice:
+#      as they are, then with a full cycle collection after every outermost script call
+#      (KORVANEL_COLLECT_EVERY_RETURN=1), which a plain pointer kept across a script call meets,
 #   3. the release build of the programs and benchmarks (warnings as errors; no tests),
 #   4. the armhf cross build at -O2, with its tests under qemu-arm (skipped with KORVANEL_NO_ARMHF=1).
 # Build folders: build-asan/, build-rel/, build-armhf/. All three compile through ccache, whose
@@ -94,6 +96,7 @@ timed "sanitizer build" configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug 
   -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g1" -DCMAKE_C_FLAGS_DEBUG="-O2 -g1" -DKORVANEL_SANITIZE=ON -DKORVANEL_TESTS=ON
 status=0
 timed "sanitizer tests" run_ctest build-asan || status=1
+KORVANEL_COLLECT_EVERY_RETURN=1 timed "sanitizer tests, collecting at every return" run_ctest build-asan || status=1
 timed "release build" configure_and_build build-rel -DCMAKE_BUILD_TYPE=Release -DKORVANEL_BENCH=ON -DKORVANEL_TESTS=OFF
 if [ "${KORVANEL_NO_ARMHF:-0}" != 1 ]; then
   # Optimised like the device build, without debug information: nothing reads it under

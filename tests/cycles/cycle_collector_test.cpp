@@ -99,6 +99,21 @@ TEST_P(CyclePatterns, FreedUnlessHeldFromOutside) {
   EXPECT_EQ(run.printed().back(), pattern.working);
 }
 
+// The machine's caches of global lookups remember which captured chains were searched, without
+// holding them: a closure freed by the collector takes what it captured along, however often it
+// read a global name.
+TEST(GlobalLookups, ClosureThatReadAGlobalIsFreedOnceDropped) {
+  constexpr std::size_t kLinks = 1000;  // GlobalReadingClosure.LINKS
+  BootedMovie run;
+  as3::collect_cycles(true);
+  const std::size_t before = as3::tracked_object_count();
+  run.make("GlobalReadingClosure");
+  EXPECT_GE(as3::tracked_object_count(), before + kLinks);
+  as3::collect_cycles(true);
+  // The first run leaves a few objects of its own (the closure's activation class).
+  EXPECT_LT(as3::tracked_object_count(), before + kLinks / 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Patterns, CyclePatterns,
     testing::Values(Pattern{"SelfListeners", nullptr, nullptr}, Pattern{"ClosureListeners", nullptr, nullptr},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "script/collection_guard.h"
 #include "script/cycle_collector.h"
 #include "script/ref.h"
 #include "tests/interp/interp_fixture.h"
@@ -65,6 +66,40 @@ TEST(ClosureCycles, AnActivationHoldingItsOwnClosureIsFreed) {
   EXPECT_LT(alive(activations), 5000u);
   as3::collect_cycles(true);
   EXPECT_EQ(alive(activations), 0u);
+}
+
+TEST(ClosureCycles, AMarkedNativeSectionDefersCollectionsToALaterReturn) {
+  CycleProgram program;
+  as3::TrackedObjects& objects = as3::tracked_objects();
+  const std::size_t young_limit = objects.young_limit;
+  std::vector<as3::WeakRef<as3::Object>> activations;
+  {
+    const as3::CollectionGuard section;
+    for (int i = 0; i < 100; ++i) {
+      objects.young_limit = 0;  // a collection is due at every return
+      activations.push_back(program.call(program.keep));
+    }
+    EXPECT_EQ(alive(activations), 100u) << "no collection inside the section";
+  }
+  objects.young_limit = 0;
+  program.call(program.keep);
+  objects.young_limit = young_limit;
+  EXPECT_EQ(alive(activations), 0u) << "the first return after it collects";
+}
+
+// The test mode of KORVANEL_COLLECT_EVERY_RETURN=1 (scripts/test.sh's second pass of every test).
+TEST(ClosureCycles, EveryReturnModeFreesACycleWhenItsCallReturns) {
+  if (!as3::collect_every_return) GTEST_SKIP() << "runs with KORVANEL_COLLECT_EVERY_RETURN=1";
+  CycleProgram program;
+  // Each activation is the result of its call, held until the call has returned: the next
+  // return's collection frees it.
+  for (const bool on : {true, false}) {
+    as3::set_cycle_collection(on);
+    const as3::WeakRef<as3::Object> first = program.call(program.keep);
+    program.call(program.keep);
+    EXPECT_EQ(first.expired(), on) << (on ? "collections on" : "collections off");
+  }
+  as3::set_cycle_collection(true);
 }
 
 TEST(ClosureCycles, AClosureHeldElsewhereKeepsWhatItCaptured) {

@@ -89,6 +89,27 @@ class Box {
   public function new() {}
 }
 
+class Crate {
+  public var links:Array<Link> = [];
+  public var half:Void->Int;
+
+  public function new() {}
+}
+
+// A crate of links whose closure, stored in the crate, reads a global definition (Math) when
+// called once; nothing keeps the crate afterwards.
+@:keep class GlobalReadingClosure {
+  public static inline var LINKS = 1000;
+
+  public function new() {
+    var crate = new Crate();
+    for (i in 0...LINKS)
+      crate.links.push(new Link());
+    crate.half = function() return Math.floor(crate.links.length / 2);
+    if (crate.half() != LINKS / 2) throw "wrong half";
+  }
+}
+
 // A tween whose onComplete names the tween, run to its end on the default juggler.
 @:keep class SelfTweens {
   public function new() {
