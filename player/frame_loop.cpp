@@ -190,8 +190,9 @@ void FrameLoop::handle_event(const SDL_Event& event) {
       if (event.button.button != SDL_BUTTON_LEFT) break;
       pointer_x_ = event.button.x * scale_x_;
       pointer_y_ = event.button.y * scale_y_;
-      game_.mouse(event.type == SDL_EVENT_MOUSE_BUTTON_DOWN ? runtime::MouseAction::down : runtime::MouseAction::up, pointer_x_,
-                  pointer_y_);
+      game_.mouse(
+          event.type == SDL_EVENT_MOUSE_BUTTON_DOWN ? runtime::MouseAction::down : runtime::MouseAction::up,
+          pointer_x_, pointer_y_);
       break;
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
     case SDL_EVENT_GAMEPAD_BUTTON_UP: {
