@@ -1,8 +1,10 @@
 #include "script/cycle_collector.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 #include <span>
 
 #include "script/object.h"
@@ -55,6 +57,11 @@ constexpr std::size_t kUnitsPerMove = 4;
 // Clearing the counts of a pass and the sweeps that group its candidates: these many nodes count
 // as one unit (each writes to arrays that a large heap's first pass has not touched yet).
 constexpr std::size_t kNodesPerUnit = 4;
+// Positions of an object's references (see ReferenceVisitor) that taking it in covers; after them,
+// these many positions are a unit, so an object with a great many references is taken in over
+// increments.
+constexpr std::size_t kPositionsInObject = 8;
+constexpr std::size_t kPositionsPerUnit = 2;
 
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
@@ -133,29 +140,40 @@ struct Members {
 
 // Node numbers of the shared lists one graph reaches, by address: open addressing with linear
 // probing. An entry of an earlier graph is told apart by its stamp, so a new graph clears nothing.
+// The table grows without a pause: its successor, twice as large, is zeroed a few entries at each
+// insertion once it is a quarter full, so that its pages are touched a few at a time, and the
+// entries of the table it outgrew are copied over a few at each insertion after it is taken on,
+// and looked up there until then.
 class ListNodes {
  public:
   void clear() {
     count_ = 0;
+    drop_draining();
     if (++stamp_ == 0) {
-      for (Entry& entry : entries_)
-        entry.stamp = 0;
+      std::fill(table_.get(), table_.get() + size_, Entry{});
       stamp_ = 1;
     }
   }
 
   // The node of `list`, or `fresh` (and true) when the list is new to this graph.
   std::pair<uint32_t, bool> find_or_add(const void* list, uint32_t fresh) {
-    if (2 * (count_ + 1) > entries_.size()) grow();
-    for (std::size_t i = slot_of(list);; i = (i + 1) & (entries_.size() - 1)) {
-      Entry& entry = entries_[i];
-      if (entry.stamp != stamp_) {
-        entry = Entry{list, fresh, stamp_};
-        ++count_;
-        return {fresh, true};
-      }
-      if (entry.list == list) return {entry.node, false};
+    if (size_ > 0) {
+      const Entry& entry = probe(table_.get(), size_, list);
+      if (entry.stamp == stamp_) return {entry.node, false};
     }
+    if (draining_) {
+      const Entry& entry = probe(draining_.get(), draining_size_, list);
+      if (entry.stamp == stamp_) return {entry.node, false};
+    }
+    if (2 * (count_ + 1) > size_) grow();
+    probe(table_.get(), size_, list) = Entry{list, fresh, stamp_};
+    ++count_;
+    // A table is outgrown at half full: its successor takes as many insertions to be half full as
+    // the old one has slots over two, so copying two slots an insertion finishes in time; it is
+    // zeroed between a quarter and three eighths full, 2 * size_ entries in size_ / 8 insertions.
+    drain(2);
+    if (4 * count_ >= size_) prepare_next(16);
+    return {fresh, true};
   }
 
  private:
@@ -164,25 +182,68 @@ class ListNodes {
     uint32_t node = 0;
     uint32_t stamp = 0;
   };
+  struct Free {
+    void operator()(Entry* entries) const { std::free(entries); }
+  };
+  using Table = std::unique_ptr<Entry[], Free>;
 
-  std::size_t slot_of(const void* list) const {
-    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(list)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(key >> 32) & (entries_.size() - 1);
+  // Zeroes the next `entries` entries of the successor table, made first.
+  void prepare_next(std::size_t entries) {
+    if (!next_) {
+      next_size_ = std::max<std::size_t>(64, 2 * size_);
+      auto* table = static_cast<Entry*>(std::malloc(next_size_ * sizeof(Entry)));
+      if (!table) throw std::bad_alloc();
+      next_.reset(table);
+      next_zeroed_ = 0;
+    }
+    const std::size_t end = next_zeroed_ + std::min(entries, next_size_ - next_zeroed_);
+    std::fill(next_.get() + next_zeroed_, next_.get() + end, Entry{});
+    next_zeroed_ = end;
   }
 
-  void grow() {
-    std::vector<Entry> old = std::move(entries_);
-    entries_.assign(std::max<std::size_t>(64, 2 * old.size()), Entry{});
-    for (const Entry& entry : old) {
-      if (entry.stamp != stamp_) continue;
-      std::size_t i = slot_of(entry.list);
-      while (entries_[i].stamp == stamp_)
-        i = (i + 1) & (entries_.size() - 1);
-      entries_[i] = entry;
+  // The entry of `list` in `table`, or the free one where it would go.
+  Entry& probe(Entry* table, std::size_t size, const void* list) const {
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(list)) * 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = static_cast<std::size_t>(key >> 32) & (size - 1);; i = (i + 1) & (size - 1)) {
+      Entry& entry = table[i];
+      if (entry.stamp != stamp_ || entry.list == list) return entry;
     }
   }
 
-  std::vector<Entry> entries_;
+  void grow() {
+    drain(draining_size_);
+    drop_draining();
+    prepare_next(std::numeric_limits<std::size_t>::max());
+    draining_ = std::move(table_);
+    draining_size_ = size_;
+    table_ = std::move(next_);
+    size_ = next_size_;
+  }
+
+  // Copies the next `slots` slots of the outgrown table (which keeps them, so that its probes
+  // still find what lies behind them).
+  void drain(std::size_t slots) {
+    for (; slots > 0 && drained_ < draining_size_; --slots, ++drained_) {
+      const Entry& entry = draining_[drained_];
+      if (entry.stamp == stamp_) probe(table_.get(), size_, entry.list) = entry;
+    }
+    if (draining_ && drained_ == draining_size_) drop_draining();
+  }
+
+  void drop_draining() {
+    draining_.reset();
+    draining_size_ = 0;
+    drained_ = 0;
+  }
+
+  Table table_;
+  std::size_t size_ = 0;
+  Table draining_;  // the table outgrown, until its entries are copied
+  std::size_t draining_size_ = 0;
+  std::size_t drained_ = 0;  // its slots copied so far
+  Table next_;               // the successor, once being zeroed
+  std::size_t next_size_ = 0;
+  std::size_t next_zeroed_ = 0;
   std::size_t count_ = 0;
   uint32_t stamp_ = 1;
 };
@@ -207,6 +268,15 @@ class ReferenceGraph {
     reserve_with_room(end_, object_nodes);
     edges_.clear();
     reserve_with_room(edges_, 2 * object_nodes);
+    list_edges_.clear();
+    adding_ = false;
+    // Reserved, not touched: the pages of the lists' arrays are touched as they fill, a few at each
+    // increment, rather than all at once when a full array would be copied to a larger one.
+    reserve_with_room(list_edges_, object_nodes);
+    reserve_with_room(lists_, object_nodes / 2);
+    reserve_with_room(list_owners_, object_nodes / 2);
+    reserve_with_room(list_begin_, object_nodes / 2);
+    reserve_with_room(list_end_, object_nodes / 2);
     lists_.clear();
     list_nodes_.clear();
     marked_.clear();
@@ -235,27 +305,45 @@ class ReferenceGraph {
   }
 
   // Takes in the next member object (null for one that died since it was counted): its owners and
-  // its references, then those of the shared lists it reached first.
-  void add(const Object* object) {
-    const std::size_t node = begin_.size();
-    begin_.push_back(static_cast<uint32_t>(edges_.size()));
-    if (object) {
-      ++work_;
-      const long count = object->weak_from_this().use_count();
-      object_owners_[node] += count > 0 ? static_cast<int32_t>(std::min<long>(count, kHeld)) : kHeld;
-      std::size_t lists_before = lists_.size();
-      ReferenceVisitor visitor(*this);
-      object->visit_references(visitor);
-      end_.push_back(static_cast<uint32_t>(edges_.size()));
-      for (; lists_before < lists_.size(); ++lists_before) {
-        list_begin_[lists_before] = static_cast<uint32_t>(edges_.size());
-        visitor.visit(*lists_[lists_before]);
-        list_end_[lists_before] = static_cast<uint32_t>(edges_.size());
+  // its references, and those of the shared lists it reached first. With `room`, takes in at most
+  // that many positions of its references and returns false when more are left: the caller calls
+  // again for the same object (or null once it has died) until it returns true, taking in no other
+  // object meanwhile. An object's first kPositionsInObject positions come with its own unit of
+  // work; kPositionsPerUnit after them are a unit (and `room` is in units).
+  static constexpr std::size_t kUnbounded = std::numeric_limits<std::size_t>::max();
+  bool add(const Object* object, std::size_t room = kUnbounded) {
+    if (!adding_) {
+      adding_ = true;
+      taken_ = 0;
+      const std::size_t node = begin_.size();
+      begin_.push_back(static_cast<uint32_t>(edges_.size()));
+      if (object) {
         ++work_;
+        const long count = object->weak_from_this().use_count();
+        object_owners_[node] += count > 0 ? static_cast<int32_t>(std::min<long>(count, kHeld)) : kHeld;
       }
-    } else {
-      end_.push_back(begin_.back());
     }
+    if (object) {
+      const std::size_t lists_before = lists_.size();
+      ReferenceVisitor visitor(*this);
+      visitor.skip_ = taken_;
+      visitor.room_ = room < kUnbounded / kPositionsPerUnit - kPositionsInObject
+                          ? room * kPositionsPerUnit + kPositionsInObject
+                          : kUnbounded;
+      const std::size_t window = visitor.room_;
+      object->visit_references(visitor);
+      const std::size_t before = taken_;
+      taken_ += window - visitor.room_;
+      const auto units = [](std::size_t taken) {
+        return (std::max(taken, kPositionsInObject) - kPositionsInObject) / kPositionsPerUnit;
+      };
+      work_ += units(taken_) - units(before);
+      add_lists(lists_before);
+      if (visitor.more_) return false;
+    }
+    end_.push_back(static_cast<uint32_t>(edges_.size()));
+    adding_ = false;
+    return true;
   }
 
   std::size_t node_count() const { return object_nodes_ + list_owners_.size(); }
@@ -283,9 +371,7 @@ class ReferenceGraph {
       const uint32_t from = stack_.back();
       stack_.pop_back();
       ++work_;
-      const auto [first, last] = edges_of(from);
-      for (uint32_t e = first; e < last; ++e) {
-        const uint32_t to = edges_[e];
+      for (const uint32_t to : references(from)) {
         if (marked_[to]) continue;
         marked_[to] = 1;
         stack_.push_back(to);
@@ -297,8 +383,9 @@ class ReferenceGraph {
   bool marked(std::size_t node) const { return marked_[node] != 0; }
   std::size_t object_nodes() const { return object_nodes_; }
   std::span<const uint32_t> references(uint32_t node) const {
-    const auto [first, last] = edges_of(node);
-    return {edges_.data() + first, edges_.data() + last};
+    if (node < object_nodes_) return {edges_.data() + begin_[node], edges_.data() + end_[node]};
+    const std::size_t list = node - object_nodes_;
+    return {list_edges_.data() + list_begin_[list], list_edges_.data() + list_end_[list]};
   }
 
   // The node of a member object, or kNone.
@@ -309,13 +396,21 @@ class ReferenceGraph {
   // Far above any real count, and far from overflowing when references are taken off.
   static constexpr int32_t kHeld = std::numeric_limits<int32_t>::max() / 2;
 
-  std::pair<uint32_t, uint32_t> edges_of(uint32_t node) const {
-    if (node < object_nodes_) return {begin_[node], end_[node]};
-    return {list_begin_[node - object_nodes_], list_end_[node - object_nodes_]};
+  // Takes in the references of the lists from `first` on, reached by the object just taken in.
+  void add_lists(std::size_t first) {
+    into_ = &list_edges_;
+    for (; first < lists_.size(); ++first) {
+      list_begin_[first] = static_cast<uint32_t>(list_edges_.size());
+      ReferenceVisitor visitor(*this);
+      visitor.visit(*lists_[first]);
+      list_end_[first] = static_cast<uint32_t>(list_edges_.size());
+      ++work_;
+    }
+    into_ = &edges_;
   }
 
   void reach(uint32_t node) {
-    edges_.push_back(node);
+    into_->push_back(node);
     --owners(node);
   }
 
@@ -341,7 +436,11 @@ class ReferenceGraph {
   std::size_t prepared_ = 0;                      // member objects whose counts are cleared
   std::vector<uint32_t> begin_, end_;             // per object node: its references in edges_
   std::vector<uint32_t> list_begin_, list_end_;   // the same per list node
-  std::vector<uint32_t> edges_;                   // targets of every node's references
+  std::vector<uint32_t> edges_;                   // targets of the object nodes' references
+  std::vector<uint32_t> list_edges_;              // and of the list nodes'
+  std::vector<uint32_t>* into_ = &edges_;         // the one references are taken into
+  bool adding_ = false;                           // an object is taken in part by part
+  std::size_t taken_ = 0;                         // positions of its references taken in so far
   std::vector<const std::vector<Value>*> lists_;  // the shared lists, from node object_nodes_ on
   ListNodes list_nodes_;
   std::vector<uint8_t> marked_;  // per node, once marking has started
@@ -426,11 +525,17 @@ class CycleCollector {
           break;
         }
         case Phase::kScan: {
+          // A null slot (an object dead since the pass started) costs a unit in kNodesPerUnit.
           const ObjectList& old = objects_.old;
           const std::size_t before = pass_.work();
-          while (pass_.work() - before < budget - work && cursor_ < pass_end_)
-            pass_.add(old[cursor_++]);
-          work += pass_.work() - before;
+          std::size_t nulls = 0;
+          const auto done = [&] { return pass_.work() - before + nulls / kNodesPerUnit; };
+          while (done() < budget - work && cursor_ < pass_end_) {
+            const Object* object = old[cursor_];
+            nulls += object == nullptr;
+            if (pass_.add(object, budget - work - done())) ++cursor_;
+          }
+          work += done();
           if (cursor_ == pass_end_) phase_ = Phase::kMark;
           break;
         }
@@ -719,16 +824,25 @@ uint32_t ReferenceGraph::node_of(const Object* object) const {
 }
 
 void ReferenceVisitor::visit(const Value& value) {
+  if (!take()) return;
   if (const Object* object = value.object_ptr()) reached(object);
 }
 
 void ReferenceVisitor::visit(const std::vector<Value>& values) {
-  for (const Value& value : values)
-    visit(value);
+  std::size_t i = std::min(skip_, values.size());
+  skip_ -= i;
+  for (; i < values.size(); ++i) {
+    if (!room_) {
+      more_ = true;
+      return;
+    }
+    --room_;
+    if (const Object* object = values[i].object_ptr()) reached(object);
+  }
 }
 
 void ReferenceVisitor::visit_shared(const Ref<const std::vector<Value>>& list) {
-  if (list) graph_.reach_list(list);
+  if (take() && list) graph_.reach_list(list);
 }
 
 void ReferenceVisitor::reached(const Object* object) {

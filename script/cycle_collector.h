@@ -128,11 +128,11 @@ class ReferenceVisitor {
   void visit(const Value& value);
   void visit(const std::vector<Value>& values);
   void visit(const Object* object) {
-    if (object) reached(object);
+    if (take() && object) reached(object);
   }
   template <class T>
   void visit(const Ref<T>& object) {
-    if (object) reached(object.get());
+    if (take() && object) reached(object.get());
   }
   // A list of Values shared by several holders (a scope chain): its values count as held from
   // inside only when every owner of the list is itself a tracked object that reports it.
@@ -141,8 +141,27 @@ class ReferenceVisitor {
  private:
   friend class ReferenceGraph;
   explicit ReferenceVisitor(class ReferenceGraph& graph) : graph_(graph) {}
+  // Whether the reference at the next position is taken in. A visitor may take only a window of
+  // an object's references (each one reported, null or not, is a position): it passes over the
+  // first `skip_` and takes at most `room_`, so that an object with a great many references is
+  // taken in over several increments.
+  bool take() {
+    if (skip_) [[unlikely]] {
+      --skip_;
+      return false;
+    }
+    if (!room_) [[unlikely]] {
+      more_ = true;
+      return false;
+    }
+    --room_;
+    return true;
+  }
   void reached(const Object* object);
   class ReferenceGraph& graph_;
+  std::size_t skip_ = 0;
+  std::size_t room_ = static_cast<std::size_t>(-1);
+  bool more_ = false;  // a reference after the window was reported
 };
 
 }  // namespace as3

@@ -2,6 +2,7 @@
 // burst; the old pass, whose graph is built over several increments with the heap changing in
 // between, frees garbage that spans its increments within one pass and never frees what is held;
 // steady garbage that dies old leaves the heap flat.
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <ostream>
@@ -71,6 +72,18 @@ Value closures_sharing_a_scope(std::size_t size) {
   return holder;
 }
 
+// An array of `size` objects, each of which holds the array: one object with more references than
+// an increment takes in.
+Value hub(std::size_t size) {
+  const Value array = as3::make_object_value(as3::make_array({}));
+  for (std::size_t i = 0; i < size; ++i) {
+    const Value spoke = plain(1);
+    at(spoke).slots[0] = array;
+    array.object_as<as3::Array>()->elements.push_back(spoke);
+  }
+  return array;
+}
+
 // Tracked objects belong to the thread, which the tests share: each starts from a full collection
 // (which also starts the old pass afresh) with the automatic collections off, and ends with one.
 class CollectorSteps : public testing::Test {
@@ -136,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, GarbageSpanningIncrements,
                          testing::Values(SpanningCase{"ring", ring, 2000, 64},
                                          SpanningCase{"ring_small_budget", ring, 300, 8},
                                          SpanningCase{"arrays", array_ring, 2000, 64},
-                                         SpanningCase{"closures", closures_sharing_a_scope, 1000, 32}),
+                                         SpanningCase{"closures", closures_sharing_a_scope, 1000, 32},
+                                         SpanningCase{"large_array", hub, 2000, 64}),
                          [](const testing::TestParamInfo<SpanningCase>& info) {
                            return std::string(info.param.name);
                          });
@@ -191,6 +205,45 @@ TEST_F(CollectorSteps, WhatChangesHandsBetweenIncrementsIsKept) {
     }
     EXPECT_EQ(at(at(holder).slots[0]).slots[0].object_ptr(), watch_second.lock().get());
   }
+}
+
+// A held array too large for one increment is taken in a window of its elements at a time, while
+// they shift between increments (so windows see some elements twice and others never): what it
+// holds is kept throughout, and the rings it lets go of meanwhile are still freed.
+TEST_F(CollectorSteps, ALargeArrayThatChangesBetweenItsWindowsKeepsWhatItHolds) {
+  constexpr std::size_t kBudget = 16;
+  constexpr std::size_t kRings = 400;
+  constexpr std::size_t kDropped = 100;
+  const Value array = as3::make_object_value(as3::make_array({}));
+  std::vector<Value>& elements = array.object_as<as3::Array>()->elements;
+  std::vector<as3::WeakRef<as3::Object>> rings;
+  for (std::size_t i = 0; i < kRings; ++i) {
+    elements.push_back(ring(2));
+    rings.push_back(elements.back().as_object());
+  }
+  as3::collect_cycles(true);
+  std::vector<bool> dropped(kRings, false);
+  for (std::size_t increment = 0; increment < 120; ++increment) {
+    std::rotate(elements.begin(), elements.begin() + 3, elements.end());
+    if (increment % 4 == 0) elements.insert(elements.begin(), Value());
+    if (increment == 30) {
+      for (std::size_t i = 0; i < kRings; ++i) {
+        const as3::Object* object = rings[i].lock().get();
+        dropped[i] = std::any_of(elements.begin() + 100, elements.begin() + 100 + kDropped,
+                                 [&](const Value& element) { return element.object_ptr() == object; });
+      }
+      ASSERT_EQ(std::count(dropped.begin(), dropped.end(), true), static_cast<long>(kDropped));
+      elements.erase(elements.begin() + 100, elements.begin() + 100 + kDropped);
+    }
+    as3::collect_old_increment(kBudget);
+    for (std::size_t i = 0; i < kRings; ++i)
+      ASSERT_TRUE(dropped[i] || !rings[i].expired()) << "ring " << i << " after increment " << increment;
+  }
+  const std::size_t kept = 1 + 2 * (kRings - kDropped);
+  increments_until(kBudget, 4000, [&] { return made() == kept; });
+  EXPECT_EQ(made(), kept);
+  for (std::size_t i = 0; i < kRings; ++i)
+    EXPECT_NE(dropped[i], !rings[i].expired());
 }
 
 // A burst far larger than a step's budget: every young collection stays within the budget, and the
