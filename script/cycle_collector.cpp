@@ -118,6 +118,7 @@ class ScratchArray {
     data_ = std::make_unique_for_overwrite<T[]>(capacity_);
   }
   T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
   const T* data() const { return data_.get(); }
 
  private:
@@ -279,7 +280,9 @@ class ReferenceGraph {
     reserve_with_room(list_end_, object_nodes / 2);
     lists_.clear();
     list_nodes_.clear();
-    marked_.clear();
+    object_marked_.ensure(object_nodes);
+    list_marked_.clear();
+    marking_ = false;
     stack_.clear();
     root_ = 0;
     work_ = 0;
@@ -292,12 +295,14 @@ class ReferenceGraph {
     if (buffer.capacity() < size) buffer.reserve(size + size / 2);
   }
 
-  // Clears the member objects' counts, until done (true) or the graph's work reaches `budget`.
+  // Clears the member objects' counts and marks, until done (true) or the graph's work reaches
+  // `budget`.
   bool prepare(std::size_t budget) {
     while (prepared_ < object_nodes_ && work_ < budget) {
       const std::size_t end =
           std::min<std::size_t>(object_nodes_, prepared_ + (budget - work_) * kNodesPerUnit);
       std::fill(&object_owners_[prepared_], &object_owners_[0] + end, 0);
+      std::fill(&object_marked_[prepared_], &object_marked_[0] + end, 0);
       work_ += (end - prepared_) / kNodesPerUnit + 1;
       prepared_ = end;
     }
@@ -354,33 +359,35 @@ class ReferenceGraph {
   // `budget`.
   bool mark(std::size_t budget) {
     const std::size_t nodes = node_count();
-    if (marked_.empty()) {
-      reserve_with_room(marked_, nodes);
-      marked_.assign(nodes, 0);
+    if (!marking_) {
+      marking_ = true;
+      list_marked_.assign(node_count() - object_nodes_, 0);
     }
     while (work_ < budget) {
       if (stack_.empty()) {
         const uint32_t from_root = root_;
-        while (root_ < nodes && (owners(root_) <= 0 || marked_[root_]))
+        while (root_ < nodes && (owners(root_) <= 0 || mark_of(root_)))
           ++root_;
         work_ += (root_ - from_root) / kNodesPerUnit;
         if (root_ == nodes) return true;
-        marked_[root_] = 1;
+        mark_of(root_) = 1;
         stack_.push_back(root_);
       }
       const uint32_t from = stack_.back();
       stack_.pop_back();
       ++work_;
       for (const uint32_t to : references(from)) {
-        if (marked_[to]) continue;
-        marked_[to] = 1;
+        if (mark_of(to)) continue;
+        mark_of(to) = 1;
         stack_.push_back(to);
       }
     }
     return false;
   }
 
-  bool marked(std::size_t node) const { return marked_[node] != 0; }
+  bool marked(std::size_t node) const {
+    return (node < object_nodes_ ? object_marked_[node] : list_marked_[node - object_nodes_]) != 0;
+  }
   std::size_t object_nodes() const { return object_nodes_; }
   std::span<const uint32_t> references(uint32_t node) const {
     if (node < object_nodes_) return {edges_.data() + begin_[node], edges_.data() + end_[node]};
@@ -428,6 +435,9 @@ class ReferenceGraph {
   Members members_;
   uint32_t object_nodes_ = 0;
   // Per node: owners not yet explained, of the member objects and of the lists after them.
+  uint8_t& mark_of(std::size_t node) {
+    return node < object_nodes_ ? object_marked_[node] : list_marked_[node - object_nodes_];
+  }
   int32_t& owners(std::size_t node) {
     return node < object_nodes_ ? object_owners_[node] : list_owners_[node - object_nodes_];
   }
@@ -443,7 +453,11 @@ class ReferenceGraph {
   std::size_t taken_ = 0;                         // positions of its references taken in so far
   std::vector<const std::vector<Value>*> lists_;  // the shared lists, from node object_nodes_ on
   ListNodes list_nodes_;
-  std::vector<uint8_t> marked_;  // per node, once marking has started
+  // Per node, whether marking reached it: cleared with the counts for the objects, when marking
+  // starts for the lists.
+  ScratchArray<uint8_t> object_marked_;
+  std::vector<uint8_t> list_marked_;
+  bool marking_ = false;
   std::vector<uint32_t> stack_;  // marked nodes whose references are still to be followed
   uint32_t root_ = 0;            // marking has looked for nodes held from outside up to here
   std::size_t work_ = 0;
