@@ -142,7 +142,7 @@ struct Members {
 // Node numbers of the shared lists one graph reaches, by address: open addressing with linear
 // probing. An entry of an earlier graph is told apart by its stamp, so a new graph clears nothing.
 // The table grows without a pause: its successor, twice as large, is zeroed a few entries at each
-// insertion once it is a quarter full, so that its pages are touched a few at a time, and the
+// insertion once it is half full, so that its pages are touched a few at a time, and the
 // entries of the table it outgrew are copied over a few at each insertion after it is taken on,
 // and looked up there until then.
 class ListNodes {
@@ -166,14 +166,14 @@ class ListNodes {
       const Entry& entry = probe(draining_.get(), draining_size_, list);
       if (entry.stamp == stamp_) return {entry.node, false};
     }
-    if (2 * (count_ + 1) > size_) grow();
+    if (4 * (count_ + 1) > 3 * size_) grow();
     probe(table_.get(), size_, list) = Entry{list, fresh, stamp_};
     ++count_;
-    // A table is outgrown at half full: its successor takes as many insertions to be half full as
-    // the old one has slots over two, so copying two slots an insertion finishes in time; it is
-    // zeroed between a quarter and three eighths full, 2 * size_ entries in size_ / 8 insertions.
+    // A table is outgrown at three quarters full: its successor takes 3/4 of the old one's slots
+    // in insertions to be outgrown in turn, so copying two slots an insertion finishes in time; it
+    // is zeroed between half and five eighths full, 2 * size_ entries in size_ / 8 insertions.
     drain(2);
-    if (4 * count_ >= size_) prepare_next(16);
+    if (2 * count_ >= size_) prepare_next(16);
     return {fresh, true};
   }
 
