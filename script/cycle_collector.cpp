@@ -19,7 +19,9 @@
 // once they are half the list (the only time old objects move), clear the counts, then take in
 // each old object's count of owners and its references to other old objects of the pass, then mark
 // from every object whose owners are not all explained by such references. Script code runs
-// between increments, so this graph is stale: counts and references were read at different times.
+// between increments, so this graph is stale: counts and references were read at different times
+// (an object with a great many references is read a window of them at a time, in several
+// increments, so windows of an array that changes meanwhile may see an element twice or never).
 // It is used only to choose the candidates, the objects it leaves unmarked that are still alive.
 // They are grouped by the graph's references between them (union-find), and the pass's last
 // increments run trial deletion on batches of whole groups, each batch at once with no script code
@@ -34,7 +36,8 @@
 // own references, and checked in one batch, which frees it. Garbage with a member still young is
 // wholly old once that member has survived two young collections. So old garbage is freed by the
 // end of the pass after the one during which it became garbage: within two passes, each of about
-// (slots of the old list * 3.2 / budget) + a few increments.
+// (slots of the old list * 3.2 + references objects hold after their eighth / 2) / budget + a few
+// increments.
 
 namespace as3 {
 
