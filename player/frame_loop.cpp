@@ -18,8 +18,6 @@
 
 namespace player {
 
-using gfx::Rect;
-
 namespace {
 
 constexpr double kScriptedStep = 1.0 / 60.0;
