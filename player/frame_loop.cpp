@@ -15,6 +15,7 @@
 #include "player/runtime_driver.h"
 #include "player/stop_signals.h"
 #include "runtime/starling.h"
+#include "script/cycle_collector.h"
 
 namespace player {
 
@@ -135,6 +136,8 @@ bool FrameLoop::run_frame() {
   }
   if (!scripted_) sync_full_screen();
   SDL_GL_SwapWindow(window_);
+  // No script runs until the next frame: a step of the cycle collector fits here.
+  as3::collect_cycles_between_frames();
   if (options_.stats) {
     const uint64_t t3 = SDL_GetTicksNS();
     draws_.add(draws);

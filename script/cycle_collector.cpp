@@ -1,11 +1,14 @@
 #include "script/cycle_collector.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <new>
 #include <span>
+#include <tuple>
 
 #include "script/object.h"
 #include "script/value.h"
@@ -36,7 +39,7 @@
 // own references, and checked in one batch, which frees it. Garbage with a member still young is
 // wholly old once that member has survived two young collections. So old garbage is freed by the
 // end of the pass after the one during which it became garbage: within two passes, each of about
-// (slots of the old list * 3.2 + references objects hold after their eighth / 2) / budget + a few
+// (slots of the old list * 4 + references objects hold after their eighth) / budget + a few
 // increments.
 
 namespace as3 {
@@ -45,26 +48,37 @@ namespace {
 
 constexpr std::size_t kStepBudget = kCollectionStepBudget;
 // A young collection is due when the young list reaches this size.
-constexpr std::size_t kYoungLimit = 8192;
-// Units of old work each object made old pays for. A pass costs about 3.2 units a slot of the old
-// list; at 32, objects made old during a pass add at most a tenth of the old generation, so a
+constexpr std::size_t kYoungLimit = kStepBudget / 2;
+// Units of old work each object made old pays for. A pass costs about 4 units a slot of the old
+// list; at 32, objects made old during a pass add at most an eighth of the old generation, so a
 // steady rate of garbage that dies old settles.
 constexpr std::size_t kOldWorkPerPromotion = 32;
 // Objects made between two old increments, at least: spreads increments over frames.
-constexpr std::size_t kIncrementSpacing = 1024;
-// Compaction reads a slot each, and so does the search for the groups to check; these many count
-// as one unit.
-constexpr std::size_t kSlotsPerUnit = 16;
+constexpr std::size_t kIncrementSpacing = 512;
+// Compaction reads a slot each, in order: these many count as one unit.
+constexpr std::size_t kSlotsPerUnit = 64;
 // Moving an old object in compaction writes to it: it counts as these many units.
 constexpr std::size_t kUnitsPerMove = 4;
 // Clearing the counts of a pass and the sweeps that group its candidates: these many nodes count
 // as one unit (each writes to arrays that a large heap's first pass has not touched yet).
 constexpr std::size_t kNodesPerUnit = 4;
+// Marking follows each node's references within the graph's own arrays: these many nodes marked
+// count as one unit.
+constexpr std::size_t kMarkedPerUnit = 4;
 // Positions of an object's references (see ReferenceVisitor) that taking it in covers; after them,
-// these many positions are a unit, so an object with a great many references is taken in over
-// increments.
+// these many positions are a unit (each reads the object it names, as taking in an object does),
+// so an object with a great many references is taken in over increments.
 constexpr std::size_t kPositionsInObject = 8;
-constexpr std::size_t kPositionsPerUnit = 2;
+constexpr std::size_t kPositionsPerUnit = 1;
+// Bytes of retired buffers given back to the system at each old increment, at most, and the bytes
+// given back that count as a unit (from half a microsecond to four a page of 4 KB where measured).
+constexpr std::size_t kReleasedPerIncrement = 256 << 10;
+constexpr std::size_t kReleasedBytesPerUnit = 128;
+// Bytes of a graph's buffers written for the first time since they were allocated that count as a
+// unit (a page fault costs about as much as a hundred units).
+constexpr std::size_t kFreshBytesPerUnit = 16;
+// Bytes a graph keeps per shared list, in four buffers.
+constexpr std::size_t kBytesPerList = sizeof(void*) + 3 * sizeof(uint32_t);
 
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
@@ -110,6 +124,60 @@ void set_cycle_collection(bool enabled) {
   tracked_objects().enabled = enabled;
 }
 
+// Buffers of the collector outgrown by larger ones. Freeing a large buffer whose pages were written
+// gives them all back to the system at once, a pause of milliseconds for tens of megabytes; a
+// retired buffer gives them back a slice at each old increment instead, and is freed once it has
+// none left.
+class RetiredBuffers {
+ public:
+  // Takes `owner`, which holds `bytes` bytes from `data` (and frees a small one at once).
+  void retire(std::shared_ptr<void> owner, const void* data, std::size_t bytes) {
+    static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    if (bytes < kLarge) return;
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (start + page - 1) / page * page;
+    const uintptr_t end = (start + bytes) / page * page;
+    entries_.push_back(Entry{std::move(owner), first, std::max(first, end)});
+  }
+
+  // Gives back the pages of at most `bytes` bytes (a multiple of the page size); returns how many
+  // bytes it gave back.
+  std::size_t release(std::size_t bytes) {
+    std::size_t released = 0;
+    while (!entries_.empty() && released < bytes) {
+      Entry& entry = entries_.back();
+      const std::size_t length = std::min<std::size_t>(entry.end - entry.next, bytes - released);
+      // Advice only: should the system refuse it, the pages go back when the buffer is freed.
+      if (length > 0) madvise(reinterpret_cast<void*>(entry.next), length, MADV_DONTNEED);
+      entry.next += length;
+      released += length;
+      if (entry.next == entry.end) entries_.pop_back();
+    }
+    return released;
+  }
+
+ private:
+  static constexpr std::size_t kLarge = 16 << 20;
+  struct Entry {
+    std::shared_ptr<void> owner;
+    uintptr_t next;  // the pages from here to `end` are still to be given back
+    uintptr_t end;
+  };
+  std::vector<Entry> entries_;
+};
+
+namespace {
+
+// Made on first use and never destroyed, like the tracked objects.
+constinit thread_local RetiredBuffers* the_retired_buffers = nullptr;
+
+RetiredBuffers& retired_buffers() {
+  if (!the_retired_buffers) the_retired_buffers = new RetiredBuffers();
+  return *the_retired_buffers;
+}
+
+}  // namespace
+
 // An array of at least the size asked for, whose contents are left as they were: it grows without
 // writing anything, so a large heap's first pass touches its pages a sweep at a time.
 template <class T>
@@ -117,6 +185,8 @@ class ScratchArray {
  public:
   void ensure(std::size_t size) {
     if (size <= capacity_) return;
+    const T* outgrown = data_.get();
+    retired_buffers().retire(std::shared_ptr<void>(std::move(data_)), outgrown, capacity_ * sizeof(T));
     capacity_ = size + size / 2;
     data_ = std::make_unique_for_overwrite<T[]>(capacity_);
   }
@@ -129,13 +199,16 @@ class ScratchArray {
   std::size_t capacity_ = 0;
 };
 
-// Which tracked objects a graph takes in, and the node each one gets: the young objects from slot
-// `young_from` on, then the survivors from `survivors_from` on, then the old objects before
-// `old_end`: all of them from node `old_base` on, or, with `old_index`, at the node it gives for
-// their slot (kNone for those left out).
+// Which tracked objects a graph takes in, and the node each one gets: the young objects of slots
+// `young_from` to `young_end`, then the survivors of slots `survivors_from` to `survivors_end`
+// from node `survivors_base` on, then the old objects before `old_end`: all of them from node
+// `old_base` on, or, with `old_index`, at the node it gives for their slot (kNone for those left
+// out).
 struct Members {
-  uint32_t young_from = kNone;
-  uint32_t survivors_from = kNone;
+  uint32_t young_from = 0;
+  uint32_t young_end = 0;
+  uint32_t survivors_from = 0;
+  uint32_t survivors_end = 0;
   uint32_t survivors_base = 0;
   uint32_t old_end = 0;
   uint32_t old_base = 0;
@@ -266,36 +339,48 @@ class ReferenceGraph {
     object_owners_.ensure(object_nodes);
     prepared_ = 0;
     list_owners_.clear();
+    // As many references a node as the last graph had (from two to eight).
+    if (begin_.size() > 1)
+      edges_per_node_ = std::clamp<std::size_t>((edges_.size() + begin_.size() - 1) / begin_.size(), 2, 8);
     begin_.clear();
-    end_.clear();
-    reserve_with_room(begin_, object_nodes);
-    reserve_with_room(end_, object_nodes);
+    reserve_with_room(begin_, object_nodes + 1);
+    begin_.push_back(0);
     edges_.clear();
-    reserve_with_room(edges_, 2 * object_nodes);
-    list_edges_.clear();
+    reserve_with_room(edges_, edges_per_node_ * object_nodes);
     adding_ = false;
-    // Reserved, not touched: the pages of the lists' arrays are touched as they fill, a few at each
-    // increment, rather than all at once when a full array would be copied to a larger one.
+    // Emptied, then reserved, not touched: the pages of the lists' arrays are touched as they fill,
+    // a few at each increment, rather than all at once when an array would be copied to a larger
+    // one.
+    list_edges_.clear();
+    lists_.clear();
+    list_begin_.clear();
+    list_end_.clear();
     reserve_with_room(list_edges_, object_nodes);
     reserve_with_room(lists_, object_nodes / 2);
     reserve_with_room(list_owners_, object_nodes / 2);
     reserve_with_room(list_begin_, object_nodes / 2);
     reserve_with_room(list_end_, object_nodes / 2);
-    lists_.clear();
     list_nodes_.clear();
     object_marked_.ensure(object_nodes);
     list_marked_.clear();
     marking_ = false;
     stack_.clear();
     root_ = 0;
+    marked_ = 0;
     work_ = 0;
   }
 
   // Grows an emptied buffer to hold `size` with a half to spare, so that a heap growing a little
-  // from pass to pass does not allocate (and touch) new buffers every pass.
+  // from pass to pass does not allocate (and touch) new buffers every pass. The outgrown buffer is
+  // retired.
   template <class T>
   static void reserve_with_room(std::vector<T>& buffer, std::size_t size) {
-    if (buffer.capacity() < size) buffer.reserve(size + size / 2);
+    if (buffer.capacity() >= size) return;
+    const T* outgrown = buffer.data();
+    const std::size_t bytes = buffer.capacity() * sizeof(T);
+    retired_buffers().retire(std::make_shared<std::vector<T>>(std::move(buffer)), outgrown, bytes);
+    buffer = std::vector<T>();
+    buffer.reserve(size + size / 2);
   }
 
   // Clears the member objects' counts and marks, until done (true) or the graph's work reaches
@@ -323,8 +408,7 @@ class ReferenceGraph {
     if (!adding_) {
       adding_ = true;
       taken_ = 0;
-      const std::size_t node = begin_.size();
-      begin_.push_back(static_cast<uint32_t>(edges_.size()));
+      const std::size_t node = begin_.size() - 1;
       if (object) {
         ++work_;
         const long count = object->weak_from_this().use_count();
@@ -349,12 +433,27 @@ class ReferenceGraph {
       add_lists(lists_before);
       if (visitor.more_) return false;
     }
-    end_.push_back(static_cast<uint32_t>(edges_.size()));
+    begin_.push_back(static_cast<uint32_t>(edges_.size()));
     adding_ = false;
+    charge_first_touch();
     return true;
   }
 
+  // Ends the node of the object being taken in, or adds the next member object's node, as held
+  // from outside: with the references taken in so far, which it holds, and owners left over.
+  void hold() {
+    const std::size_t node = begin_.size() - 1;
+    object_owners_[node] += kHeld;
+    begin_.push_back(static_cast<uint32_t>(edges_.size()));
+    adding_ = false;
+  }
+
   std::size_t node_count() const { return object_nodes_ + list_owners_.size(); }
+  // The most that marking the nodes so far can cost: each is passed over once looking for nodes
+  // held from outside, and followed once.
+  std::size_t marking_work() const {
+    return node_count() / kNodesPerUnit + node_count() / kMarkedPerUnit + 1;
+  }
   // Units of work done on this graph so far.
   std::size_t work() const { return work_; }
 
@@ -378,7 +477,10 @@ class ReferenceGraph {
       }
       const uint32_t from = stack_.back();
       stack_.pop_back();
-      ++work_;
+      if (++marked_ == kMarkedPerUnit) {
+        marked_ = 0;
+        ++work_;
+      }
       for (const uint32_t to : references(from)) {
         if (mark_of(to)) continue;
         mark_of(to) = 1;
@@ -393,7 +495,7 @@ class ReferenceGraph {
   }
   std::size_t object_nodes() const { return object_nodes_; }
   std::span<const uint32_t> references(uint32_t node) const {
-    if (node < object_nodes_) return {edges_.data() + begin_[node], edges_.data() + end_[node]};
+    if (node < object_nodes_) return {edges_.data() + begin_[node], edges_.data() + begin_[node + 1]};
     const std::size_t list = node - object_nodes_;
     return {list_edges_.data() + list_begin_[list], list_edges_.data() + list_end_[list]};
   }
@@ -435,6 +537,32 @@ class ReferenceGraph {
     reach(node);
   }
 
+  // How far each buffer taken in has been written since it was allocated.
+  struct Touched {
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+  };
+  // Counts the memory that taking objects in wrote to for the first time as work: the first write
+  // to a page costs a page fault, as much as taking in a hundred objects where it was measured.
+  void charge_first_touch() {
+    fresh_bytes_ += first_touch(begin_touched_, begin_) + first_touch(edges_touched_, edges_) +
+                    first_touch(list_edges_touched_, list_edges_) +
+                    first_touch(lists_touched_, lists_) / sizeof(void*) * kBytesPerList;
+    work_ += fresh_bytes_ / kFreshBytesPerUnit;
+    fresh_bytes_ %= kFreshBytesPerUnit;
+  }
+  // The bytes of `buffer` written since `touched` was updated, for the first time since it was
+  // allocated.
+  template <class T>
+  static std::size_t first_touch(Touched& touched, const std::vector<T>& buffer) {
+    if (buffer.data() != touched.data) touched = Touched{buffer.data(), 0};
+    const std::size_t bytes = buffer.size() * sizeof(T);
+    if (bytes <= touched.bytes) return 0;
+    const std::size_t fresh = bytes - touched.bytes;
+    touched.bytes = bytes;
+    return fresh;
+  }
+
   Members members_;
   uint32_t object_nodes_ = 0;
   // Per node: owners not yet explained, of the member objects and of the lists after them.
@@ -446,12 +574,14 @@ class ReferenceGraph {
   }
   ScratchArray<int32_t> object_owners_;
   std::vector<int32_t> list_owners_;
-  std::size_t prepared_ = 0;                      // member objects whose counts are cleared
-  std::vector<uint32_t> begin_, end_;             // per object node: its references in edges_
+  std::size_t prepared_ = 0;  // member objects whose counts are cleared
+  // Per object node, where its references start in edges_; then where the last one's end.
+  std::vector<uint32_t> begin_;
   std::vector<uint32_t> list_begin_, list_end_;   // the same per list node
   std::vector<uint32_t> edges_;                   // targets of the object nodes' references
   std::vector<uint32_t> list_edges_;              // and of the list nodes'
   std::vector<uint32_t>* into_ = &edges_;         // the one references are taken into
+  std::size_t edges_per_node_ = 2;                // edges_ is reserved for this many a node
   bool adding_ = false;                           // an object is taken in part by part
   std::size_t taken_ = 0;                         // positions of its references taken in so far
   std::vector<const std::vector<Value>*> lists_;  // the shared lists, from node object_nodes_ on
@@ -461,8 +591,11 @@ class ReferenceGraph {
   ScratchArray<uint8_t> object_marked_;
   std::vector<uint8_t> list_marked_;
   bool marking_ = false;
+  Touched begin_touched_, edges_touched_, list_edges_touched_, lists_touched_;
+  std::size_t fresh_bytes_ = 0;  // first written, not yet counted as work
   std::vector<uint32_t> stack_;  // marked nodes whose references are still to be followed
   uint32_t root_ = 0;            // marking has looked for nodes held from outside up to here
+  std::size_t marked_ = 0;       // nodes marked since the last unit of work counted for marking
   std::size_t work_ = 0;
 };
 
@@ -485,21 +618,29 @@ class CycleCollector {
     for (std::size_t slot = 0; slot < old.size(); ++slot)
       members_.push_back(old[slot]);
     Members members;
-    members.young_from = 0;
-    members.survivors_from = 0;
+    members.young_end = static_cast<uint32_t>(young.size());
+    members.survivors_end = static_cast<uint32_t>(survivors.size());
+    young_cursor_ = 0;
+    survivors_cursor_ = 0;
     members.survivors_base = static_cast<uint32_t>(young.size());
     members.old_end = static_cast<uint32_t>(old.size());
     members.old_base = static_cast<uint32_t>(young.size() + survivors.size());
-    const CollectionResult result = collect(members);
-    for (Object* object : kept_) {
-      if (object->gc_generation_ != TrackedObjects::kOld) move(object, TrackedObjects::kOld);
-    }
+    const CollectionResult result =
+        collect(members, ReferenceGraph::kUnbounded, [this](Object* object, bool) {
+          if (object->gc_generation_ != TrackedObjects::kOld) move(object, TrackedObjects::kOld);
+        });
     old_work_owed_ = 0;
     return result;
   }
 
-  // The last objects of the survivors and young lists, together at most half the budget (each is
-  // taken in and marked). Young survivors become survivors, surviving survivors old.
+  // A slice of the young and survivors lists, together at most half the budget of objects (each
+  // is taken in and marked). Young survivors become survivors, surviving survivors old. Each list's
+  // slices go from its end towards its start, then from its end again. An object that leaves the
+  // list leaves its slot to the last one, which the slices have passed (or which was made since),
+  // so the objects before the slices stay where they are until a slice comes to them: each object
+  // is taken within two rounds, however many survive each slice. The slice ends early once its
+  // work reaches the budget; an object whose references do not fit in what is left of it is made
+  // old, where the old pass takes in a window of them at a time.
   CollectionResult collect_young(std::size_t budget) {
     std::vector<Object*>& young = objects_.young;
     std::vector<Object*>& survivors = objects_.survivors;
@@ -508,28 +649,28 @@ class CycleCollector {
     const std::size_t from_young = std::min(young.size(), objects - from_survivors);
     from_survivors = std::min(survivors.size(), objects - from_young);
     Members members;
-    members.young_from = static_cast<uint32_t>(young.size() - from_young);
-    members.survivors_from = static_cast<uint32_t>(survivors.size() - from_survivors);
-    members.survivors_base = static_cast<uint32_t>(from_young);
-    members_.assign(young.end() - static_cast<std::ptrdiff_t>(from_young), young.end());
-    members_.insert(members_.end(), survivors.end() - static_cast<std::ptrdiff_t>(from_survivors),
-                    survivors.end());
-    const CollectionResult result = collect(members);
+    std::tie(members.young_from, members.young_end) = next_slice(young_cursor_, young.size(), from_young);
+    std::tie(members.survivors_from, members.survivors_end) =
+        next_slice(survivors_cursor_, survivors.size(), from_survivors);
+    members.survivors_base = members.young_end - members.young_from;
+    members_.assign(young.begin() + members.young_from, young.begin() + members.young_end);
+    members_.insert(members_.end(), survivors.begin() + members.survivors_from,
+                    survivors.begin() + members.survivors_end);
     std::size_t promoted = 0;
-    for (Object* object : kept_) {
-      const bool was_young = object->gc_generation_ == TrackedObjects::kYoung;
-      move(object, was_young ? TrackedObjects::kYoungSurvivor : TrackedObjects::kOld);
-      promoted += !was_young;
-    }
+    const CollectionResult result = collect(members, budget, [&](Object* object, bool large) {
+      const bool to_old = large || object->gc_generation_ != TrackedObjects::kYoung;
+      move(object, to_old ? TrackedObjects::kOld : TrackedObjects::kYoungSurvivor);
+      promoted += to_old;
+    });
     old_work_owed_ =
         std::min(old_work_owed_ + promoted * kOldWorkPerPromotion, 3 * objects_.old_count + kStepBudget);
     return result;
   }
 
-  // One increment of the old pass.
+  // One increment of the old pass. It starts by giving back pages of retired buffers.
   CollectionResult collect_old(std::size_t budget) {
     CollectionResult result;
-    std::size_t work = 0;
+    std::size_t work = retired_buffers().release(kReleasedPerIncrement) / kReleasedBytesPerUnit;
     while (work < budget) {
       switch (phase_) {
         case Phase::kCompact:
@@ -588,18 +729,18 @@ class CycleCollector {
     return result;
   }
 
-  // One step when due: a young collection, or an old increment once one is paid for (the two take
-  // turns when both are due).
+  // A step when the old pass is owed one, or the young list is half way to a collection.
+  void collect_between_frames() {
+    if (old_work_owed_ >= kStepBudget || objects_.young.size() >= kYoungLimit / 2) collect_when_due();
+  }
+
+  // One step when due, of at most a budget of work: a young collection when due, then an increment
+  // of the old pass with what is left of the budget, once objects made old have paid for one.
   void collect_when_due() {
-    const bool young_due = objects_.young.size() >= kYoungLimit;
-    const bool old_due = old_work_owed_ >= kStepBudget;
-    const bool old_next = old_due && (!young_due || last_was_young_);
-    if (old_next) {
-      collect_old(kStepBudget);
-    } else {
-      collect_young(kStepBudget);
-    }
-    last_was_young_ = !old_next;
+    std::size_t work = 0;
+    if (objects_.young.size() >= kYoungLimit || old_work_owed_ < kStepBudget)
+      work = collect_young(kStepBudget).scanned;
+    if (old_work_owed_ >= kStepBudget && work <= kStepBudget * 3 / 4) collect_old(kStepBudget - work);
     const std::size_t young_size = objects_.young.size();
     objects_.young_limit =
         old_work_owed_ >= kStepBudget ? std::min(kYoungLimit, young_size + kIncrementSpacing) : kYoungLimit;
@@ -607,6 +748,15 @@ class CycleCollector {
 
  private:
   enum class Phase : uint8_t { kCompact, kPrepare, kScan, kMark, kGroup, kCheck };
+
+  // The slots of a list's next slice: at most `most` of them before `cursor` (before its end once
+  // the cursor has reached the start); moves the cursor to the slice's start.
+  static std::pair<uint32_t, uint32_t> next_slice(std::size_t& cursor, std::size_t size, std::size_t most) {
+    if (cursor == 0 || cursor > size) cursor = size;
+    const std::size_t end = cursor;
+    cursor = end - std::min(end, most);
+    return {static_cast<uint32_t>(cursor), static_cast<uint32_t>(end)};
+  }
 
   // Moves a live object to the end of another generation's list.
   void move(Object* object, uint8_t generation) {
@@ -622,24 +772,40 @@ class CycleCollector {
     objects_.survivors.push_back(object);
   }
 
-  // Trial deletion on the members in members_, numbered as `members` says; the survivors are left
-  // in kept_.
-  CollectionResult collect(const Members& members) {
+  // Trial deletion on the members in members_, numbered as `members` says, taken in in order while
+  // the work, with what marking the graph will cost, stays within `limit`. A member whose references do not
+  // fit in what is left counts as held from outside, and so do those after it, which stay where they are.
+  // Calls `keep(object, large)` for each survivor, before any garbage is cleared (clearing it may free what
+  // only garbage outside the members held, and with it survivors); `large` for the member that did not fit.
+  template <class Keep>
+  CollectionResult collect(const Members& members, std::size_t limit, Keep&& keep) {
     atomic_.start(members, members_.size());
-    atomic_.prepare(std::numeric_limits<std::size_t>::max());
-    for (const Object* object : members_)
-      atomic_.add(object);
-    atomic_.mark(std::numeric_limits<std::size_t>::max());
+    atomic_.prepare(ReferenceGraph::kUnbounded);
+    std::size_t taken = 0;  // members taken in, whole or (the large one) in part
+    std::size_t large = kNone;
+    for (; taken < members_.size(); ++taken) {
+      const std::size_t used = atomic_.work() + atomic_.marking_work() + 1;
+      if (used >= limit) break;
+      if (!atomic_.add(members_[taken], limit - used)) {
+        atomic_.hold();
+        large = taken++;
+        break;
+      }
+    }
+    for (std::size_t node = taken; node < members_.size(); ++node)
+      atomic_.hold();
+    members_.resize(taken);
+    atomic_.mark(ReferenceGraph::kUnbounded);
     CollectionResult result;
     result.scanned = atomic_.work();
-    kept_.clear();
     garbage_.clear();
     for (std::size_t node = 0; node < members_.size(); ++node) {
-      if (!members_[node]) continue;  // a null of the old list
+      Object* object = members_[node];
+      if (!object) continue;  // a null of the old list
       if (atomic_.marked(node)) {
-        kept_.push_back(members_[node]);
+        keep(object, node == large);
       } else {
-        garbage_.push_back(members_[node]->shared_from_this());
+        garbage_.push_back(object->shared_from_this());
       }
     }
     result.freed = garbage_.size();
@@ -700,6 +866,7 @@ class CycleCollector {
     const ObjectList& old = objects_.old;
     if (cursor_ == 0 && group_sweep_ == 0) {
       group_of_.ensure(nodes);
+      groups_.clear();
       first_member_.ensure(nodes);
       next_member_.ensure(nodes);
       batch_node_.ensure(pass_end_);
@@ -731,6 +898,7 @@ class CycleCollector {
           }
         } else if (live_object) {
           const uint32_t root = find(node);
+          if (first_member_[root] == kNone) groups_.push_back(root);
           next_member_[node] = first_member_[root];
           first_member_[root] = node;
         }
@@ -759,13 +927,11 @@ class CycleCollector {
   // marked and, mostly, freed. The last batch ends the pass.
   CollectionResult check_candidates(std::size_t budget) {
     const ObjectList& old = objects_.old;
-    const std::size_t nodes = pass_.node_count();
     const std::size_t start = cursor_;
     members_.clear();
     const std::size_t batch = std::max<std::size_t>(budget / 3, 1);
-    for (; cursor_ < nodes && members_.size() < batch; ++cursor_) {
-      const auto root = static_cast<uint32_t>(cursor_);
-      if (pass_.marked(root) || group_of_[root] != root) continue;
+    for (; cursor_ < groups_.size() && members_.size() < batch; ++cursor_) {
+      const uint32_t root = groups_[cursor_];
       for (uint32_t node = first_member_[root]; node != kNone; node = next_member_[node]) {
         if (!old[node]) continue;  // died since
         batch_node_[node] = static_cast<uint32_t>(members_.size());
@@ -778,11 +944,11 @@ class CycleCollector {
     Members members;
     members.old_end = static_cast<uint32_t>(pass_end_);
     members.old_index = batch_node_.data();
-    CollectionResult result = collect(members);
+    CollectionResult result = collect(members, ReferenceGraph::kUnbounded, [](Object*, bool) {});
     for (const uint32_t slot : batch_slots_)
       batch_node_[slot] = kNone;
-    result.scanned += (cursor_ - start) / kSlotsPerUnit + 1;
-    if (cursor_ == nodes) abandon_pass();
+    result.scanned += cursor_ - start;
+    if (cursor_ == groups_.size()) abandon_pass();
     return result;
   }
 
@@ -798,19 +964,20 @@ class CycleCollector {
   ReferenceGraph atomic_;           // of a young collection, a full one, or the exact check
   ReferenceGraph pass_;             // of the old pass, built over its increments
   std::vector<Object*> members_;    // of the collection being made, by node
-  std::vector<Object*> kept_;       // its survivors
   std::vector<ObjectPtr> garbage_;  // its garbage, held while its references are cleared
   // Per node of the pass: its group's first node (the group's own node at the root), and at the
   // root its first live member, from which each member names the next.
   ScratchArray<uint32_t> group_of_, first_member_, next_member_;
+  std::vector<uint32_t> groups_;       // the root of each group with live members
   ScratchArray<uint32_t> batch_node_;  // per old slot of the pass: its node in the batch checked
   std::vector<uint32_t> batch_slots_;  // the old slots of the batch checked
   int group_sweep_ = 0;
   Phase phase_ = Phase::kCompact;
-  std::size_t cursor_ = 0;    // compaction fills, the scan takes in, this old slot next; then a node
-  std::size_t pass_end_ = 0;  // the pass's old objects are the slots before this
+  std::size_t cursor_ = 0;            // compaction fills, the scan takes in, this old slot next; then a node
+  std::size_t pass_end_ = 0;          // the pass's old objects are the slots before this
+  std::size_t young_cursor_ = 0;      // the young list's next slice ends at this slot
+  std::size_t survivors_cursor_ = 0;  // and the survivors list's at this one
   std::size_t old_work_owed_ = 0;
-  bool last_was_young_ = false;
 };
 
 namespace {
@@ -829,10 +996,11 @@ uint32_t ReferenceGraph::node_of(const Object* object) const {
   const uint32_t slot = CycleCollector::slot_of(object);
   switch (CycleCollector::generation_of(object)) {
     case TrackedObjects::kYoung:
-      return slot >= members_.young_from ? slot - members_.young_from : kNone;
+      return slot >= members_.young_from && slot < members_.young_end ? slot - members_.young_from : kNone;
     case TrackedObjects::kYoungSurvivor:
-      return slot >= members_.survivors_from ? members_.survivors_base + slot - members_.survivors_from
-                                             : kNone;
+      return slot >= members_.survivors_from && slot < members_.survivors_end
+                 ? members_.survivors_base + slot - members_.survivors_from
+                 : kNone;
     default:
       if (slot >= members_.old_end) return kNone;
       if (!members_.old_index) return members_.old_base + slot;
@@ -881,6 +1049,12 @@ void collect_cycles_slow() {
   check_collection_start();
   if (!tracked_objects().enabled) return;
   collector().collect_when_due();
+}
+
+void collect_cycles_between_frames() {
+  check_collection_start();
+  if (!tracked_objects().enabled) return;
+  collector().collect_between_frames();
 }
 
 }  // namespace as3

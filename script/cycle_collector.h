@@ -77,9 +77,9 @@ void track_object(Object* object);
 void untrack_object(Object* object) noexcept;
 
 // The work of one step when due, in units of about one tracked object or shared list taken in or
-// marked; chosen for about 2 ms natively on a heap of objects that each hold an array, an object
-// and a closure.
-inline constexpr std::size_t kCollectionStepBudget = 16384;
+// marked; chosen for about 1 ms natively on a heap of objects that each hold an array, an object
+// and a closure, so that the slowest steps, on memory not yet in the caches, stay under 2 ms.
+inline constexpr std::size_t kCollectionStepBudget = 6144;
 
 // What a collection found.
 struct CollectionResult {
@@ -101,7 +101,7 @@ CollectionResult collect_old_increment(std::size_t budget);
 void collect_at_every_return();
 
 // One bounded step when due: a young collection once enough objects were made since the last one,
-// or an increment of the old pass when objects made old have paid for one. The caller must hold no
+// and an increment of the old pass when objects made old have paid for one. The caller must hold no
 // plain pointer to a script object that only counted references keep alive (the interpreter calls
 // it when its outermost call has returned).
 void collect_cycles_slow();
@@ -113,6 +113,11 @@ inline void collect_cycles_when_due() {
     collect_cycles_slow();
   }
 }
+
+// One bounded step between two frames, while no script runs, when the old pass is owed work or the
+// young list is half way to a collection: it gives the collector time that the returns of a
+// frame's script calls alone would not, without making any one pause longer.
+void collect_cycles_between_frames();
 
 // Switches the automatic collections on or off (collect_cycles still works when called directly).
 void set_cycle_collection(bool enabled);

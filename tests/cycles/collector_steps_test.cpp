@@ -127,7 +127,7 @@ void PrintTo(const SpanningCase& c, std::ostream* out) {
 class GarbageSpanningIncrements : public CollectorSteps, public testing::WithParamInterface<SpanningCase> {};
 
 // Garbage made old, then dropped, is freed by the pass that starts after it, although the pass
-// takes it in over many increments: within one pass of about 3.2 units a slot of the old list,
+// takes it in over many increments: within one pass of about 4 units a slot of the old list,
 // which holds at most as many nulls as objects (plus the increments that the checks take).
 TEST_P(GarbageSpanningIncrements, IsFreedWithinOnePass) {
   const SpanningCase& c = GetParam();
@@ -138,7 +138,7 @@ TEST_P(GarbageSpanningIncrements, IsFreedWithinOnePass) {
   garbage = Value();
   ASSERT_EQ(made(), size) << "counts alone free none of it";
 
-  const std::size_t one_pass = (as3::tracked_object_count() * 64 / 10) / c.budget + 4;
+  const std::size_t one_pass = as3::tracked_object_count() * 8 / c.budget + 4;
   ASSERT_GT(one_pass, 10u) << "the garbage spans many increments";
   const std::size_t ran = increments_until(c.budget, 3 * one_pass, [&] { return made() == 0; });
   EXPECT_EQ(made(), 0u);
@@ -163,7 +163,7 @@ TEST_F(CollectorSteps, GarbageMadeDuringAPassIsFreedByTheNext) {
   for (int i = 0; i < 20; ++i)
     as3::collect_old_increment(kBudget);
   garbage = Value();
-  const std::size_t one_pass = (as3::tracked_object_count() * 64 / 10) / kBudget + 4;
+  const std::size_t one_pass = as3::tracked_object_count() * 8 / kBudget + 4;
   const std::size_t ran = increments_until(kBudget, 4 * one_pass, [&] { return made() == 0; });
   EXPECT_EQ(made(), 0u);
   EXPECT_LE(ran, 2 * one_pass);
@@ -271,6 +271,81 @@ TEST_F(CollectorSteps, ABurstIsCollectedInBoundedSlices) {
   const std::size_t one_pass = as3::tracked_object_count() * 3 / as3::kCollectionStepBudget + 4;
   increments_until(as3::kCollectionStepBudget, one_pass, [&] { return made() == kRings; });
   EXPECT_EQ(made(), kRings);
+}
+
+// Young collections take slices of the young list and of the survivors, which take half of each
+// slice while many survive: a ring made first, before a stream of objects that all survive, is
+// still reached, and freed.
+TEST_F(CollectorSteps, YoungSlicesReachEveryObject) {
+  std::vector<Value> held(3 * as3::kCollectionStepBudget);
+  std::size_t next = 0;
+  const auto make_held = [&](std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+      held[next++ % held.size()] = plain(0);
+  };
+  make_held(held.size());
+  for (int step = 0; !as3::tracked_objects().young.empty(); ++step) {
+    ASSERT_LT(step, 100);
+    as3::collect_cycles(false);
+  }
+  ASSERT_GE(as3::tracked_objects().survivors.size(), as3::kCollectionStepBudget / 2);
+  as3::set_cycle_collection(true);
+  const as3::WeakRef<as3::Object> garbage = ring(3).as_object();
+  for (int frame = 0; frame < 400 && !garbage.expired(); ++frame) {
+    make_held(256);
+    as3::collect_cycles_when_due();
+  }
+  EXPECT_TRUE(garbage.expired());
+}
+
+// A slice's garbage holds the only reference to an object outside the slice, which holds objects
+// inside it: they survive the trial, held from outside, then die by their counts when the garbage
+// is cleared. The collection must be done with them by then (ASan reports a use after free).
+TEST_F(CollectorSteps, SurvivorsHeldOnlyThroughGarbageDieSafely) {
+  Value outside = plain(1);  // the young list's first slot: outside the slice
+  std::vector<Value> fillers;
+  for (std::size_t i = 0; i < 2 * as3::kCollectionStepBudget; ++i)
+    fillers.push_back(plain(0));
+  Value inner = plain(1);
+  at(inner).slots[0] = plain(0);
+  at(outside).slots[0] = inner;
+  Value first = plain(2);
+  Value second = plain(1);
+  at(first).slots[0] = second;
+  at(second).slots[0] = first;
+  at(first).slots[1] = outside;
+  const as3::WeakRef<as3::Object> watch_inner = inner.as_object();
+  inner = Value();
+  outside = Value();
+  first = Value();
+  second = Value();
+  ASSERT_EQ(made(), fillers.size() + 5);
+  as3::collect_cycles(false);
+  EXPECT_TRUE(watch_inner.expired());
+  EXPECT_EQ(made(), fillers.size());
+}
+
+// An object with more references than a young collection takes in is made old, and the slice stays
+// in budget; the old pass frees it once it is garbage.
+TEST_F(CollectorSteps, AYoungObjectTooLargeForASliceIsMadeOld) {
+  Value garbage = hub(2 * as3::kCollectionStepBudget);
+  const as3::Object* array = garbage.object_ptr();
+  const auto young = [&] {
+    const as3::TrackedObjects& objects = as3::tracked_objects();
+    return std::count(objects.young.begin(), objects.young.end(), array) +
+               std::count(objects.survivors.begin(), objects.survivors.end(), array) >
+           0;
+  };
+  for (int step = 0; young(); ++step) {
+    ASSERT_LT(step, 20);
+    EXPECT_LE(as3::collect_cycles(false).scanned, as3::kCollectionStepBudget);
+  }
+  garbage = Value();
+  for (int i = 0; i < 4; ++i)
+    as3::collect_cycles(false);
+  const std::size_t one_pass = as3::tracked_object_count() * 8 / as3::kCollectionStepBudget + 4;
+  increments_until(as3::kCollectionStepBudget, 3 * one_pass, [&] { return made() == 0; });
+  EXPECT_EQ(made(), 0u);
 }
 
 // A live heap, and every frame new garbage rings: most die young, some after 120 frames, when they
