@@ -118,6 +118,7 @@ void run_game_frames(benchmark::State& state, const HeapStep& build, const HeapS
   state.counters["collections"] = pauses.collections;
   state.counters["worst_pause_ms"] = pauses.worst_ms;
   state.counters["mean_pause_ms"] = pauses.mean_ms();
+  state.counters["p999_pause_ms"] = pauses.quantile_ms(0.999);
   state.counters["collect_per_frame_ms"] = pauses.collecting_ms / pauses.frames;
   state.counters["script_per_frame_ms"] = pauses.script_ms / pauses.frames;
   heap.reset();

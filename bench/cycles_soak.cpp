@@ -80,11 +80,11 @@ void soak_mixed(const char* path, std::size_t objects) {
   std::printf(
       "mixed %zu: peak rss after %d frames %7ld KB, after %d %7ld KB, growth %7ld KB; objects %7zu; build "
       "frame "
-      "%.1f ms, its collection %.1f ms; after it %d collections, worst %.2f ms, mean %.2f ms; frame %.3f "
-      "ms\n",
+      "%.1f ms, its collection %.1f ms; after it %d collections, worst %.2f ms, 99.9%% within %.2f ms, mean "
+      "%.2f ms; frame %.3f ms\n",
       objects, kMixedWarmFrames, warm_peak_kb, kMixedFrames, end_peak_kb, end_peak_kb - warm_peak_kb,
       as3::tracked_object_count(), build.script_ms, build.worst_ms, pauses.collections, pauses.worst_ms,
-      pauses.mean_ms(), pauses.frame_ms());
+      pauses.quantile_ms(0.999), pauses.mean_ms(), pauses.frame_ms());
   heap.reset();
   shut_down_runtime(runtime);
 }

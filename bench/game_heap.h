@@ -43,23 +43,38 @@ struct Pauses {
   double collecting_ms = 0;  // all frames' collection time, collections or not
   double in_collections_ms = 0;
   double script_ms = 0;
+  std::vector<double> all_ms;  // every pause, collection or not
 
   void add(double script, double pause, bool collected) {
     ++frames;
     script_ms += script;
+    add_pause(pause, collected);
+  }
+  // A pause of the frame's besides the one after its script.
+  void add_pause(double pause, bool collected) {
     collecting_ms += pause;
     worst_ms = std::max(worst_ms, pause);
+    all_ms.push_back(pause);
     if (collected) {
       ++collections;
       in_collections_ms += pause;
     }
   }
+  // The pause that this fraction of all pauses (a number below 1) do not exceed.
+  double quantile_ms(double fraction) const {
+    if (all_ms.empty()) return 0.0;
+    std::vector<double> sorted = all_ms;
+    const auto at =
+        sorted.begin() + static_cast<std::ptrdiff_t>(fraction * static_cast<double>(sorted.size() - 1));
+    std::nth_element(sorted.begin(), at, sorted.end());
+    return *at;
+  }
   double mean_ms() const { return collections ? in_collections_ms / collections : 0.0; }
   double frame_ms() const { return frames ? (script_ms + collecting_ms) / frames : 0.0; }
 };
 
-// Times the collection that is due after a script call made with the collections off, and the
-// call itself.
+// Times the collection that is due after a script call made with the collections off, the call
+// itself, and the step the frame loop takes between two frames.
 template <class ScriptCall>
 void run_and_collect(Pauses& pauses, ScriptCall&& call) {
   as3::set_cycle_collection(false);
@@ -70,7 +85,10 @@ void run_and_collect(Pauses& pauses, ScriptCall&& call) {
   const std::size_t before = as3::tracked_object_count();
   as3::collect_cycles_when_due();
   const double t2 = thread_cpu_ms();
-  pauses.add(t1 - t0, t2 - t1, as3::tracked_object_count() < before);
+  const std::size_t between = as3::tracked_object_count();
+  pauses.add(t1 - t0, t2 - t1, between < before);
+  as3::collect_cycles_between_frames();
+  pauses.add_pause(thread_cpu_ms() - t2, as3::tracked_object_count() < between);
 }
 
 // The static functions of GameHeap in a machine that runs the movie.
