@@ -44,6 +44,9 @@ TEST(CollectionGuardDeathTest, CollectionInsideAFrameOrAMarkedSectionEndsTheProg
        [&] { called_by_script([] { as3::collect_cycles(true); }); }, "1 script frame\\(s\\) and 0 native"},
       {"the collection that is due, requested from there",
        [&] { called_by_script([] { as3::collect_cycles_slow(); }); }, "1 script frame\\(s\\) and 0 native"},
+      {"the step between frames, requested from there",
+       [&] { called_by_script([] { as3::collect_cycles_between_frames(); }); },
+       "1 script frame\\(s\\) and 0 native"},
       {"a young collection inside a marked native section",
        [] {
          const as3::CollectionGuard guard;
