@@ -16,12 +16,16 @@
 #ifdef KORVANEL_GAME_HEAP_MOVIE
 #include "bench/game_heap.h"
 #endif
+#include "player/memory_policy.h"
 #include "script/array.h"
 #include "script/cycle_collector.h"
 #include "script/object.h"
 #include "script/value.h"
 
 namespace {
+
+// The player's allocator settings, made before the benchmarks allocate, as the player's main does.
+[[maybe_unused]] const bool player_allocator = (player::keep_freed_memory(), true);
 
 using as3::Value;
 

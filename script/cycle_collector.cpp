@@ -19,7 +19,7 @@
 // A pass numbers the old objects by their position in the old list, which does not change while
 // the pass runs: a dead object leaves a null there, an object made old is appended after the pass's
 // end and belongs to the next pass. Its increments first fill the nulls with objects from the end
-// once they are half the list (the only time old objects move), clear the counts, then take in
+// once they are a quarter of the list (the only time old objects move), clear the counts, then take in
 // each old object's count of owners and its references to other old objects of the pass, then mark
 // from every object whose owners are not all explained by such references. Script code runs
 // between increments, so this graph is stale: counts and references were read at different times
@@ -62,8 +62,8 @@ constexpr std::size_t kUnitsPerMove = 4;
 // Clearing the counts of a pass and the sweeps that group its candidates: these many nodes count
 // as one unit (each writes to arrays that a large heap's first pass has not touched yet).
 constexpr std::size_t kNodesPerUnit = 4;
-// Marking follows each node's references within the graph's own arrays: these many nodes marked
-// count as one unit.
+// Marking looks at nodes and follows their references within the graph's own arrays: these many
+// steps count as one unit.
 constexpr std::size_t kMarkedPerUnit = 4;
 // Positions of an object's references (see ReferenceVisitor) that taking it in covers; after them,
 // these many positions are a unit (each reads the object it names, as taking in an object does),
@@ -365,6 +365,7 @@ class ReferenceGraph {
     list_marked_.clear();
     marking_ = false;
     stack_.clear();
+    reserve_with_room(stack_, object_nodes);
     root_ = 0;
     marked_ = 0;
     work_ = 0;
@@ -387,8 +388,7 @@ class ReferenceGraph {
   // `budget`.
   bool prepare(std::size_t budget) {
     while (prepared_ < object_nodes_ && work_ < budget) {
-      const std::size_t end =
-          std::min<std::size_t>(object_nodes_, prepared_ + (budget - work_) * kNodesPerUnit);
+      const std::size_t end = std::min<std::size_t>(object_nodes_, prepared_ + room(budget, kNodesPerUnit));
       std::fill(&object_owners_[prepared_], &object_owners_[0] + end, 0);
       std::fill(&object_marked_[prepared_], &object_marked_[0] + end, 0);
       work_ += (end - prepared_) / kNodesPerUnit + 1;
@@ -449,13 +449,21 @@ class ReferenceGraph {
   }
 
   std::size_t node_count() const { return object_nodes_ + list_owners_.size(); }
-  // The most that marking the nodes so far can cost: each is passed over once looking for nodes
-  // held from outside, and followed once.
+  // The most that marking the graph so far can cost: each node is passed over once looking for
+  // nodes held from outside and followed once, and so is each reference.
   std::size_t marking_work() const {
-    return node_count() / kNodesPerUnit + node_count() / kMarkedPerUnit + 1;
+    return (2 * node_count() + edges_.size() + list_edges_.size()) / kMarkedPerUnit + 1;
   }
   // Units of work done on this graph so far.
   std::size_t work() const { return work_; }
+  // What is left of `budget`, in things of which `per_unit` make a unit (as many as a size can
+  // hold when the budget is unbounded).
+  std::size_t room(std::size_t budget, std::size_t per_unit) const {
+    const std::size_t units = budget - work_;
+    return units > std::numeric_limits<std::size_t>::max() / per_unit
+               ? std::numeric_limits<std::size_t>::max() / 2
+               : units * per_unit;
+  }
 
   // Marks what nodes with owners left over reach, until done (true) or the graph's work reaches
   // `budget`.
@@ -464,28 +472,37 @@ class ReferenceGraph {
     if (!marking_) {
       marking_ = true;
       list_marked_.assign(node_count() - object_nodes_, 0);
+      following_ = kNone;
     }
     while (work_ < budget) {
-      if (stack_.empty()) {
-        const uint32_t from_root = root_;
-        while (root_ < nodes && (owners(root_) <= 0 || mark_of(root_)))
-          ++root_;
-        work_ += (root_ - from_root) / kNodesPerUnit;
-        if (root_ == nodes) return true;
-        mark_of(root_) = 1;
-        stack_.push_back(root_);
+      if (following_ == kNone) {
+        if (stack_.empty()) {
+          // The next node held from outside, looked for a stretch of nodes at a time.
+          const std::size_t end = std::min<std::size_t>(nodes, root_ + room(budget, kMarkedPerUnit));
+          const uint32_t from_root = root_;
+          while (root_ < end && (owners(root_) <= 0 || mark_of(root_)))
+            ++root_;
+          count_marking(root_ - from_root);
+          if (root_ == nodes) return true;
+          if (root_ == end) continue;
+          mark_of(root_) = 1;
+          stack_.push_back(root_);
+        }
+        following_ = stack_.back();
+        stack_.pop_back();
+        next_reference_ = 0;
       }
-      const uint32_t from = stack_.back();
-      stack_.pop_back();
-      if (++marked_ == kMarkedPerUnit) {
-        marked_ = 0;
-        ++work_;
+      // The node's references, as many as the budget has room for: a node may have a great many.
+      const std::span<const uint32_t> to = references(following_);
+      const std::size_t from_reference = next_reference_;
+      const std::size_t end = std::min(to.size(), next_reference_ + room(budget, kMarkedPerUnit));
+      for (; next_reference_ < end; ++next_reference_) {
+        if (mark_of(to[next_reference_])) continue;
+        mark_of(to[next_reference_]) = 1;
+        stack_.push_back(to[next_reference_]);
       }
-      for (const uint32_t to : references(from)) {
-        if (mark_of(to)) continue;
-        mark_of(to) = 1;
-        stack_.push_back(to);
-      }
+      count_marking(next_reference_ - from_reference + (from_reference == 0));
+      if (next_reference_ == to.size()) following_ = kNone;
     }
     return false;
   }
@@ -507,6 +524,13 @@ class ReferenceGraph {
   friend class ReferenceVisitor;
   // Far above any real count, and far from overflowing when references are taken off.
   static constexpr int32_t kHeld = std::numeric_limits<int32_t>::max() / 2;
+
+  // Counts `steps` of marking (nodes looked at or followed, references followed) as work.
+  void count_marking(std::size_t steps) {
+    marked_ += steps;
+    work_ += marked_ / kMarkedPerUnit;
+    marked_ %= kMarkedPerUnit;
+  }
 
   // Takes in the references of the lists from `first` on, reached by the object just taken in.
   void add_lists(std::size_t first) {
@@ -595,7 +619,9 @@ class ReferenceGraph {
   std::size_t fresh_bytes_ = 0;  // first written, not yet counted as work
   std::vector<uint32_t> stack_;  // marked nodes whose references are still to be followed
   uint32_t root_ = 0;            // marking has looked for nodes held from outside up to here
-  std::size_t marked_ = 0;       // nodes marked since the last unit of work counted for marking
+  std::size_t marked_ = 0;       // steps of marking since it last counted a unit
+  uint32_t following_ = kNone;   // the node whose references marking follows
+  std::size_t next_reference_ = 0;
   std::size_t work_ = 0;
 };
 
@@ -786,7 +812,8 @@ class CycleCollector {
     for (; taken < members_.size(); ++taken) {
       const std::size_t used = atomic_.work() + atomic_.marking_work() + 1;
       if (used >= limit) break;
-      if (!atomic_.add(members_[taken], limit - used)) {
+      // Each reference taken in may add a quarter of a unit to the marking.
+      if (!atomic_.add(members_[taken], (limit - used) * kMarkedPerUnit / (kMarkedPerUnit + 1))) {
         atomic_.hold();
         large = taken++;
         break;
@@ -818,13 +845,13 @@ class CycleCollector {
     return result;
   }
 
-  // Once the nulls of the old list are half of it, fills them with the objects at its end, a slot
+  // Once the nulls of the old list are a quarter of it, fills them with the objects at its end, a slot
   // at a time (an object moved counts as kUnitsPerMove units: its slot is written), taking off
   // the nulls left at the end; objects appended meanwhile are taken along. Then starts the pass's
   // graph. Returns the work done.
   std::size_t compact(std::size_t budget) {
     ObjectList& old = objects_.old;
-    if (cursor_ == 0 && old.size() - objects_.old_count < old.size() / 2) cursor_ = old.size();
+    if (cursor_ == 0 && old.size() - objects_.old_count < old.size() / 4) cursor_ = old.size();
     std::size_t read = 0;
     std::size_t moved = 0;
     while (read / kSlotsPerUnit + moved * kUnitsPerMove < budget) {

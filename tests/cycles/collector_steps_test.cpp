@@ -128,7 +128,7 @@ class GarbageSpanningIncrements : public CollectorSteps, public testing::WithPar
 
 // Garbage made old, then dropped, is freed by the pass that starts after it, although the pass
 // takes it in over many increments: within one pass of about 4 units a slot of the old list,
-// which holds at most as many nulls as objects (plus the increments that the checks take).
+// which holds at most a third as many nulls as objects (plus the increments that the checks take).
 TEST_P(GarbageSpanningIncrements, IsFreedWithinOnePass) {
   const SpanningCase& c = GetParam();
   Value garbage = c.shape(c.size);
