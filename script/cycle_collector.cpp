@@ -95,7 +95,7 @@ TrackedObjects& tracked_objects() {
 }
 
 void track_object(Object* object) {
-  std::vector<Object*>& young = tracked_objects().young;
+  ObjectList& young = tracked_objects().young;
   object->gc_slot_ = static_cast<uint32_t>(young.size());
   object->gc_generation_ = TrackedObjects::kYoung;
   young.push_back(object);
@@ -107,8 +107,7 @@ void untrack_object(Object* object) noexcept {
     --tracked->old_count;
     return;
   }
-  std::vector<Object*>& list =
-      object->gc_generation_ == TrackedObjects::kYoung ? tracked->young : tracked->survivors;
+  ObjectList& list = object->gc_generation_ == TrackedObjects::kYoung ? tracked->young : tracked->survivors;
   Object* last = list.back();
   list[object->gc_slot_] = last;
   last->gc_slot_ = object->gc_slot_;
@@ -635,12 +634,12 @@ class CycleCollector {
 
   CollectionResult collect_all() {
     abandon_pass();
-    std::vector<Object*>& young = objects_.young;
-    std::vector<Object*>& survivors = objects_.survivors;
+    const ObjectList& young = objects_.young;
+    const ObjectList& survivors = objects_.survivors;
     ObjectList& old = objects_.old;
     members_.clear();
-    members_.insert(members_.end(), young.begin(), young.end());
-    members_.insert(members_.end(), survivors.begin(), survivors.end());
+    append(members_, young, 0, young.size());
+    append(members_, survivors, 0, survivors.size());
     for (std::size_t slot = 0; slot < old.size(); ++slot)
       members_.push_back(old[slot]);
     Members members;
@@ -668,8 +667,8 @@ class CycleCollector {
   // work reaches the budget; an object whose references do not fit in what is left of it is made
   // old, where the old pass takes in a window of them at a time.
   CollectionResult collect_young(std::size_t budget) {
-    std::vector<Object*>& young = objects_.young;
-    std::vector<Object*>& survivors = objects_.survivors;
+    const ObjectList& young = objects_.young;
+    const ObjectList& survivors = objects_.survivors;
     const std::size_t objects = budget / 2;
     std::size_t from_survivors = std::min(survivors.size(), objects / 2);
     const std::size_t from_young = std::min(young.size(), objects - from_survivors);
@@ -679,9 +678,9 @@ class CycleCollector {
     std::tie(members.survivors_from, members.survivors_end) =
         next_slice(survivors_cursor_, survivors.size(), from_survivors);
     members.survivors_base = members.young_end - members.young_from;
-    members_.assign(young.begin() + members.young_from, young.begin() + members.young_end);
-    members_.insert(members_.end(), survivors.begin() + members.survivors_from,
-                    survivors.begin() + members.survivors_end);
+    members_.clear();
+    append(members_, young, members.young_from, members.young_end);
+    append(members_, survivors, members.survivors_from, members.survivors_end);
     std::size_t promoted = 0;
     const CollectionResult result = collect(members, budget, [&](Object* object, bool large) {
       const bool to_old = large || object->gc_generation_ != TrackedObjects::kYoung;
@@ -782,6 +781,13 @@ class CycleCollector {
     const std::size_t end = cursor;
     cursor = end - std::min(end, most);
     return {static_cast<uint32_t>(cursor), static_cast<uint32_t>(end)};
+  }
+
+  // Appends the objects of `list` from slot `from` to slot `to`.
+  static void append(std::vector<Object*>& members, const ObjectList& list, std::size_t from,
+                     std::size_t to) {
+    for (std::size_t slot = from; slot < to; ++slot)
+      members.push_back(list[slot]);
   }
 
   // Moves a live object to the end of another generation's list.

@@ -35,6 +35,9 @@ class Value;
 class ObjectList {
  public:
   std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Object* back() const { return (*this)[size_ - 1]; }
+  void pop_back() { --size_; }
   Object*& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
   Object* operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
   void push_back(Object* object) {
@@ -57,8 +60,8 @@ struct TrackedObjects {
   static constexpr uint8_t kYoung = 0;
   static constexpr uint8_t kOld = 1;
   static constexpr uint8_t kYoungSurvivor = 2;
-  std::vector<Object*> young;
-  std::vector<Object*> survivors;
+  ObjectList young;
+  ObjectList survivors;
   // The old list keeps an object's position while it lives: a dead old object leaves a null, which
   // the collector's passes close up.
   ObjectList old;

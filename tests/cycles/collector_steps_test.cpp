@@ -332,9 +332,12 @@ TEST_F(CollectorSteps, AYoungObjectTooLargeForASliceIsMadeOld) {
   const as3::Object* array = garbage.object_ptr();
   const auto young = [&] {
     const as3::TrackedObjects& objects = as3::tracked_objects();
-    return std::count(objects.young.begin(), objects.young.end(), array) +
-               std::count(objects.survivors.begin(), objects.survivors.end(), array) >
-           0;
+    for (const as3::ObjectList* list : {&objects.young, &objects.survivors}) {
+      for (std::size_t slot = 0; slot < list->size(); ++slot) {
+        if ((*list)[slot] == array) return true;
+      }
+    }
+    return false;
   };
   for (int step = 0; young(); ++step) {
     ASSERT_LT(step, 20);
