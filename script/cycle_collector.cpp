@@ -47,8 +47,9 @@ namespace as3 {
 namespace {
 
 constexpr std::size_t kStepBudget = kCollectionStepBudget;
-// A young collection is due when the young list reaches this size.
-constexpr std::size_t kYoungLimit = kStepBudget / 2;
+// A young collection is due when the young list reaches this size. Each takes a slice of the list,
+// so an object is taken once thousands more were made after it, when most short-lived ones died.
+constexpr std::size_t kYoungLimit = 8192;
 // Units of old work each object made old pays for. A pass costs about 4 units a slot of the old
 // list; at 32, objects made old during a pass add at most an eighth of the old generation, so a
 // steady rate of garbage that dies old settles.
@@ -754,9 +755,9 @@ class CycleCollector {
     return result;
   }
 
-  // A step when the old pass is owed one, or the young list is half way to a collection.
+  // A step when the old pass is owed one, or a young collection is due.
   void collect_between_frames() {
-    if (old_work_owed_ >= kStepBudget || objects_.young.size() >= kYoungLimit / 2) collect_when_due();
+    if (old_work_owed_ >= kStepBudget || objects_.young.size() >= objects_.young_limit) collect_when_due();
   }
 
   // One step when due, of at most a budget of work: a young collection when due, then an increment

@@ -118,7 +118,7 @@ inline void collect_cycles_when_due() {
 }
 
 // One bounded step between two frames, while no script runs, when the old pass is owed work or the
-// young list is half way to a collection: it gives the collector time that the returns of a
+// young list is at its limit: it gives the collector time that the returns of a
 // frame's script calls alone would not, without making any one pause longer.
 void collect_cycles_between_frames();
 

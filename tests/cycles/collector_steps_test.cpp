@@ -351,23 +351,18 @@ TEST_F(CollectorSteps, AYoungObjectTooLargeForASliceIsMadeOld) {
   EXPECT_EQ(made(), 0u);
 }
 
-// Between two frames the frame loop runs a step once the young list is half way to its limit (a
-// quarter of a step's budget), and none before.
-TEST_F(CollectorSteps, AStepBetweenFramesRunsOnceTheYoungListIsHalfWay) {
+// Between two frames the frame loop runs a step when a young collection is due, and none before.
+TEST_F(CollectorSteps, AStepBetweenFramesRunsWhenOneIsDue) {
   as3::set_cycle_collection(true);
-  struct Case {
-    std::size_t rings;
-    bool collects;
-  };
-  const std::size_t half_way = as3::kCollectionStepBudget / 4;
-  for (const Case c : {Case{half_way / 3 - 1, false}, Case{half_way / 3 + 1, true}}) {
-    for (std::size_t i = 0; i < c.rings; ++i)
-      ring(3);
-    const std::size_t before = made();
-    as3::collect_cycles_between_frames();
-    EXPECT_EQ(made() < before, c.collects) << c.rings << " rings";
-    as3::collect_cycles(true);
-  }
+  const as3::TrackedObjects& objects = as3::tracked_objects();
+  while (objects.young.size() + 3 < objects.young_limit)
+    ring(3);
+  const std::size_t before = made();
+  as3::collect_cycles_between_frames();
+  EXPECT_EQ(made(), before) << "not due yet";
+  ring(3);
+  as3::collect_cycles_between_frames();
+  EXPECT_LT(made(), before) << "due: the rings are collected";
 }
 
 // A live heap, and every frame new garbage rings: most die young, some after 120 frames, when they
