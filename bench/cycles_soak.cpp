@@ -44,6 +44,7 @@ void soak(const char* path, const char* pattern) {
     const auto start = std::chrono::steady_clock::now();
     if (frame % kRoundEvery == 0) vm.construct(pattern_class, {});
     player::advance_time(*runtime, 1.0 / 60);
+    as3::collect_cycles_between_frames();  // as the player's frame loop does
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (frame > kWarmFrames) slowest_ms = std::max(slowest_ms, took.count());
     if (frame == kWarmFrames) warm_kb = player::read_resident_memory().current_kb;

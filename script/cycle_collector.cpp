@@ -71,6 +71,9 @@ constexpr std::size_t kMarkedPerUnit = 4;
 // so an object with a great many references is taken in over increments.
 constexpr std::size_t kPositionsInObject = 8;
 constexpr std::size_t kPositionsPerUnit = 1;
+// A young collection's objects were made a moment ago and are still in the caches: this much of its
+// work counts as a unit.
+constexpr std::size_t kYoungWorkPerUnit = 2;
 // Bytes of retired buffers given back to the system at each old increment, at most, and the bytes
 // given back that count as a unit (from half a microsecond to four a page of 4 KB where measured).
 constexpr std::size_t kReleasedPerIncrement = 256 << 10;
@@ -659,18 +662,19 @@ class CycleCollector {
     return result;
   }
 
-  // A slice of the young and survivors lists, together at most half the budget of objects (each
-  // is taken in and marked). Young survivors become survivors, surviving survivors old. Each list's
-  // slices go from its end towards its start, then from its end again. An object that leaves the
-  // list leaves its slot to the last one, which the slices have passed (or which was made since),
-  // so the objects before the slices stay where they are until a slice comes to them: each object
-  // is taken within two rounds, however many survive each slice. The slice ends early once its
-  // work reaches the budget; an object whose references do not fit in what is left of it is made
-  // old, where the old pass takes in a window of them at a time.
+  // A slice of the young and survivors lists, together at most as many objects as the budget has
+  // units: taking an object in and marking it is about two units of young work, and
+  // kYoungWorkPerUnit of those count as one. Young survivors become
+  // survivors, surviving survivors old. Each list's slices go from its end towards its start, then from its
+  // end again. An object that leaves the list leaves its slot to the last one, which the slices have passed
+  // (or which was made since), so the objects before the slices stay where they are until a slice comes to
+  // them: each object is taken within two rounds, however many survive each slice. The slice ends early once
+  // its work reaches the budget; an object whose references do not fit in what is left of it is made old,
+  // where the old pass takes in a window of them at a time.
   CollectionResult collect_young(std::size_t budget) {
     const ObjectList& young = objects_.young;
     const ObjectList& survivors = objects_.survivors;
-    const std::size_t objects = budget / 2;
+    const std::size_t objects = budget;
     std::size_t from_survivors = std::min(survivors.size(), objects / 2);
     const std::size_t from_young = std::min(young.size(), objects - from_survivors);
     from_survivors = std::min(survivors.size(), objects - from_young);
@@ -683,11 +687,12 @@ class CycleCollector {
     append(members_, young, members.young_from, members.young_end);
     append(members_, survivors, members.survivors_from, members.survivors_end);
     std::size_t promoted = 0;
-    const CollectionResult result = collect(members, budget, [&](Object* object, bool large) {
+    CollectionResult result = collect(members, budget * kYoungWorkPerUnit, [&](Object* object, bool large) {
       const bool to_old = large || object->gc_generation_ != TrackedObjects::kYoung;
       move(object, to_old ? TrackedObjects::kOld : TrackedObjects::kYoungSurvivor);
       promoted += to_old;
     });
+    result.scanned /= kYoungWorkPerUnit;
     old_work_owed_ =
         std::min(old_work_owed_ + promoted * kOldWorkPerPromotion, 3 * objects_.old_count + kStepBudget);
     return result;
